@@ -1,0 +1,20 @@
+# orme_add_library(<target> [QT] [DEPS <libs>...])
+# A static library of every .cpp in the calling folder. The include root is the
+# project root, so sources say #include "dsp/THilbert.h". A folder with no
+# sources yet becomes an interface library, so dependents link unchanged.
+function(orme_add_library target)
+  cmake_parse_arguments(A "QT" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
+    if(A_QT)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${A_DEPS})
+  endif()
+endfunction()

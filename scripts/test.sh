@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test twice: once in
+# an optimised build and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Ends with the line "N passed, N failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh || { echo "0 passed, 1 failed"; exit 1; }
+
+jobs=$(nproc)
+passed=0
+failed=0
+
+# suite <build dir> <cmake options...>: configures, builds and runs ctest,
+# adding its counts to the totals; a build that fails counts as one failure.
+suite() {
+  local dir=$1; shift
+  if ! cmake -S . -B "$dir" -G Ninja -DORME_TESTS=ON "$@"; then
+    failed=$((failed + 1)); return
+  fi
+  if ! cmake --build "$dir" -j "$jobs"; then
+    failed=$((failed + 1)); return
+  fi
+  local log="$dir/ctest.log"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) | tee "$log"
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$line" ]; then
+    grep -q 'No tests were found' "$log" && return
+    failed=$((failed + 1)); return
+  fi
+  bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+}
+
+mkdir -p build
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORME_SANITIZE=ON -DORME_BENCH=OFF
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
