@@ -194,34 +194,33 @@ inline void SmallKernel(TComplexSingle* __restrict a) {
   for (int i = 0; i < N; ++i) Store(a[i], x[i].Re, x[i].Im);
 }
 
+template <bool Inverse, bool Unit = false>
+inline void Butterfly(TComplexSingle& a0, TComplexSingle& a1, TComplexSingle& a2,
+                      TComplexSingle& a3, double c = 1, double s = 0) {
+  if constexpr (Inverse) {
+    InverseButterfly<Unit>(a0, a1, a2, a3, c, s);
+  } else {
+    ForwardButterfly<Unit>(a0, a1, a2, a3, c, s);
+  }
+}
+
 // Runs the butterflies k = 0 .. q-1 of one pass of size N >= 32 with w^k from
 // the size's twiddle table w (entry k - 1 = w^k). From 1024 on the table
 // stops below N/8: w^(N/8) is (sqrt 1/2, sqrt 1/2), and above it
 // w^k = i conj(w^(q-k)), the entry of q - k with cosine and sine exchanged.
 template <int N, bool Inverse>
 inline void Pass(TComplexSingle* __restrict a, const TComplexSingle* __restrict w) {
-  constexpr int q = N / 4;
-  TComplexSingle* __restrict a0 = a;
-  TComplexSingle* __restrict a1 = a + q;
-  TComplexSingle* __restrict a2 = a + 2 * q;
-  TComplexSingle* __restrict a3 = a + 3 * q;
-  auto butterfly = [&](int k, double c, double s) {
-    if constexpr (Inverse) {
-      InverseButterfly<false>(a0[k], a1[k], a2[k], a3[k], c, s);
-    } else {
-      ForwardButterfly<false>(a0[k], a1[k], a2[k], a3[k], c, s);
-    }
-  };
-  if constexpr (Inverse) {
-    InverseButterfly<true>(a0[0], a1[0], a2[0], a3[0]);
-  } else {
-    ForwardButterfly<true>(a0[0], a1[0], a2[0], a3[0]);
+  constexpr int q = N / 4, m = TwiddleSpan(N);
+  Butterfly<Inverse, true>(a[0], a[q], a[2 * q], a[3 * q]);
+  for (int k = 1; k < m; ++k) {
+    Butterfly<Inverse>(a[k], a[k + q], a[k + 2 * q], a[k + 3 * q], w[k - 1].Re, w[k - 1].Im);
   }
-  constexpr int m = TwiddleSpan(N);
-  for (int k = 1; k < m; ++k) butterfly(k, w[k - 1].Re, w[k - 1].Im);
   if constexpr (m < q) {
-    butterfly(m, Sqrt1_2, Sqrt1_2);
-    for (int k = m + 1; k < q; ++k) butterfly(k, w[q - k - 1].Im, w[q - k - 1].Re);
+    Butterfly<Inverse>(a[m], a[m + q], a[m + 2 * q], a[m + 3 * q], Sqrt1_2, Sqrt1_2);
+    for (int k = m + 1; k < q; ++k) {
+      const TComplexSingle& t = w[q - k - 1];
+      Butterfly<Inverse>(a[k], a[k + q], a[k + 2 * q], a[k + 3 * q], t.Im, t.Re);
+    }
   }
 }
 
