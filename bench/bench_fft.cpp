@@ -53,11 +53,13 @@ BENCHMARK(BM_FftTransform4096Chained);
 
 #if ORME_HAVE_FFTW
 // FFTW's complex forward and backward plans, in place, measured plans; the
-// backward result is scaled by 1/N as FftTransform does.
+// backward result is scaled by 1/N as FftTransform does. The argument adds
+// planner flags: FFTW_NO_SIMD gives the scalar figure beside our scalar code.
 void BM_Fftw4096(benchmark::State& state) {
+  const unsigned flags = FFTW_MEASURE | static_cast<unsigned>(state.range(0));
   fftwf_complex* data = fftwf_alloc_complex(N);
-  fftwf_plan forward = fftwf_plan_dft_1d(N, data, data, FFTW_FORWARD, FFTW_MEASURE);
-  fftwf_plan backward = fftwf_plan_dft_1d(N, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+  fftwf_plan forward = fftwf_plan_dft_1d(N, data, data, FFTW_FORWARD, flags);
+  fftwf_plan backward = fftwf_plan_dft_1d(N, data, data, FFTW_BACKWARD, flags);
   const std::vector<TComplexSingle> x = TestSignal();
   for (int i = 0; i < N; ++i) {
     data[i][0] = x[i].Re;
@@ -78,7 +80,7 @@ void BM_Fftw4096(benchmark::State& state) {
   fftwf_destroy_plan(backward);
   fftwf_free(data);
 }
-BENCHMARK(BM_Fftw4096);
+BENCHMARK(BM_Fftw4096)->ArgName("no_simd")->Arg(0)->Arg(FFTW_NO_SIMD);
 #endif
 
 }  // namespace
