@@ -9,29 +9,20 @@
 
 namespace {
 
-void BM_Cast256EncryptBuffer(benchmark::State& state) {
-  std::string data(static_cast<std::size_t>(state.range(0)), 'x');
-  auto ctx = Cast256Create("benchmark key of thirty-two byte");
-  Cast256ResetChain(*ctx);
-  for (auto _ : state) {
-    Cast256EncryptBuffer(*ctx, data.data(), static_cast<std::uint32_t>(data.size()));
-    benchmark::DoNotOptimize(data.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-}
-BENCHMARK(BM_Cast256EncryptBuffer)->Arg(256)->Arg(1 << 16);
+using BufferRoutine = void (*)(TCast256Context&, void*, std::uint32_t);
 
-void BM_Cast256DecryptBuffer(benchmark::State& state) {
+void BM_Cast256Buffer(benchmark::State& state, BufferRoutine routine) {
   std::string data(static_cast<std::size_t>(state.range(0)), 'x');
   auto ctx = Cast256Create("benchmark key of thirty-two byte");
   Cast256ResetChain(*ctx);
   for (auto _ : state) {
-    Cast256DecryptBuffer(*ctx, data.data(), static_cast<std::uint32_t>(data.size()));
+    routine(*ctx, data.data(), static_cast<std::uint32_t>(data.size()));
     benchmark::DoNotOptimize(data.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_Cast256DecryptBuffer)->Arg(1 << 16);
+BENCHMARK_CAPTURE(BM_Cast256Buffer, Encrypt, &Cast256EncryptBuffer)->Arg(256)->Arg(1 << 16);
+BENCHMARK_CAPTURE(BM_Cast256Buffer, Decrypt, &Cast256DecryptBuffer)->Arg(1 << 16);
 
 void BM_Cast256CreateAndReset(benchmark::State& state) {
   for (auto _ : state) {
