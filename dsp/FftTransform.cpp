@@ -24,7 +24,9 @@
 // the inverse, preceded) by the three smaller kernels. Data and tables are
 // single precision; each butterfly and each small kernel computes in double
 // and rounds to single only when it stores, so that nothing is rounded twice
-// inside one of them.
+// inside one of them. Double rather than 80-bit extended: the SSE units have
+// no extended type, and double already holds every product of two singles
+// exactly.
 
 namespace {
 
@@ -43,8 +45,9 @@ constexpr int SizeIndex(int n) {
   return -1;
 }
 
-// Number of twiddle entries + 1 of a size: N/4 up to 512; from 1024 on the
-// second eighth of the circle is read backwards from the first.
+// The twiddle table of size n holds w^1 .. w^(span - 1): span N/4 up to 512;
+// from 1024 on N/8, the second eighth of the circle being read backwards from
+// the first.
 constexpr int TwiddleSpan(int n) { return n <= 512 ? n / 4 : n / 8; }
 
 using TwiddleTables = std::array<std::vector<TComplexSingle>, FftSizeCount>;
