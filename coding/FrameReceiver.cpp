@@ -10,13 +10,15 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Lower bound of the first window, window width and number of digit
-// windows below the "#" window of each frame alphabet.
+// Windows of 40 values from 60 up: the sixteen digits, then "#" (alphabet
+// index 16) from 700 to 739.
 char RunSymbolV20(std::int32_t v) {
   if (v < 60 || v >= 740) return '\0';
-  return FrameSymbolAlphabet[static_cast<std::size_t>((v - 60) / 40)];  // index 16 is "#"
+  return FrameSymbolAlphabet[static_cast<std::size_t>((v - 60) / 40)];
 }
 
+// Windows of 10 values from 75 up for the digits; 235 to 239 give nothing;
+// "#" takes 240 to 259.
 char RunSymbolV21(std::int32_t v) {
   if (v >= 75 && v < 235) return FrameSymbolAlphabet[static_cast<std::size_t>((v - 75) / 10)];
   if (v >= 240 && v < 260) return '#';
