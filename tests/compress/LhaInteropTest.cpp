@@ -1,7 +1,8 @@
-// Our LH5 streams are the -lh5- method of LHA archives: wrapped in a level-0
-// member header, an independent LHA extractor (lhasa's lha) must give the
-// original bytes back. lhasa has no packer, so the other direction (our
-// decoder on an archive written by another program) is not tested here.
+// Our LH5 streams are the -lh5- method of LHA archives, and our LZHUF streams
+// its -lh1- method: wrapped in a level-0 member header, an independent LHA
+// extractor (lhasa's lha) must give the original bytes back. lhasa has no
+// packer, so the other direction (our decoder on an archive written by
+// another program) is not tested here.
 
 #include "PackTestSupport.h"
 
@@ -42,10 +43,10 @@ void PutLe(std::string& out, uint32_t v, int bytes)
 // One-member level-0 archive: header size, header checksum, "-lh5-", packed
 // and original sizes, DOS time, attribute, level 0, name, CRC-16; then the
 // packed bytes and the end-of-archive byte 0.
-std::string LhaArchive(const std::string& name, const std::string& original,
-                       const std::string& packed)
+std::string LhaArchive(const std::string& method, const std::string& name,
+                       const std::string& original, const std::string& packed)
 {
-    std::string h = "-lh5-";
+    std::string h = method;
     PutLe(h, static_cast<uint32_t>(packed.size()), 4);
     PutLe(h, static_cast<uint32_t>(original.size()), 4);
     PutLe(h, 0x5A210000, 4);  // 2025-01-01 00:00
@@ -99,11 +100,30 @@ TEST(LhaInterop, LhasaExtractsOurLh5Streams)
         std::string container;
         coder.CompressString(c.bytes, TPackMethod::LH5, container);
         const std::string archive = fs::path(dir / (std::string(c.name) + ".lzh"));
-        std::ofstream(archive, std::ios::binary) << LhaArchive(c.name, c.bytes, container.substr(21));
+        std::ofstream(archive, std::ios::binary) << LhaArchive("-lh5-", c.name, c.bytes, container.substr(21));
         const std::string command =
             "cd '" + dir.string() + "' && lha xfq '" + archive + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << c.name;
         EXPECT_EQ(ReadFile(dir / c.name), c.bytes) << c.name;
     }
+    fs::remove_all(dir);
+}
+
+TEST(LhaInterop, LhasaExtractsOurLzhufStreamsAsLh1)
+{
+    if (!LhaPresent())
+        GTEST_SKIP() << "the lha extractor (Debian package lhasa) is not installed";
+    char pattern[] = "/tmp/orme-lha-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const std::string in = EnglishText(120000, 6) + RandomBytes(40000, 6) + std::string(3000, ' ');
+    TPackCoder coder;
+    std::string container;
+    coder.CompressString(in, TPackMethod::LZH, container);
+    const std::string archive = dir / "lzh.lzh";
+    std::ofstream(archive, std::ios::binary) << LhaArchive("-lh1-", "lzh.bin", in, container.substr(21));
+    const std::string command = "cd '" + dir.string() + "' && lha xfq '" + archive + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "lzh.bin"), in);
     fs::remove_all(dir);
 }
