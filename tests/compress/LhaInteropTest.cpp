@@ -66,12 +66,33 @@ std::string LhaArchive(const std::string& method, const std::string& name,
 
 bool LhaPresent() { return std::system("command -v lha >/dev/null 2>&1") == 0; }
 
-std::string ReadFile(const fs::path& p)
+// Packs `original` with our coder of `method`, wraps the bare stream as an
+// LHA member of `lhaMethod` and returns what lha extracts from it ("" when
+// it refuses).
+std::string ExtractWithLha(TPackMethod method, const std::string& lhaMethod, const std::string& name,
+                           const std::string& original)
 {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    TPackCoder coder;
+    std::string container;
+    coder.CompressString(original, method, container);
+
+    char pattern[] = "/tmp/orme-lha-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return "";
+    const fs::path dir = pattern;
+    const fs::path archive = dir / "member.lzh";
+    std::ofstream(archive, std::ios::binary) << LhaArchive(lhaMethod, name, original, container.substr(21));
+    const std::string command =
+        "cd '" + dir.string() + "' && lha xfq '" + archive.string() + "' >/dev/null 2>&1";
+    std::string extracted;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        extracted = s.str();
+    }
+    fs::remove_all(dir);
+    return extracted;
 }
 
 }  // namespace
@@ -80,11 +101,6 @@ TEST(LhaInterop, LhasaExtractsOurLh5Streams)
 {
     if (!LhaPresent())
         GTEST_SKIP() << "the lha extractor (Debian package lhasa) is not installed";
-
-    char pattern[] = "/tmp/orme-lha-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-
     const struct {
         const char* name;
         std::string bytes;
@@ -95,35 +111,15 @@ TEST(LhaInterop, LhasaExtractsOurLh5Streams)
         {"random.bin", RandomBytes(30000, 2)},
         {"runs.bin", std::string(100000, 'Z') + EnglishText(3000) + std::string(70000, '\0')},
     };
-    TPackCoder coder;
-    for (const auto& c : cases) {
-        std::string container;
-        coder.CompressString(c.bytes, TPackMethod::LH5, container);
-        const std::string archive = fs::path(dir / (std::string(c.name) + ".lzh"));
-        std::ofstream(archive, std::ios::binary) << LhaArchive("-lh5-", c.name, c.bytes, container.substr(21));
-        const std::string command =
-            "cd '" + dir.string() + "' && lha xfq '" + archive + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << c.name;
-        EXPECT_EQ(ReadFile(dir / c.name), c.bytes) << c.name;
-    }
-    fs::remove_all(dir);
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtractWithLha(TPackMethod::LH5, "-lh5-", c.name, c.bytes), c.bytes) << c.name;
 }
 
 TEST(LhaInterop, LhasaExtractsOurLzhufStreamsAsLh1)
 {
     if (!LhaPresent())
         GTEST_SKIP() << "the lha extractor (Debian package lhasa) is not installed";
-    char pattern[] = "/tmp/orme-lha-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    // Long enough for several rebuilds of the adaptive tree.
     const std::string in = EnglishText(120000, 6) + RandomBytes(40000, 6) + std::string(3000, ' ');
-    TPackCoder coder;
-    std::string container;
-    coder.CompressString(in, TPackMethod::LZH, container);
-    const std::string archive = dir / "lzh.lzh";
-    std::ofstream(archive, std::ios::binary) << LhaArchive("-lh1-", "lzh.bin", in, container.substr(21));
-    const std::string command = "cd '" + dir.string() + "' && lha xfq '" + archive + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadFile(dir / "lzh.bin"), in);
-    fs::remove_all(dir);
+    EXPECT_EQ(ExtractWithLha(TPackMethod::LZH, "-lh1-", "lzh.bin", in), in);
 }
