@@ -66,7 +66,10 @@ TAlsaPcm::~TAlsaPcm() {
 
 bool TAlsaPcm::Accepts(const std::string& PcmName, TWaveDirection Direction) {
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, PcmName.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK) < 0) return false;
+  // A device in use by another program cannot be asked; it is listed as
+  // usable, and opening it while it is still busy says so.
+  if (const int err = snd_pcm_open(&pcm, PcmName.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK); err < 0)
+    return err == -EBUSY;
   snd_pcm_hw_params_t* hw;
   snd_pcm_hw_params_alloca(&hw);
   const bool ok = RestrictToFormat(pcm, hw);

@@ -52,8 +52,8 @@ class TAlsaPcm {
   std::uint32_t Close();
   bool IsOpen() const { return Pcm != nullptr; }
 
-  // The PCM can be opened and takes 48000 Hz mono 16-bit samples; it is
-  // closed again at once.
+  // The PCM can be opened and takes 48000 Hz mono 16-bit samples (it is
+  // closed again at once), or it is busy.
   static bool Accepts(const std::string& PcmName, TWaveDirection Direction);
 
  private:
