@@ -23,7 +23,7 @@ suite() {
     failed=$((failed + 1)); return
   fi
   local log="$dir/ctest.log"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) | tee "$log"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) 2>&1 | tee "$log"
   local line total bad
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$line" ]; then
