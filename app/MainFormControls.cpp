@@ -378,6 +378,7 @@ void MainFormControls::BuildLevelPanel() {
   // The "off" image lies behind the "on" one at the same place.
   ImageNoAWS = Image(Panel1, Glyphs::SpeakerOff(16), QRect(14, 26, 16, 16));
   ImageAWS = Image(Panel1, Glyphs::Speaker(16, Lime), QRect(14, 26, 16, 16));
+  ImageAWS->setAutoFillBackground(true);
   LabelProtoName = Label(Panel1, QStringLiteral("Not Selected !"), QPoint(36, 22), Lime);
   LabelProtoName->setFont(SansFont(11, true));
   LabelProtoName->adjustSize();

@@ -272,6 +272,14 @@ class MainWindowTest : public QObject {
   }
 
   void screenshot() {
+    // A little traffic, so that the picture shows the pane's colours and
+    // the meter.
+    form->LogMessage("T", "0", true, false,
+                     {"RA3XYZ", "Each and All", "Every One", "0", "\xCF\xF0\xE8\xE2\xE5\xF2!",
+                      "18.12.2026 05:57:46"});
+    form->LogMessage("A", "5", false, false,
+                     {"UA9ABC", "Inaccesible", "RA3XYZ", "0", "\x07\x03", ""});
+    c->LedDisplay->SetPosition(20000);
     const QString path = QStringLiteral(ORME_TEST_OUTPUT "/mainwindow.png");
     QVERIFY(form->grab().save(path));
   }
