@@ -3,7 +3,7 @@
 // The modem's main window. It is a shell: the window's definition lives in
 // MainFormControls, and each room of behaviour in a collaborator that the
 // window owns and forwards its events to (see docs/architecture.md):
-// WindowLayout (splitters, panes, waterfall show and hide), Displays (ruler,
+// WindowLayout (splitters, panes, waterfall show and hide), ModemDisplays (ruler,
 // span menu; the level meter control) and MessageDisplay (receive window and
 // message log). The audio engine, frame decoder, transmitter, addressing
 // controls and settings file join as they are built.
@@ -15,7 +15,7 @@
 #include "app/MessageLog.h"
 
 struct MainFormControls;
-class Displays;
+class ModemDisplays;
 class MessageDisplay;
 class WindowLayout;
 
@@ -33,7 +33,7 @@ class TMainModemForm : public QMainWindow {
                   const LogFields& fields);
 
   MainFormControls& Controls() { return *controls; }
-  Displays& Screens() { return *displays; }
+  ModemDisplays& Displays() { return *displays; }
   MessageDisplay& Messages() { return *messages; }
   WindowLayout& Layout() { return *layout; }
 
@@ -43,7 +43,7 @@ class TMainModemForm : public QMainWindow {
 
  private:
   std::unique_ptr<MainFormControls> controls;
-  std::unique_ptr<Displays> displays;
+  std::unique_ptr<ModemDisplays> displays;
   std::unique_ptr<MessageDisplay> messages;
   std::unique_ptr<WindowLayout> layout;
 };

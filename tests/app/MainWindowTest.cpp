@@ -17,7 +17,7 @@
 #include "app/TPaintBox.h"
 #include "app/TPanel.h"
 #include "app/TSplitter.h"
-#include "app/Displays.h"
+#include "app/ModemDisplays.h"
 #include "app/WindowLayout.h"
 
 namespace {
@@ -233,7 +233,7 @@ class MainWindowTest : public QObject {
   }
 
   void waterfallHidesAndComesBackUnchanged() {
-    form->Screens().N04800HzClick();
+    form->Displays().N04800HzClick();
     c->mnuWaterfall->trigger();  // unchecks
     QVERIFY(c->PanelSpectr->isHidden());
     QVERIFY(c->Splitter1->isHidden());
@@ -247,12 +247,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(c->PanelSpectr->geometry().left(), 0);
     QCOMPARE(c->PanelSpectr->width(), 161);
     QCOMPARE(c->Splitter1->x(), 161);
-    QCOMPARE(form->Screens().WtfRange, 0);
+    QCOMPARE(form->Displays().WtfRange, 0);
     QVERIFY(c->N04800Hz->isChecked());
   }
 
   void spanItemsSetTheRange() {
-    Displays& displays = form->Screens();
+    ModemDisplays& displays = form->Displays();
     QCOMPARE(displays.WtfRange, 1);
     c->N024000Hz->trigger();
     QCOMPARE(displays.WtfRange, 2);
