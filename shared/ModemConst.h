@@ -35,3 +35,8 @@ struct TProtocol {
   std::string Body;         // text, whole file contents or answer text
   std::uint8_t KeyMode = 0;    // 0 to 5
 };
+
+// The periodic Blackman window (FillBlackmanWindow) that weights the
+// 4096-point frames of the input spectrum and of the transmit band limiter;
+// filled once when the main window is created, read-only afterwards.
+inline std::vector<double> SpectrumWindow;

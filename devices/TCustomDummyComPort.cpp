@@ -1,0 +1,112 @@
+#include "devices/TCustomDummyComPort.h"
+
+// termios2 from the kernel headers sets any baud rate, including those of the
+// table that have no Bxxx constant (14400, 56000, 128000, 256000); glibc's
+// <termios.h> would clash with it, so it is not included here.
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+// "COM3" -> "/dev/ttyS2", "ttyUSB0" -> "/dev/ttyUSB0", paths unchanged.
+std::string DevicePath(const std::string& port) {
+  if (!port.empty() && port.front() == '/') return port;
+  if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
+      port.find_first_not_of("0123456789", 3) == std::string::npos) {
+    const unsigned long n = std::stoul(port.substr(3));
+    if (n >= 1) return "/dev/ttyS" + std::to_string(n - 1);
+  }
+  return "/dev/" + port;
+}
+
+}  // namespace
+
+TCustomDummyComPort::~TCustomDummyComPort() { Close(); }
+
+bool TCustomDummyComPort::Open() {
+  if (IsActive) return true;
+  Close();  // a device left open by a refused set-up is released first
+  const int fd = ::open(DevicePath(Port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  // TIOCEXCL keeps other programs out but does not bind root; the lock also
+  // keeps out every program (and object) that locks the port as we do.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  Handle = fd;
+  ::ioctl(Handle, TIOCEXCL);
+  // Opening a tty raises RTS and DTR; a radio wired to them must not key.
+  DropModemLines();
+  if (!ApplyLineSettings()) return false;
+  DropModemLines();  // leaving a zero baud rate raises them again
+  IsActive = true;
+  return true;
+}
+
+void TCustomDummyComPort::Close() {
+  if (Handle >= 0) ::close(Handle);
+  Handle = -1;
+  IsActive = false;
+}
+
+bool TCustomDummyComPort::ApplyLineSettings() {
+  termios2 tio{};
+  if (::ioctl(Handle, TCGETS2, &tio) != 0) return false;
+  tio.c_iflag = 0;  // binary: no parity check, no XON/XOFF, no translation
+  tio.c_oflag = 0;
+  tio.c_lflag = 0;
+  // 8 data bits, no parity, one stop bit, no hardware flow control; lines
+  // drop when the port is closed.
+  tio.c_cflag = CS8 | CREAD | CLOCAL | HUPCL | BOTHER;
+  tio.c_ispeed = tio.c_ospeed = BaudRates[BaudIndex];
+  for (auto& c : tio.c_cc) c = 0;
+  tio.c_cc[VSTART] = 0x11;
+  tio.c_cc[VSTOP] = 0x13;
+  return ::ioctl(Handle, TCSETS2, &tio) == 0;
+}
+
+void TCustomDummyComPort::DropModemLines() {
+  const int lines = TIOCM_RTS | TIOCM_DTR;
+  ::ioctl(Handle, TIOCMBIC, &lines);  // fails harmlessly where there are none
+}
+
+bool TCustomDummyComPort::SetRTS(bool On) {
+  if (!IsActive) return false;
+  const int line = TIOCM_RTS;
+  return ::ioctl(Handle, On ? TIOCMBIS : TIOCMBIC, &line) == 0;
+}
+
+bool TCustomDummyComPort::Write(const void* Buffer, std::size_t Count) {
+  if (Buffer == nullptr || !IsActive) return false;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(WriteTimeoutMs);
+  const auto* bytes = static_cast<const unsigned char*>(Buffer);
+  std::size_t sent = 0;
+  while (sent < Count) {
+    const ssize_t n = ::write(Handle, bytes + sent, Count - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd p{Handle, POLLOUT, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      // A command that arrives late or half could key the radio at the wrong
+      // time: drop what the line has not sent yet.
+      ::ioctl(Handle, TCFLSH, TCOFLUSH);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TCustomDummyComPort::WriteStr(const std::string& S) { return Write(S.data(), S.size()); }
