@@ -155,7 +155,6 @@ void MainFormControls::BuildMenus(QMainWindow& form) {
   // No protocol item is checked until the stored protocol is applied.
   mnuProtocol = bar->addMenu(QStringLiteral("Protocol"));
   ProtocolItems = new QActionGroup(&form);
-  ProtocolItems->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   mnuOrmel10 = RadioItem(mnuProtocol, ProtocolItems, QStringLiteral("Ormel v2.0"));
   mnuProtocol->addSeparator();
   mnuOrmel11 = RadioItem(mnuProtocol, ProtocolItems, QStringLiteral("Ormel v2.1"));
