@@ -30,32 +30,25 @@ void Report(benchmark::State& state, std::size_t samples) {
       benchmark::Counter(static_cast<double>(state.iterations() * samples) / 48000, benchmark::Counter::kIsRate);
 }
 
-void PerSample(benchmark::State& state) {
+// Arguments: protocol code (0 = ProtocolV20, 1 = ProtocolV21), vector display
+// on, and whether the samples go in per input buffer (DemodulateBlock) or
+// one by one (DemodulateSample).
+void Receiver(benchmark::State& state) {
   const auto protocol = static_cast<std::uint8_t>(state.range(0));
   const bool display = state.range(1) != 0;
+  const bool perBuffer = state.range(2) != 0;
   const auto& samples = Signal(protocol);
   ReceiveChain chain(CarrierHzOf(protocol));
   FrameReceiver rx;
   VectorBitmap vector;
   for (auto _ : state) {
-    for (std::int16_t s : samples) rx.DemodulateSample(s, protocol, chain, display, vector);
-    rx.RxSymbols.clear();
-    benchmark::DoNotOptimize(rx.RxPhaseError);
-  }
-  Report(state, samples.size());
-}
-
-void PerBuffer(benchmark::State& state) {
-  const auto protocol = static_cast<std::uint8_t>(state.range(0));
-  const bool display = state.range(1) != 0;
-  const auto& samples = Signal(protocol);
-  ReceiveChain chain(CarrierHzOf(protocol));
-  FrameReceiver rx;
-  VectorBitmap vector;
-  for (auto _ : state) {
-    for (std::size_t at = 0; at < samples.size(); at += 2048)
-      rx.DemodulateBlock(samples.data() + at, std::min<std::size_t>(2048, samples.size() - at), protocol, chain,
-                         display, vector);
+    if (perBuffer) {
+      for (std::size_t at = 0; at < samples.size(); at += 2048)
+        rx.DemodulateBlock(samples.data() + at, std::min<std::size_t>(2048, samples.size() - at), protocol, chain,
+                           display, vector);
+    } else {
+      for (std::int16_t s : samples) rx.DemodulateSample(s, protocol, chain, display, vector);
+    }
     rx.RxSymbols.clear();
     benchmark::DoNotOptimize(rx.RxPhaseError);
   }
@@ -64,6 +57,7 @@ void PerBuffer(benchmark::State& state) {
 
 }  // namespace
 
-// Arguments: protocol code (0 = ProtocolV20, 1 = ProtocolV21), vector display on.
-BENCHMARK(PerSample)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(PerBuffer)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(Receiver)
+    ->ArgNames({"protocol", "vector", "per_buffer"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coding/FrameFormat.h"
 #include "coding/FrameReceiver.h"
 #include "coding/ReceiveChain.h"
 #include "coding/RunLengths.h"
@@ -93,11 +94,10 @@ inline void TransmitAndReceive(const ByteArray& Stream, std::uint8_t Protocol, R
 
 // The symbol text of a frame around a payload of hexadecimal digits.
 inline std::string FrameText(std::string_view PayloadHex) {
-  std::string text;
-  for (int i = 0; i < 12; ++i) text += "012345";
-  text += "B0F#";
+  std::string text(SyncPreamble);
+  text += StartMarker;
   text += PayloadHex;
-  text += "#E0F#############X";
+  text += EndMarker;
   return text;
 }
 

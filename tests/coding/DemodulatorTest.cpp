@@ -8,6 +8,7 @@
 #include "coding/FrameReceiver.h"
 #include "coding/ReceiveChain.h"
 #include "coding/VectorBitmap.h"
+#include "dsp/ColorMap.h"
 #include "tests/coding/CarrierChannel.h"
 
 using namespace carrier_channel;
@@ -20,9 +21,15 @@ ChannelOptions LeadIn() {
   return o;
 }
 
+std::uint32_t Rgb(double value) {
+  std::uint8_t r, g, b;
+  ColorMap(value, r, g, b);
+  return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+}
+
 bool Untouched(const VectorBitmap& v) {
-  for (double value : v.Values)
-    if (value != VectorBitmap::Cleared) return false;
+  for (std::uint32_t pixel : v.Pixels)
+    if (pixel != 0) return false;
   return true;
 }
 
@@ -65,9 +72,10 @@ TEST(Demodulator, SilenceGivesOnesThenOverlongRunErrors) {
   EXPECT_EQ(rx.RxSymbols, "");
   EXPECT_EQ(rx.RxPhaseError, -std::numbers::pi);  // atan2(0, 0) against the reference pi
   EXPECT_TRUE(Untouched(vector));
-  // With the display on, the settled point (0, 0) at distance sum 200.
+  // With the display on, the settled point (0, 0) at distance sum 200: the
+  // colour of 8200.
   rx.DemodulateSample(0, ProtocolV20, chain, true, vector);
-  EXPECT_EQ(vector.Value(32, 32), 8200.0);
+  EXPECT_EQ(vector.Pixel(32, 32), Rgb(8200));
 }
 
 TEST(Demodulator, PlotsOnlyWhileSyncedOrDisplayOn) {
@@ -92,14 +100,16 @@ TEST(VectorBitmap, PointPositionRoundsHalvesToEvenAndClipsAtEdges) {
   };
   for (const auto& p : drawn) {
     VectorBitmap v;
-    v.Plot(p.x, p.y, 123);
-    EXPECT_EQ(v.Value(p.column, p.row), 8123.0) << p.x << "," << p.y;
+    v.Plot(p.x, p.y, 4000);  // 12000 on the colour map: (0, 170, 255)
+    EXPECT_EQ(v.Pixel(p.column, p.row), 0x00AAFFu) << p.x << "," << p.y;
+    v.Pixels[p.row * 64 + p.column] = 0;
+    EXPECT_TRUE(Untouched(v)) << "a second pixel drawn for " << p.x << "," << p.y;
   }
   const struct { double x, y; } outside[] = {
       {540 * 32, 0}, {-540 * 33, 0}, {0, -540 * 32}, {0, 540 * 33}, {NAN, 0}, {1e300, 0}};
   for (const auto& p : outside) {
     VectorBitmap v;
-    v.Plot(p.x, p.y, 123);
+    v.Plot(p.x, p.y, 4000);
     EXPECT_TRUE(Untouched(v)) << p.x << "," << p.y;
   }
 }
@@ -137,7 +147,7 @@ TEST(Demodulator, BlockFormEqualsSampleBySample) {
     EXPECT_EQ(a.RxPhaseError, b.RxPhaseError);
     EXPECT_EQ(a.RxErrorCount, b.RxErrorCount);
     EXPECT_EQ(a.RxRunLength, b.RxRunLength);
-    EXPECT_EQ(va.Values, vb.Values);
+    EXPECT_EQ(va.Pixels, vb.Pixels);
     EXPECT_EQ(chainA.RxCarrierNco.Phase, chainB.RxCarrierNco.Phase);
   }
 }
