@@ -139,7 +139,6 @@ void Kernel(T* a, int n, bool inverse) {
 void ReferenceTransform(Signal& data, bool inverse, bool scale, bool reorder) {
   const int n = static_cast<int>(data.size());
   const std::span<const std::uint16_t> order = FftOrderTable(n);
-  const Signal copy = data;
   if (!inverse) {
     Part(data.data(), n, false);
     if (reorder) {
