@@ -1,0 +1,31 @@
+#pragma once
+
+// The two building blocks of the split-radix kernels that FftTransform
+// composes: one pass of a size from 32 up, and a batch of independent small
+// kernels (sizes 2 to 16). Both evaluate many butterflies at once in the
+// double-precision lanes of the widest vector unit the CPU has (chosen once,
+// on first use); each lane performs exactly the operations of the scalar
+// butterfly in the same order, with no fused multiply-add, so the results do
+// not depend on the CPU.
+
+#include <cstdint>
+
+#include "dsp/FftTransform.h"
+
+struct FftKernelOps {
+  // One pass of size 4q on Data[0 .. 4q-1]: the forward pass before the
+  // three smaller kernels, or the inverse pass after them. Twiddle holds w^k
+  // for k = 0 .. q-1, entry 0 being unused (k = 0 multiplies by nothing).
+  // Each butterfly reads singles, computes in double and rounds the four
+  // results to single.
+  void (*Pass)(TComplexSingle* Data, int q, const TComplexSingle* Twiddle, bool Inverse);
+
+  // The kernels of size N (2, 4, 8 or 16) at Data + Offsets[i] for
+  // i = 0 .. Count-1, each computed wholly in double with one rounding per
+  // output.
+  void (*SmallKernels)(TComplexSingle* Data, int N, bool Inverse, const std::uint16_t* Offsets,
+                       int Count);
+};
+
+// The versions for this CPU.
+const FftKernelOps& FftSelectKernelOps();
