@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // Vectorised butterflies. A vector holds W doubles: W/2 complex values
 // interleaved as in memory (Re, Im, Re, Im, ...), so singles convert to and
 // from it with one instruction. In a pass the complex values of a vector are
@@ -40,6 +44,7 @@ struct Lanes<2> {
   static constexpr I FirstOfA = {0, 1};
   static constexpr I SignRe = {INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN};
+  [[gnu::always_inline]] static inline D Widen(F f) { return __builtin_convertvector(f, D); }
 };
 
 template <>
@@ -54,8 +59,10 @@ struct Lanes<4> {
   static constexpr I FirstOfA = {0, 1, 6, 7};
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN};
+  [[gnu::always_inline]] static inline D Widen(F f) { return __builtin_convertvector(f, D); }
 };
 
+#if defined(__x86_64__)
 template <>
 struct Lanes<8> {
   using D = double __attribute__((vector_size(64)));
@@ -68,7 +75,15 @@ struct Lanes<8> {
   static constexpr I FirstOfA = {0, 1, 10, 11, 12, 13, 14, 15};
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN};
+  // GCC 12 widens eight singles in two halves and a merge; the instruction
+  // does it in one. Not always_inline (an AVX-512 function cannot be forced
+  // into the generic helpers), but inlined once they sit in the AVX-512
+  // entry points.
+  [[gnu::target("avx512f")]] static inline D Widen(F f) {
+    return reinterpret_cast<D>(_mm512_maskz_cvtps_pd(0xff, reinterpret_cast<__m256>(f)));
+  }
 };
+#endif
 
 #define ORME_INLINE [[gnu::always_inline]] static inline
 
@@ -87,7 +102,7 @@ struct Kernels {
   ORME_INLINE D Load(const TComplexSingle* p) {
     F f;
     std::memcpy(&f, p, sizeof f);
-    return __builtin_convertvector(f, D);
+    return T::Widen(f);
   }
 
   ORME_INLINE void Store(TComplexSingle* p, D v) {
@@ -103,7 +118,7 @@ struct Kernels {
       std::memcpy(&bits, p[b] + j, sizeof bits);
       pairs[b] = bits;
     }
-    return __builtin_convertvector(reinterpret_cast<F>(pairs), D);
+    return T::Widen(reinterpret_cast<F>(pairs));
   }
 
   ORME_INLINE void Scatter(TComplexSingle* const* p, int j, D v) {
