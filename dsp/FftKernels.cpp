@@ -45,6 +45,7 @@ struct Lanes<2> {
   static constexpr I SignRe = {INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN};
   [[gnu::always_inline]] static inline D Widen(F f) { return __builtin_convertvector(f, D); }
+  [[gnu::always_inline]] static inline void Transpose(D*) {}
 };
 
 template <>
@@ -60,6 +61,11 @@ struct Lanes<4> {
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN};
   [[gnu::always_inline]] static inline D Widen(F f) { return __builtin_convertvector(f, D); }
+  [[gnu::always_inline]] static inline void Transpose(D* v) {
+    const D a = v[0], b = v[1];
+    v[0] = __builtin_shuffle(a, b, I{0, 1, 4, 5});
+    v[1] = __builtin_shuffle(a, b, I{2, 3, 6, 7});
+  }
 };
 
 #if defined(__x86_64__)
@@ -81,6 +87,16 @@ struct Lanes<8> {
   // entry points.
   [[gnu::target("avx512f")]] static inline D Widen(F f) {
     return reinterpret_cast<D>(_mm512_maskz_cvtps_pd(0xff, reinterpret_cast<__m256>(f)));
+  }
+  [[gnu::always_inline]] static inline void Transpose(D* v) {
+    const D t0 = __builtin_shuffle(v[0], v[1], I{0, 1, 8, 9, 4, 5, 12, 13});
+    const D t1 = __builtin_shuffle(v[0], v[1], I{2, 3, 10, 11, 6, 7, 14, 15});
+    const D t2 = __builtin_shuffle(v[2], v[3], I{0, 1, 8, 9, 4, 5, 12, 13});
+    const D t3 = __builtin_shuffle(v[2], v[3], I{2, 3, 10, 11, 6, 7, 14, 15});
+    v[0] = __builtin_shuffle(t0, t2, I{0, 1, 2, 3, 8, 9, 10, 11});
+    v[1] = __builtin_shuffle(t1, t3, I{0, 1, 2, 3, 8, 9, 10, 11});
+    v[2] = __builtin_shuffle(t0, t2, I{4, 5, 6, 7, 12, 13, 14, 15});
+    v[3] = __builtin_shuffle(t1, t3, I{4, 5, 6, 7, 12, 13, 14, 15});
   }
 };
 #endif
@@ -110,9 +126,10 @@ struct Kernels {
     std::memcpy(p, &f, sizeof f);
   }
 
-  // Element j of the kernels at p[0], p[1], ... (one per complex lane).
+  // Element j of the kernels at p[0], p[1], ..., one per complex lane.
   ORME_INLINE D Gather(TComplexSingle* const* p, int j) {
     Pairs pairs;
+#pragma GCC unroll 4
     for (int b = 0; b < Complex; ++b) {
       std::uint64_t bits;
       std::memcpy(&bits, p[b] + j, sizeof bits);
@@ -124,6 +141,7 @@ struct Kernels {
   ORME_INLINE void Scatter(TComplexSingle* const* p, int j, D v) {
     const F f = __builtin_convertvector(v, F);
     const Pairs pairs = reinterpret_cast<Pairs>(f);
+#pragma GCC unroll 4
     for (int b = 0; b < Complex; ++b) {
       const std::uint64_t bits = pairs[b];
       std::memcpy(p[b] + j, &bits, sizeof bits);
@@ -268,17 +286,52 @@ struct Kernels {
     }
   }
 
+  // Element j of each kernel goes to complex lane b of x[j]. Kernels of at
+  // least Complex elements load in whole vectors, transposed in registers
+  // by blocks of Complex x Complex; the size-2 kernel under AVX-512 goes
+  // element by element.
+  template <int N>
+  ORME_INLINE void LoadKernels(TComplexSingle* const* p, D* x) {
+    if constexpr (N % Complex == 0) {
+#pragma GCC unroll 16
+      for (int m = 0; m < N; m += Complex) {
+#pragma GCC unroll 4
+        for (int b = 0; b < Complex; ++b) x[m + b] = Load(p[b] + m);
+        T::Transpose(x + m);
+      }
+    } else {
+#pragma GCC unroll 16
+      for (int j = 0; j < N; ++j) x[j] = Gather(p, j);
+    }
+  }
+
+  template <int N>
+  ORME_INLINE void StoreKernels(TComplexSingle* const* p, D* x) {
+    if constexpr (N % Complex == 0) {
+#pragma GCC unroll 16
+      for (int m = 0; m < N; m += Complex) {
+        T::Transpose(x + m);
+#pragma GCC unroll 4
+        for (int b = 0; b < Complex; ++b) Store(p[b] + m, x[m + b]);
+      }
+    } else {
+#pragma GCC unroll 16
+      for (int j = 0; j < N; ++j) Scatter(p, j, x[j]);
+    }
+  }
+
   // Complex-lane-many kernels at a time; a short last batch repeats its last
   // kernel in the spare lanes, which then store the same values twice.
   template <int N, bool Inverse>
   ORME_INLINE void Small(TComplexSingle* a, const std::uint16_t* offsets, int count) {
     for (int i = 0; i < count; i += Complex) {
       TComplexSingle* p[Complex];
+#pragma GCC unroll 4
       for (int b = 0; b < Complex; ++b) p[b] = a + offsets[std::min(i + b, count - 1)];
       D x[N];
-      for (int j = 0; j < N; ++j) x[j] = Gather(p, j);
+      LoadKernels<N>(p, x);
       SmallOnValues<N, Inverse>(x);
-      for (int j = 0; j < N; ++j) Scatter(p, j, x[j]);
+      StoreKernels<N>(p, x);
     }
   }
 
