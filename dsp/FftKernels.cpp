@@ -166,10 +166,12 @@ struct Kernels {
 
   ORME_INLINE Twiddle Constant(float c, float s) { return {Splat(c), Flip(Splat(s), T::SignRe)}; }
 
-  // Consecutive entries w[0], w[1], ... of a twiddle table, one per lane.
-  ORME_INLINE Twiddle LoadTwiddle(const TComplexSingle* w) {
-    const D cs = Load(w);
-    return {__builtin_shuffle(cs, T::Cosines), Flip(__builtin_shuffle(cs, T::Sines), T::SignRe)};
+  // The twiddles of butterflies k, k+1, ..., one per complex lane.
+  ORME_INLINE Twiddle LoadTwiddle(const FftPassTwiddle& w, int k) {
+    Twiddle t;
+    std::memcpy(&t.C, w.CosPairs.data() + 2 * k, sizeof t.C);
+    std::memcpy(&t.Sp, w.SinPairs.data() + 2 * k, sizeof t.Sp);
+    return t;
   }
 
   ORME_INLINE D Mul(D t, Twiddle w) { return t * w.C + Swap(t) * w.Sp; }
@@ -338,10 +340,10 @@ struct Kernels {
   // The butterflies k = 0 .. q-1 of a pass, Complex-many at a time (q is a
   // multiple of that from size 32 on).
   template <bool Inverse>
-  ORME_INLINE void Pass(TComplexSingle* a, int q, const TComplexSingle* w) {
+  ORME_INLINE void Pass(TComplexSingle* a, int q, const FftPassTwiddle& w) {
     for (int k = 0; k < q; k += Complex) {
       D x0 = Load(a + k), x1 = Load(a + k + q), x2 = Load(a + k + 2 * q), x3 = Load(a + k + 3 * q);
-      const Twiddle tw = LoadTwiddle(w + k);
+      const Twiddle tw = LoadTwiddle(w, k);
       if constexpr (Inverse) {
         D p = MulConj(x2, tw), r = Mul(x3, tw);
         if (k == 0) {
@@ -368,7 +370,7 @@ struct Kernels {
     }
   }
 
-  ORME_INLINE void AnyPass(TComplexSingle* a, int q, const TComplexSingle* w, bool inverse) {
+  ORME_INLINE void AnyPass(TComplexSingle* a, int q, const FftPassTwiddle& w, bool inverse) {
     inverse ? Pass<true>(a, q, w) : Pass<false>(a, q, w);
   }
 
@@ -393,7 +395,7 @@ struct Kernels {
 // with AVX2, four with AVX-512.
 using Baseline = Kernels<Lanes<2>>;
 
-void PassBaseline(TComplexSingle* a, int q, const TComplexSingle* w, bool inverse) {
+void PassBaseline(TComplexSingle* a, int q, const FftPassTwiddle& w, bool inverse) {
   Baseline::AnyPass(a, q, w, inverse);
 }
 void SmallBaseline(TComplexSingle* a, int n, bool inverse, const std::uint16_t* offsets, int count) {
@@ -404,7 +406,7 @@ void SmallBaseline(TComplexSingle* a, int n, bool inverse, const std::uint16_t* 
 using Avx2 = Kernels<Lanes<4>>;
 using Avx512 = Kernels<Lanes<8>>;
 
-[[gnu::target("avx2")]] void PassAvx2(TComplexSingle* a, int q, const TComplexSingle* w,
+[[gnu::target("avx2")]] void PassAvx2(TComplexSingle* a, int q, const FftPassTwiddle& w,
                                       bool inverse) {
   Avx2::AnyPass(a, q, w, inverse);
 }
@@ -412,7 +414,7 @@ using Avx512 = Kernels<Lanes<8>>;
                                        const std::uint16_t* offsets, int count) {
   Avx2::AnySmall(a, n, inverse, offsets, count);
 }
-[[gnu::target("avx512f")]] void PassAvx512(TComplexSingle* a, int q, const TComplexSingle* w,
+[[gnu::target("avx512f")]] void PassAvx512(TComplexSingle* a, int q, const FftPassTwiddle& w,
                                            bool inverse) {
   Avx512::AnyPass(a, q, w, inverse);
 }

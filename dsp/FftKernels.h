@@ -9,8 +9,21 @@
 // not depend on the CPU.
 
 #include <cstdint>
+#include <vector>
 
 #include "dsp/FftTransform.h"
+
+// The powers w^k of one pass as its products take them, widened once at
+// start-up: (c, c) and (-s, s) for each k.
+struct FftPassTwiddle {
+  std::vector<double> CosPairs;
+  std::vector<double> SinPairs;
+
+  void Append(TComplexSingle w) {
+    CosPairs.insert(CosPairs.end(), {w.Re, w.Re});
+    SinPairs.insert(SinPairs.end(), {-static_cast<double>(w.Im), w.Im});
+  }
+};
 
 struct FftKernelOps {
   // One pass of size 4q on Data[0 .. 4q-1]: the forward pass before the
@@ -18,7 +31,7 @@ struct FftKernelOps {
   // for k = 0 .. q-1, entry 0 being unused (k = 0 multiplies by nothing).
   // Each butterfly reads singles, computes in double and rounds the four
   // results to single.
-  void (*Pass)(TComplexSingle* Data, int q, const TComplexSingle* Twiddle, bool Inverse);
+  void (*Pass)(TComplexSingle* Data, int q, const FftPassTwiddle& Twiddle, bool Inverse);
 
   // The kernels of size N (2, 4, 8 or 16) at Data + Offsets[i] for
   // i = 0 .. Count-1, each computed wholly in double with one rounding per

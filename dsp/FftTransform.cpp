@@ -69,7 +69,7 @@ struct FftTables {
   TwiddleTables FftTwiddleTable;
   // w^k for k = 0 .. N/4 - 1 of each pass, unfolded from FftTwiddleTable
   // so that the vectorised pass reads consecutive k from consecutive entries.
-  TwiddleTables PassTwiddle;
+  std::array<FftPassTwiddle, FftSizeCount> PassTwiddle;
   std::array<FftKernelPair, FftSizeCount> FftKernelTable;
   FftKernelOps Ops;
 };
@@ -86,11 +86,11 @@ TComplexSingle Twiddle(const std::vector<TComplexSingle>& w, int n, int k) {
   return {w[q - k - 1].Im, w[q - k - 1].Re};
 }
 
-TwiddleTables UnfoldTwiddleTables(const TwiddleTables& twiddle) {
-  TwiddleTables pass;
+std::array<FftPassTwiddle, FftSizeCount> UnfoldTwiddleTables(const TwiddleTables& twiddle) {
+  std::array<FftPassTwiddle, FftSizeCount> pass;
   for (int i = SizeIndex(32); i < FftSizeCount; ++i) {
     const int n = 2 << i;
-    for (int k = 0; k < n / 4; ++k) pass[i].push_back(Twiddle(twiddle[i], n, k));
+    for (int k = 0; k < n / 4; ++k) pass[i].Append(Twiddle(twiddle[i], n, k));
   }
   return pass;
 }
@@ -139,12 +139,12 @@ inline void SmallKernels(TComplexSingle* a, const FftTables& t) {
 
 template <int N>
 inline void FftForwardPass(TComplexSingle* a, const FftTables& t) {
-  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)].data(), false);
+  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)], false);
 }
 
 template <int N>
 inline void FftInversePass(TComplexSingle* a, const FftTables& t) {
-  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)].data(), true);
+  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)], true);
 }
 
 template <int N>
