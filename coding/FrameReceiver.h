@@ -59,10 +59,15 @@ class FrameReceiver {
   double RxPhaseError = 0;         // radians; fed back to the carrier oscillator
 
  private:
-  // Steps 3 onwards of the demodulation for the Hilbert outputs I and Q.
-  void DemodulateIQ(double I, double Q, double Level, std::uint8_t Protocol, ReceiveChain& Chain, bool Plot,
-                    VectorBitmap& Vector);
+  using VectorPoint = VectorBitmap::Point;
+
+  // The demodulation from the Hilbert outputs I and Q and the level filter's
+  // output on: normalising, mixing with the carrier oscillator, low-pass,
+  // decision and phase error. Returns the bit; Point receives the point to
+  // plot.
+  std::uint8_t DemodulateIQ(double I, double Q, double Level, ReceiveChain& Chain, VectorPoint& Point);
 
   // Scratch of DemodulateBlock, kept to avoid allocating per buffer.
-  std::vector<double> filtered_, inPhase_, quad_;
+  std::vector<double> raw_, bandIn_, hilbertIn_, inPhase_, quad_, level_;
+  std::vector<VectorPoint> points_;
 };

@@ -1,7 +1,5 @@
 #include "dsp/TFIRFilter.h"
 
-#include "dsp/BlockConvolution.h"
-
 #include <cmath>
 #include <numbers>
 
@@ -78,9 +76,4 @@ TFIRFilter::TFIRFilter(std::int32_t Kind, double F1, double F2, double T, std::i
     Taps[c + k] = v;
     Taps[c - k] = v;
   }
-}
-
-void TFIRFilter::FilterBlock(const double* In, double* Out, std::size_t Count) {
-  LinearizeBlock(Buffer, In, Count, history_);
-  ConvolveBlock(Taps.data(), static_cast<std::size_t>(TapCount), history_, Out, Count);
 }

@@ -5,7 +5,6 @@
 // own ring buffer. Used for the receive band filters and the Morse shaping
 // filter, which the main window creates per carrier.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,14 +35,7 @@ class TFIRFilter {
     return y;
   }
 
-  // The same as calling Filter on each of Count inputs in turn (bit for bit,
-  // same summation order), but several outputs are summed side by side.
-  void FilterBlock(const double* In, double* Out, std::size_t Count);
-
   std::int32_t TapCount;      // N
   std::vector<double> Taps;   // tap i weights the input i samples old
   THCicleBuf Buffer;          // the last N inputs
-
- private:
-  std::vector<double> history_;  // scratch for FilterBlock: old inputs, then the block
 };
