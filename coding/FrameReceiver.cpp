@@ -58,13 +58,14 @@ void FrameReceiver::DemodulateSample(std::int16_t Sample, std::uint8_t Protocol,
   double I, Q;
   Chain.RxHilbert.Process(x, I, Q);
   const double level = Chain.RxLevelFilter.Filter(std::abs(I) + std::abs(Q));
-  VectorPoint point;
+  VectorBitmap::Point point;
   const std::uint8_t bit = DemodulateIQ(I, Q, level, Chain, point);
   if (RxSynced || VectorDisplayOn) Vector.Plot(point.X, point.Y, point.d);
   SliceSymbol(bit, Protocol);
 }
 
-std::uint8_t FrameReceiver::DemodulateIQ(double I, double Q, double Level, ReceiveChain& Chain, VectorPoint& Point) {
+std::uint8_t FrameReceiver::DemodulateIQ(double I, double Q, double Level, ReceiveChain& Chain,
+                                         VectorBitmap::Point& Point) {
   // The floor keeps the normalisation finite in silence; the level filter
   // itself keeps the unfloored value.
   const double L = Level < 0.01 ? 0.01 : Level;
@@ -147,7 +148,7 @@ void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Cou
   // between), which keeps the colour lookup out of the chain.
   const bool plot = RxSynced || VectorDisplayOn;
   points_.resize(plot ? Count : 0);
-  VectorPoint point;
+  VectorBitmap::Point point;
   for (std::size_t n = 0; n < Count; ++n) {
     ahead(n);
     const std::uint8_t bit = DemodulateIQ(inPhase_[n], quad_[n], level_[n], Chain, point);
