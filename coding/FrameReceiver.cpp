@@ -107,9 +107,10 @@ void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Cou
                                                                         : nullptr;
   THilbert& hilbert = Chain.RxHilbert;
   // Inputs and band-filter outputs laid out behind the history of their
-  // rings: bandIn_[bandTaps - 1 + j] is sample j, hilbertIn_[34 + j] the
-  // band-filtered sample j.
+  // rings: bandIn_[bandTaps - 1 + j] is sample j, hilbertIn_[taps - 1 + j]
+  // the band-filtered sample j.
   const std::size_t bandTaps = band ? static_cast<std::size_t>(band->TapCount) : 1;
+  const std::size_t taps = static_cast<std::size_t>(hilbert.TapCount);
   raw_.resize(Count);
   for (std::size_t n = 0; n < Count; ++n) raw_[n] = static_cast<double>(Samples[n]);
   if (band) LinearizeBlock(band->Buffer, raw_.data(), Count, bandIn_);
@@ -120,11 +121,11 @@ void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Cou
 
   const std::size_t delay = static_cast<std::size_t>(hilbert.TapCount / 2);
   auto bandFilter = [&](std::size_t j) {
-    hilbertIn_[34 + j] = band ? ConvolveNewest(band->Taps.data(), bandTaps, &bandIn_[bandTaps - 1 + j]) : raw_[j];
+    hilbertIn_[taps - 1 + j] = band ? ConvolveNewest(band->Taps.data(), bandTaps, &bandIn_[bandTaps - 1 + j]) : raw_[j];
   };
   auto hilbertStep = [&](std::size_t j) {
-    inPhase_[j] = hilbertIn_[34 + j - delay];
-    quad_[j] = ConvolveNewest(HilbertCoefficients.data(), 35, &hilbertIn_[34 + j]);
+    inPhase_[j] = hilbertIn_[taps - 1 + j - delay];
+    quad_[j] = ConvolveNewest(HilbertCoefficients.data(), taps, &hilbertIn_[taps - 1 + j]);
   };
   auto levelStep = [&](std::size_t j) {
     level_[j] = Chain.RxLevelFilter.Filter(std::abs(inPhase_[j]) + std::abs(quad_[j]));
@@ -156,7 +157,7 @@ void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Cou
     SliceSymbol(bit, Protocol);
   }
   Vector.PlotInOrder(points_);
-  for (std::size_t n = 0; n < Count; ++n) hilbert.Buffer.Put(hilbertIn_[34 + n]);
+  for (std::size_t n = 0; n < Count; ++n) hilbert.Buffer.Put(hilbertIn_[taps - 1 + n]);
 }
 
 void FrameReceiver::SliceSymbol(std::uint8_t Bit, std::uint8_t Protocol) {
