@@ -103,13 +103,9 @@ QFont SansFont(int pixels, bool bold) {
 
 QFont MonoFont(int pixels) { return PixelFont(QStringLiteral("Liberation Mono"), pixels, false); }
 
-QFont ArialFont(int pixels, bool bold) {
-  return PixelFont(QStringLiteral("Liberation Sans"), pixels, bold);
-}
-
 MainFormControls::MainFormControls(QMainWindow& form) {
   form.setFont(SansFont(11));
-  form.resize(799, 287);
+  form.resize(799, 287);  // the design size; the settings file restores the last bounds
 
   FormClient = Panel(&form, ButtonFace());
   form.setCentralWidget(FormClient);
@@ -159,7 +155,6 @@ void MainFormControls::BuildMenus(QMainWindow& form) {
   // No protocol item is checked until the stored protocol is applied.
   mnuProtocol = bar->addMenu(QStringLiteral("Protocol"));
   ProtocolItems = new QActionGroup(&form);
-  ProtocolItems->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   mnuOrmel10 = RadioItem(mnuProtocol, ProtocolItems, QStringLiteral("Ormel v2.0"));
   mnuProtocol->addSeparator();
   mnuOrmel11 = RadioItem(mnuProtocol, ProtocolItems, QStringLiteral("Ormel v2.1"));
@@ -354,10 +349,10 @@ void MainFormControls::BuildBottom() {
 
 void MainFormControls::BuildLevelPanel() {
   LabelRX = Label(Panel1, QStringLiteral("RX"), QPoint(8, 3), Grey);
-  LabelRX->setFont(ArialFont(15, true));
+  LabelRX->setFont(SansFont(15, true));
   LabelRX->adjustSize();
   LabelTX = Label(Panel1, QStringLiteral("TX"), QPoint(8, 3), Red);
-  LabelTX->setFont(ArialFont(15, true));
+  LabelTX->setFont(SansFont(15, true));
   LabelTX->adjustSize();
   LabelTX->hide();
   imgFrs = Image(Panel1, Glyphs::Lamp(11, QColor(255, 160, 0)), QRect(33, 7, 11, 11));
@@ -378,6 +373,7 @@ void MainFormControls::BuildLevelPanel() {
   // The "off" image lies behind the "on" one at the same place.
   ImageNoAWS = Image(Panel1, Glyphs::SpeakerOff(16), QRect(14, 26, 16, 16));
   ImageAWS = Image(Panel1, Glyphs::Speaker(16, Lime), QRect(14, 26, 16, 16));
+  ImageAWS->setAutoFillBackground(true);
   LabelProtoName = Label(Panel1, QStringLiteral("Not Selected !"), QPoint(36, 22), Lime);
   LabelProtoName->setFont(SansFont(11, true));
   LabelProtoName->adjustSize();

@@ -26,11 +26,11 @@ class TPaintBox;
 class TPanel;
 class TSplitter;
 
-// Fonts nearest to the window's own: MS Sans Serif, Courier New (Cyrillic)
-// and Arial, sized by character height in pixels.
+// Fonts nearest to the window's own, sized by character height in pixels:
+// Liberation Sans for MS Sans Serif and Arial, Liberation Mono (with
+// Cyrillic) for Courier New.
 QFont SansFont(int pixels, bool bold = false);
 QFont MonoFont(int pixels);
-QFont ArialFont(int pixels, bool bold = false);
 
 struct MainFormControls {
   explicit MainFormControls(QMainWindow& form);

@@ -1,6 +1,6 @@
 #include "app/TMainModemForm.h"
 
-#include "app/Displays.h"
+#include "app/ModemDisplays.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
 #include "app/TPanel.h"
@@ -9,7 +9,7 @@
 TMainModemForm::TMainModemForm(QWidget* parent)
     : QMainWindow(parent),
       controls(std::make_unique<MainFormControls>(*this)),
-      displays(std::make_unique<Displays>(*controls)),
+      displays(std::make_unique<ModemDisplays>(*controls)),
       messages(std::make_unique<MessageDisplay>(*controls->MemoSMSFrom)),
       layout(std::make_unique<WindowLayout>(*this, *controls)) {
   setWindowTitle(QStringLiteral("Orme"));

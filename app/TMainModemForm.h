@@ -2,11 +2,16 @@
 
 // The modem's main window. It is a shell: the window's definition lives in
 // MainFormControls, and each room of behaviour in a collaborator that the
-// window owns and forwards its events to (see docs/architecture.md):
-// WindowLayout (splitters, panes, waterfall show and hide), Displays (ruler,
-// span menu; the level meter control) and MessageDisplay (receive window and
-// message log). The audio engine, frame decoder, transmitter, addressing
-// controls and settings file join as they are built.
+// window owns and forwards its events to (see docs/architecture.md). The
+// window's handlers live there under their own names:
+// - WindowLayout: FormResize, PlaceTxBar, mnuWaterfallClick,
+//   Splitter1CanResize, Splitter1Moved, Splitter2CanResize, Splitter2Moved;
+// - ModemDisplays: WtfRange, RulerPaintBoxPaint, N04800HzClick,
+//   N012000HzClick, N024000HzClick (the meter is the control LedDisplay);
+// - MessageDisplay: LogMessage, RxTextAttributes and the MessageLog with
+//   LogSaved and LogFileName.
+// The audio engine, frame decoder, transmitter, addressing controls and
+// settings file join as they are built.
 
 #include <QMainWindow>
 #include <memory>
@@ -15,7 +20,7 @@
 #include "app/MessageLog.h"
 
 struct MainFormControls;
-class Displays;
+class ModemDisplays;
 class MessageDisplay;
 class WindowLayout;
 
@@ -33,7 +38,7 @@ class TMainModemForm : public QMainWindow {
                   const LogFields& fields);
 
   MainFormControls& Controls() { return *controls; }
-  Displays& Screens() { return *displays; }
+  ModemDisplays& Displays() { return *displays; }
   MessageDisplay& Messages() { return *messages; }
   WindowLayout& Layout() { return *layout; }
 
@@ -43,7 +48,7 @@ class TMainModemForm : public QMainWindow {
 
  private:
   std::unique_ptr<MainFormControls> controls;
-  std::unique_ptr<Displays> displays;
+  std::unique_ptr<ModemDisplays> displays;
   std::unique_ptr<MessageDisplay> messages;
   std::unique_ptr<WindowLayout> layout;
 };

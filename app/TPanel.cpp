@@ -59,11 +59,11 @@ bool TPanel::AlignOf(const QWidget* child, TAlign& align) const {
   return false;
 }
 
-std::vector<QWidget*> TPanel::AlignedChildren() const {
-  std::vector<QWidget*> children;
+std::vector<TPanel::Entry> TPanel::AlignedChildren() const {
+  std::vector<Entry> children;
   for (const TAlign a : PlacingOrder) {
     for (const Entry& e : entries) {
-      if (e.Align == a) children.push_back(e.Child);
+      if (e.Align == a) children.push_back(e);
     }
   }
   return children;
@@ -78,10 +78,8 @@ void TPanel::Realign() {
   if (realigning) return;
   realigning = true;
   QRect free = InnerRect();
-  for (QWidget* child : AlignedChildren()) {
+  for (const auto& [child, align] : AlignedChildren()) {
     if (child->isHidden()) continue;
-    TAlign align = TAlign::alClient;
-    AlignOf(child, align);
     QRect r;
     switch (align) {
       case TAlign::alTop:

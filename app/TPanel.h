@@ -28,8 +28,12 @@ class TPanel : public QFrame {
   void SetAlign(QWidget* child, TAlign align);
   // The alignment of a registered child; false when child is not registered.
   bool AlignOf(const QWidget* child, TAlign& align) const;
+  struct Entry {
+    QWidget* Child;
+    TAlign Align;
+  };
   // The registered children in placing order.
-  std::vector<QWidget*> AlignedChildren() const;
+  std::vector<Entry> AlignedChildren() const;
 
   // Places the registered visible children inside the bevels, and the
   // children of any nested TPanel.
@@ -45,11 +49,7 @@ class TPanel : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Entry {
-    QWidget* Child;
-    TAlign Align;
-  };
-  std::vector<Entry> entries;
+  std::vector<Entry> entries;  // in order of registration
   TBevel bevelOuter;
   TBevel bevelInner;
   bool realigning = false;

@@ -21,9 +21,7 @@ QWidget* TSplitter::ResizedControl() const {
   TAlign mine = TAlign::alLeft;
   if (!panel->AlignOf(this, mine)) return nullptr;
   const QRect g = geometry();
-  for (QWidget* c : panel->AlignedChildren()) {
-    TAlign a = TAlign::alClient;
-    panel->AlignOf(c, a);
+  for (const auto& [c, a] : panel->AlignedChildren()) {
     if (c == this || c->isHidden() || a != mine) continue;
     const QRect r = c->geometry();
     const bool touches = (mine == TAlign::alLeft && r.right() + 1 == g.left()) ||
@@ -56,10 +54,8 @@ void TSplitter::mousePressEvent(QMouseEvent* event) {
   const QRect inner = panel->InnerRect();
   int room = h ? inner.width() : inner.height();
   int fillMin = 0;
-  for (QWidget* c : panel->AlignedChildren()) {
+  for (const auto& [c, a] : panel->AlignedChildren()) {
     if (c->isHidden()) continue;
-    TAlign a = TAlign::alClient;
-    panel->AlignOf(c, a);
     const bool sameDirection = h ? (a == TAlign::alLeft || a == TAlign::alRight)
                                  : (a == TAlign::alTop || a == TAlign::alBottom);
     if (sameDirection && c != control) room -= h ? c->width() : c->height();

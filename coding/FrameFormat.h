@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "coding/TReedSolomon.h"
+
 // "012345" twelve times; the receiver synchronises on SyncPattern.
 inline constexpr std::string_view SyncPattern = "012345";
 inline constexpr std::string_view SyncPreamble =
@@ -37,14 +39,11 @@ std::string VoxLeadIn(std::uint8_t Protocol);
 // Header fields sent in front of the body, each ended by one NUL.
 inline constexpr int FrameFieldCount = 8;
 
-// ProtocolV22: one RS(255,223) codeword of 32 parity bytes and a 223-byte
-// block of a two-digit hexadecimal length, the outer cipher text and random
-// padding.
-inline constexpr std::size_t RsParityBytes = 32;
-inline constexpr std::size_t RsBlockBytes = 223;
-inline constexpr std::size_t RsCodewordBytes = RsParityBytes + RsBlockBytes;
+// ProtocolV22: one Reed-Solomon codeword whose data block holds the length
+// of the outer cipher text as two uppercase hexadecimal digits, the cipher
+// text and random padding bytes (0 to 254) up to the block's end.
 inline constexpr std::size_t RsLengthDigits = 2;
-inline constexpr std::size_t RsMaxFrameBytes = RsBlockBytes - RsLengthDigits;  // 221
+inline constexpr std::size_t RsMaxFrameBytes = RsDataBytes - RsLengthDigits;  // 221
 
 // The Crc32 of Text as ten zero-padded unsigned decimal digits and "#"; put
 // in front of every layer so that a receiver can tell a fitting key.

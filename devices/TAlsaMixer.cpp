@@ -1,5 +1,7 @@
 #include "devices/TAlsaMixer.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 #include <array>
 

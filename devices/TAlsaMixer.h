@@ -4,10 +4,14 @@
 // playback volume of an element as raw steps, and the poll descriptors that
 // announce changes made by any program. Used by TMixerControl.
 
-#include <alsa/asoundlib.h>
-
 #include <string>
 #include <vector>
+
+// ALSA's handles, declared here so that users need not include ALSA.
+struct _snd_mixer;
+struct _snd_mixer_elem;
+using snd_mixer_t = _snd_mixer;
+using snd_mixer_elem_t = _snd_mixer_elem;
 
 class TAlsaMixer {
  public:

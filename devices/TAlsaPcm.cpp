@@ -2,6 +2,7 @@
 
 #include "devices/MMErrorText.h"
 
+#include <alsa/asoundlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -66,7 +67,10 @@ TAlsaPcm::~TAlsaPcm() {
 
 bool TAlsaPcm::Accepts(const std::string& PcmName, TWaveDirection Direction) {
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, PcmName.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK) < 0) return false;
+  // A device in use by another program cannot be asked; it is listed as
+  // usable, and opening it while it is still busy says so.
+  if (const int err = snd_pcm_open(&pcm, PcmName.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK); err < 0)
+    return err == -EBUSY;
   snd_pcm_hw_params_t* hw;
   snd_pcm_hw_params_alloca(&hw);
   const bool ok = RestrictToFormat(pcm, hw);
@@ -111,7 +115,9 @@ std::uint32_t TAlsaPcm::SetUp() {
   snd_pcm_uframes_t ring = Direction == TWaveDirection::Input ? CaptureRingFrames : PlaybackRingFrames;
   snd_pcm_hw_params_set_buffer_size_near(Pcm, hw, &ring);
   if (const int err = snd_pcm_hw_params(Pcm, hw); err < 0) return MMResultFromAlsa(err);
-  snd_pcm_hw_params_get_buffer_size(hw, &BufferFrames);
+  snd_pcm_uframes_t frames = 0;
+  snd_pcm_hw_params_get_buffer_size(hw, &frames);
+  BufferFrames = frames;
   return MMSYSERR_NOERROR;
 }
 
@@ -271,8 +277,8 @@ void TAlsaPcm::ReturnPlayed() {
   if (avail == -EPIPE) return Underrun();
   if (avail < 0) return Recover(static_cast<int>(avail));
   const std::uint64_t inRing =
-      std::min<std::uint64_t>(FramesWritten, BufferFrames > static_cast<snd_pcm_uframes_t>(avail)
-                                                 ? BufferFrames - static_cast<snd_pcm_uframes_t>(avail)
+      std::min<std::uint64_t>(FramesWritten, BufferFrames > static_cast<unsigned long>(avail)
+                                                 ? BufferFrames - static_cast<unsigned long>(avail)
                                                  : 0);
   const std::uint64_t played = FramesWritten - inRing;
   while (!Playing.empty() && Playing.front().End <= played) {

@@ -12,8 +12,6 @@
 
 #include "devices/TWaveHeader.h"
 
-#include <alsa/asoundlib.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,6 +19,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+// ALSA's handle, declared here so that users of the wave objects need not
+// include ALSA.
+struct _snd_pcm;
+using snd_pcm_t = _snd_pcm;
 
 // The MMResult code for a negative ALSA or errno error.
 std::uint32_t MMResultFromAlsa(int Error);
@@ -52,8 +55,8 @@ class TAlsaPcm {
   std::uint32_t Close();
   bool IsOpen() const { return Pcm != nullptr; }
 
-  // The PCM can be opened and takes 48000 Hz mono 16-bit samples; it is
-  // closed again at once.
+  // The PCM can be opened and takes 48000 Hz mono 16-bit samples (it is
+  // closed again at once), or it is busy.
   static bool Accepts(const std::string& PcmName, TWaveDirection Direction);
 
  private:
@@ -81,7 +84,7 @@ class TAlsaPcm {
   const TWaveDirection Direction;
   const TEvents Events;
   snd_pcm_t* Pcm = nullptr;
-  snd_pcm_uframes_t BufferFrames = 0;  // size of the device's ring buffer
+  unsigned long BufferFrames = 0;  // frames the device's ring buffer holds
   int WakeFd = -1;                     // eventfd that interrupts the worker's poll
   std::thread Worker;
 

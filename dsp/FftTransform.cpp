@@ -260,6 +260,16 @@ inline void Pass(TComplexSingle* __restrict a, const TComplexSingle* __restrict 
   a[3 * q] = first[3];
 }
 
+template <int N>
+inline void FftForwardPass(TComplexSingle* a, const TComplexSingle* w) {
+  Pass<N, false>(a, w);
+}
+
+template <int N>
+inline void FftInversePass(TComplexSingle* a, const TComplexSingle* w) {
+  Pass<N, true>(a, w);
+}
+
 constexpr int Log2(int n) { return n <= 1 ? 0 : 1 + Log2(n / 2); }
 
 template <int N>
@@ -267,7 +277,7 @@ void ForwardKernel(TComplexSingle* a, const TwiddleTables& tw) {
   if constexpr (N <= 16) {
     SmallKernel<N, false>(a);
   } else {
-    Pass<N, false>(a, tw[Log2(N) - 1].data());
+    FftForwardPass<N>(a, tw[Log2(N) - 1].data());
     ForwardKernel<N / 4>(a + N / 2, tw);
     ForwardKernel<N / 4>(a + 3 * N / 4, tw);
     ForwardKernel<N / 2>(a, tw);
@@ -282,7 +292,7 @@ void InverseKernel(TComplexSingle* a, const TwiddleTables& tw) {
     InverseKernel<N / 2>(a, tw);
     InverseKernel<N / 4>(a + N / 2, tw);
     InverseKernel<N / 4>(a + 3 * N / 4, tw);
-    Pass<N, true>(a, tw[Log2(N) - 1].data());
+    FftInversePass<N>(a, tw[Log2(N) - 1].data());
   }
 }
 

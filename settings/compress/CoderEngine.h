@@ -78,7 +78,7 @@ private:
 
     TStream& Dest;
     TStream& Source;
-    const TPackProgressHandler& OnProgress;
+    TPackProgressHandler OnProgress;
     std::vector<uint8_t> In;
     std::vector<uint8_t> Out;
     int32_t InPos = 0;

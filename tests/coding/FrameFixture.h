@@ -69,7 +69,7 @@ inline TProtocol TextMessage(std::uint8_t Protocol, std::uint8_t KeyMode, std::s
   m.Rand2 = "98";
   m.From = "RK3ABC";
   m.Group = KeyMode == 5 ? "Inaccesible" : "Group One";
-  m.For = KeyMode == 5 || KeyMode >= 3 ? "UA9XYZ" : "Every One";
+  m.For = KeyMode >= 3 ? "UA9XYZ" : "Every One";
   m.FileName = "0";
   m.Body = std::move(Body);
   m.KeyMode = KeyMode;

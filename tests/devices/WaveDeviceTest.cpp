@@ -279,3 +279,40 @@ TEST(WaveDeviceList, ChoosesDefaultAndConvertingCardDevices) {
   EXPECT_EQ(WaveDeviceName("plughw:CARD=PCH,DEV=0"), "plughw:PCH,0");
   EXPECT_EQ(WaveDeviceName("plughw:CARD=ABCDEFGHIJKLMNOPQRSTUVWXYZ,DEV=10").size(), WaveDeviceNameLength);
 }
+
+TEST_F(WaveDeviceTest, ResetWhileRunningReturnsEachBufferExactlyOnce) {
+  TWaveIn in;  // "null" records silence as fast as buffers come back
+  Buffers buffers;
+  std::array<int, 4> added{}, done{};
+  bool requeue = true;
+  QObject::connect(&in, &TWaveDevice::Done, [&](TWaveHeader* h) {
+    ++done[static_cast<std::size_t>(buffers.IndexOf(h))];
+    if (requeue && in.AddBuffer(h) == MMSYSERR_NOERROR) ++added[static_cast<std::size_t>(buffers.IndexOf(h))];
+  });
+  ASSERT_EQ(in.OpenPcm("null"), MMSYSERR_NOERROR);
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(in.AddBuffer(&buffers.Headers[i]), MMSYSERR_NOERROR);
+    ++added[i];
+  }
+  ASSERT_EQ(in.Start(), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return done[0] >= 20; }));
+  requeue = false;
+  ASSERT_EQ(in.Reset(), MMSYSERR_NOERROR);
+  ASSERT_EQ(in.Close(), MMSYSERR_NOERROR);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(done, added);
+  for (const auto& h : buffers.Headers) EXPECT_FALSE(h.InQueue);
+}
+
+TEST_F(WaveDeviceTest, DestroyingARunningDeviceIsClean) {
+  Buffers buffers;
+  {
+    TWaveIn in;
+    ASSERT_EQ(in.OpenPcm("null"), MMSYSERR_NOERROR);
+    for (auto& h : buffers.Headers) ASSERT_EQ(in.AddBuffer(&h), MMSYSERR_NOERROR);
+    ASSERT_EQ(in.Start(), MMSYSERR_NOERROR);
+    TWaveOut out;
+    ASSERT_EQ(out.OpenPcm("orme_play"), MMSYSERR_NOERROR);
+  }
+  QCoreApplication::processEvents();  // nothing is delivered to the dead objects
+}

@@ -9,9 +9,9 @@
 class QPainter;
 struct MainFormControls;
 
-class Displays {
+class ModemDisplays {
  public:
-  explicit Displays(MainFormControls& controls);
+  explicit ModemDisplays(MainFormControls& controls);
 
   // The waterfall span: 0 "0..4800 Hz", 1 "0..12000 Hz", 2 "0..24000 Hz".
   int WtfRange = 1;
