@@ -23,7 +23,8 @@ class TFIRFilter {
  public:
   // F1, F2: band edges as fractions of the sample rate (F2 read by band-pass
   // and band-stop only); T: transition width in percent; N: number of taps.
-  // The designed pass-band gain is 1/2.
+  // The designed pass-band gain is 1/2. N below 1 throws
+  // std::invalid_argument (from the ring).
   TFIRFilter(std::int32_t Kind, double F1, double F2, double T, std::int32_t N);
 
   // Pushes one input sample and returns y = sum over i of Taps[i] x (the

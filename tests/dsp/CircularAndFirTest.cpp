@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "dsp/TFIRFilter.h"
@@ -51,6 +52,11 @@ TEST(THCicleBuf, OffsetOutsideRangeRaisesRangeErrorWithRunTimeText) {
     }
     EXPECT_EQ(ring.Get(0), 1) << "buffer changed by a failed read";
   }
+}
+
+TEST(THCicleBuf, SizeBelowOneIsRefused) {
+  EXPECT_THROW(THCicleBuf(0), std::invalid_argument);
+  EXPECT_THROW(TFIRFilter(FirLowPass, 0.1, 0, 10, 0), std::invalid_argument);
 }
 
 TEST(TFIRFilter, LowPassFiveTapsKnownAnswer) {
