@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -145,14 +144,6 @@ class Deflater {
   }
 
   int Older(int c) const { return Chain[c & (W - 1)]; }
-
-  // Four bytes in machine order, for equality tests only.
-  static std::uint32_t Word32(const std::uint8_t* p)
-  {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
 
   // The first position q2 >= q where q2 == limit or B[q2] differs from the
   // byte as far behind it as p is behind q.
@@ -321,10 +312,10 @@ bool Deflater::FindLongerMatch(int i, int c, int count)
   const int slotMask = W - 1;
   const int low = Low;
   int distance = D;
-  std::uint32_t tail = Word32(b + i + length - 3);
+  std::uint32_t tail = MsgBinary::LoadWord32(b + i + length - 3);
   bool found = false;
   for (;;) {
-    if (Word32(b + c + length - 3) == tail) {
+    if (MsgBinary::LoadWord32(b + c + length - 3) == tail) {
       const int gain = MatchExtent(c, i, limit) - i - length;
       const int d = i - c;
       if (AcceptLongerMatch(gain, d, distance)) {
@@ -332,7 +323,7 @@ bool Deflater::FindLongerMatch(int i, int c, int count)
         distance = d;
         found = true;
         if (i + length == limit) break;
-        tail = Word32(b + i + length - 3);
+        tail = MsgBinary::LoadWord32(b + i + length - 3);
       }
     }
     c = chain[c & slotMask];
