@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 
+#include "coding/BigEndian.h"
 #include "coding/WipeMemory.h"
 
 namespace {
@@ -254,9 +255,7 @@ void BuildSchedule(TCast256Context& ctx, const std::uint8_t* key, std::uint32_t 
   std::uint8_t padded[32] = {};
   for (std::uint32_t i = 0; i < keyLen && i < 32; ++i) padded[i] = key[i];
   Word k[8];
-  for (int w = 0; w < 8; ++w) {
-    k[w] = Word{padded[4 * w]} << 24 | Word{padded[4 * w + 1]} << 16 | Word{padded[4 * w + 2]} << 8 | padded[4 * w + 3];
-  }
+  for (int w = 0; w < 8; ++w) k[w] = LoadBigEndian(padded + 4 * w);
   for (int i = 0; i < 12; ++i) {
     KeyOctave(k, 2 * i);
     KeyOctave(k, 2 * i + 1);
@@ -288,19 +287,12 @@ void ReverseQuad(Block& b, const QuadKey& q) {
 
 Block LoadBlock(const std::uint8_t* p) {
   Block b;
-  for (int w = 0; w < 4; ++w) {
-    b[w] = Word{p[4 * w]} << 24 | Word{p[4 * w + 1]} << 16 | Word{p[4 * w + 2]} << 8 | p[4 * w + 3];
-  }
+  for (int w = 0; w < 4; ++w) b[w] = LoadBigEndian(p + 4 * w);
   return b;
 }
 
 void StoreBlock(const Block& b, std::uint8_t* p) {
-  for (int w = 0; w < 4; ++w) {
-    p[4 * w] = static_cast<std::uint8_t>(b[w] >> 24);
-    p[4 * w + 1] = static_cast<std::uint8_t>(b[w] >> 16);
-    p[4 * w + 2] = static_cast<std::uint8_t>(b[w] >> 8);
-    p[4 * w + 3] = static_cast<std::uint8_t>(b[w]);
-  }
+  for (int w = 0; w < 4; ++w) StoreBigEndian(b[w], p + 4 * w);
 }
 
 // E: six forward quad-rounds, then six reverse ones.

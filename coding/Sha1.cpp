@@ -4,13 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#include "coding/BigEndian.h"
 #include "coding/WipeMemory.h"
 
 namespace {
-
-std::uint32_t LoadBigEndian(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
 
 // One 80-step compression of Ctx.Block into the chaining words. The block is
 // zero-filled afterwards so that no message bytes linger in the context.
@@ -99,10 +96,8 @@ TSha1Digest Sha1Final(std::unique_ptr<TSha1Context> Ctx) {
     Compress(ctx);
     ctx.BlockUsed = 0;
   }
-  for (int i = 0; i < 4; ++i) {
-    ctx.Block[56 + i] = static_cast<std::uint8_t>(ctx.LengthHigh >> (24 - 8 * i));
-    ctx.Block[60 + i] = static_cast<std::uint8_t>(ctx.LengthLow >> (24 - 8 * i));
-  }
+  StoreBigEndian(ctx.LengthHigh, ctx.Block + 56);
+  StoreBigEndian(ctx.LengthLow, ctx.Block + 60);
   Compress(ctx);
   const TSha1Digest digest{ctx.H[0], ctx.H[1], ctx.H[2], ctx.H[3], ctx.H[4]};
   Ctx.reset();  // the destructor wipes the whole context

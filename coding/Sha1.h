@@ -1,6 +1,6 @@
 #pragma once
 
-// SHA-1 of FIPS 180-1, used to turn a key word into cipher-key material. The
+// The SHA-1 hash, used to turn a key word into cipher-key material. The
 // digest is handed out as the five chaining words H0 to H4 (H0 = the first
 // four digest bytes read big-endian), not as 20 bytes.
 //

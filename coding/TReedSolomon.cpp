@@ -9,8 +9,6 @@ namespace {
 
 constexpr int FieldBits = 8;
 
-int Mod255(int x) { return x % 255; }
-
 }  // namespace
 
 TReedSolomon::TReedSolomon() {
@@ -46,6 +44,7 @@ void TReedSolomon::BuildFieldTables() {
     const std::uint8_t prev = AlphaTo[i - 1];
     AlphaTo[i] = prev >= 128 ? static_cast<std::uint8_t>((prev << 1) ^ alpha8) : static_cast<std::uint8_t>(prev << 1);
   }
+  for (int i = 255; i < 2 * 255; ++i) AlphaTo[i] = AlphaTo[i - 255];
   IndexOf.fill(-1);
   for (int i = 0; i < 255; ++i) IndexOf[AlphaTo[i]] = static_cast<std::int16_t>(i);
 }
@@ -65,19 +64,19 @@ void TReedSolomon::BuildGenerator() {
 
 std::uint8_t TReedSolomon::Mul(std::uint8_t a, std::uint8_t b) const {
   if (a == 0 || b == 0) return 0;
-  return AlphaTo[Mod255(IndexOf[a] + IndexOf[b])];
+  return AlphaTo[IndexOf[a] + IndexOf[b]];
 }
 
 std::uint8_t TReedSolomon::Div(std::uint8_t a, std::uint8_t b) const {
   if (a == 0) return 0;
-  return AlphaTo[Mod255(IndexOf[a] - IndexOf[b] + 255)];
+  return AlphaTo[IndexOf[a] - IndexOf[b] + 255];
 }
 
 // p(alpha^logX) by Horner's rule.
 std::uint8_t TReedSolomon::Eval(const Poly& p, int degree, int logX) const {
   std::uint8_t sum = 0;
   for (int i = degree; i >= 0; --i) {
-    sum = sum == 0 ? p[i] : static_cast<std::uint8_t>(AlphaTo[Mod255(IndexOf[sum] + logX)] ^ p[i]);
+    sum = sum == 0 ? p[i] : static_cast<std::uint8_t>(AlphaTo[IndexOf[sum] + logX] ^ p[i]);
   }
   return sum;
 }
@@ -96,9 +95,9 @@ int TReedSolomon::Encode(const void* Src, void* Dst) {
     }
     for (int j = RsParityBytes - 1; j > 0; --j) {
       b[j] = GeneratorLog[j] == -1 ? b[j - 1]
-                                   : static_cast<std::uint8_t>(b[j - 1] ^ AlphaTo[Mod255(GeneratorLog[j] + f)]);
+                                   : static_cast<std::uint8_t>(b[j - 1] ^ AlphaTo[GeneratorLog[j] + f]);
     }
-    b[0] = AlphaTo[Mod255(GeneratorLog[0] + f)];
+    b[0] = AlphaTo[GeneratorLog[0] + f];
   }
   auto* out = static_cast<std::uint8_t*>(Dst);
   std::memcpy(out, b, RsParityBytes);
@@ -106,14 +105,19 @@ int TReedSolomon::Encode(const void* Src, void* Dst) {
   return RsDataBytes;
 }
 
-// S_i = r(alpha^i) for i = 1 to 32, from the received word in log form.
+// S_i = r(alpha^i) for i = 1 to 32, from the received word in log form:
+// byte j adds alpha^(log r_j + i j), its exponent growing by j from one
+// syndrome to the next.
 void TReedSolomon::ComputeSyndromes(std::uint8_t (&s)[RsParityBytes]) const {
-  for (int i = 1; i <= RsParityBytes; ++i) {
-    std::uint8_t sum = 0;
-    for (int j = 0; j < RsCodewordBytes; ++j) {
-      if (Received[j] != -1) sum ^= AlphaTo[Mod255(Received[j] + i * j)];
+  std::fill(s, s + RsParityBytes, 0);
+  for (int j = 0; j < RsCodewordBytes; ++j) {
+    if (Received[j] == -1) continue;
+    int exponent = Received[j];
+    for (int i = 0; i < RsParityBytes; ++i) {
+      exponent += j;
+      if (exponent >= 255) exponent -= 255;
+      s[i] ^= AlphaTo[exponent];
     }
-    s[i - 1] = sum;
   }
 }
 
@@ -151,36 +155,49 @@ int TReedSolomon::FindLocator(const std::uint8_t (&s)[RsParityBytes], Poly& lamb
   return length;
 }
 
+// Chien search: lambda(alpha^i) = 0 for i = 1 to 255 marks an error at byte
+// 255 - i (byte 0 for i = 255). Term k of lambda is kept as a log that grows
+// by k per step. lambda has degree at most L, so at most L roots turn up;
+// fewer than L means the errors do not lie on L distinct bytes of the word.
+int TReedSolomon::FindErrorPositions(const Poly& lambda, int length, int (&positions)[RsMaxErrors]) const {
+  int term[RsMaxErrors + 1];
+  for (int k = 1; k <= length; ++k) term[k] = IndexOf[lambda[k]];
+  int found = 0;
+  for (int i = 1; i <= 255; ++i) {
+    std::uint8_t sum = lambda[0];
+    for (int k = 1; k <= length; ++k) {
+      if (term[k] == -1) continue;
+      term[k] += k;
+      if (term[k] >= 255) term[k] -= 255;
+      sum ^= AlphaTo[term[k]];
+    }
+    if (sum == 0) positions[found++] = (255 - i) % 255;
+  }
+  return found;
+}
+
 int TReedSolomon::Decode(const void* Src, void* Dst) {
   const auto* src = static_cast<const std::uint8_t*>(Src);
   auto* dst = static_cast<std::uint8_t*>(Dst);
   for (int j = 0; j < RsCodewordBytes; ++j) Received[j] = IndexOf[src[j]];
   std::memcpy(Output.data(), src, RsCodewordBytes);
-  const auto giveUp = [&] {
+  // A codeword, and a word that cannot be corrected, go out as they came in.
+  const auto asReceived = [&](int result) {
     std::memmove(dst, src, RsCodewordBytes);
-    return -1;
+    return result;
   };
 
   std::uint8_t s[RsParityBytes];
   ComputeSyndromes(s);
-  if (std::all_of(s, s + RsParityBytes, [](std::uint8_t v) { return v == 0; })) {
-    std::memmove(dst, src, RsCodewordBytes);
-    return 0;
-  }
+  if (std::all_of(s, s + RsParityBytes, [](std::uint8_t v) { return v == 0; })) return asReceived(0);
 
   Poly lambda;
   const int length = FindLocator(s, lambda);
-  if (length > RsMaxErrors) return giveUp();
+  if (length > RsMaxErrors) return asReceived(-1);
 
-  // Chien search: lambda(alpha^i) = 0 marks an error at byte 255 - i. lambda
-  // has degree at most L, so at most L roots turn up; fewer than L means the
-  // errors do not lie on L distinct bytes of the word.
   int positions[RsMaxErrors];
-  int found = 0;
-  for (int i = 1; i <= 255; ++i) {
-    if (Eval(lambda, length, i) == 0) positions[found++] = (255 - i) % 255;
-  }
-  if (found != length) return giveUp();
+  const int found = FindErrorPositions(lambda, length, positions);
+  if (found != length) return asReceived(-1);
 
   // Forney: with omega = S(x) lambda(x) mod x^32, the error at X = alpha^pos
   // is omega(1/X) / lambda'(1/X); lambda' keeps the odd terms of lambda.

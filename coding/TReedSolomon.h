@@ -64,11 +64,14 @@ class TReedSolomon {
   std::uint8_t Mul(std::uint8_t a, std::uint8_t b) const;
   std::uint8_t Div(std::uint8_t a, std::uint8_t b) const;
   std::uint8_t Eval(const Poly& p, int degree, int logX) const;
+  int FindErrorPositions(const Poly& lambda, int length, int (&positions)[RsMaxErrors]) const;
   void ComputeSyndromes(std::uint8_t (&s)[RsParityBytes]) const;
   int FindLocator(const std::uint8_t (&s)[RsParityBytes], Poly& lambda) const;
 
   // Field tables.
-  std::array<std::uint8_t, 255> AlphaTo{};  // alpha^i, i = 0 to 254
+  // alpha^i for i = 0 to 254, stored twice over so that the sum of two logs
+  // indexes it without a reduction modulo 255.
+  std::array<std::uint8_t, 2 * 255> AlphaTo{};
   std::array<std::int16_t, 256> IndexOf{};  // log of each byte, -1 for 0
   std::array<std::int16_t, RsParityBytes + 1> GeneratorLog{};  // g_0 to g_32 as logs
 

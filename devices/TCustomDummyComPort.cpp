@@ -58,6 +58,7 @@ void TCustomDummyComPort::Close() {
 }
 
 bool TCustomDummyComPort::ApplyLineSettings() {
+  if (BaudIndex >= BaudRates.size()) return false;  // a damaged setting is refused like a bad rate
   termios2 tio{};
   if (::ioctl(Handle, TCGETS2, &tio) != 0) return false;
   tio.c_iflag = 0;  // binary: no parity check, no XON/XOFF, no translation

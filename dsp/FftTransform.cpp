@@ -24,7 +24,9 @@
 // the inverse, preceded) by the three smaller kernels. Data and tables are
 // single precision; each butterfly and each small kernel computes in double
 // and rounds to single only when it stores, so that nothing is rounded twice
-// inside one of them.
+// inside one of them. Double rather than 80-bit extended: the SSE units have
+// no extended type, and double already holds every product of two singles
+// exactly.
 
 namespace {
 
@@ -43,8 +45,9 @@ constexpr int SizeIndex(int n) {
   return -1;
 }
 
-// Number of twiddle entries + 1 of a size: N/4 up to 512; from 1024 on the
-// second eighth of the circle is read backwards from the first.
+// The twiddle table of size n holds w^1 .. w^(span - 1): span N/4 up to 512;
+// from 1024 on N/8, the second eighth of the circle being read backwards from
+// the first.
 constexpr int TwiddleSpan(int n) { return n <= 512 ? n / 4 : n / 8; }
 
 using TwiddleTables = std::array<std::vector<TComplexSingle>, FftSizeCount>;
@@ -204,24 +207,67 @@ inline void Butterfly(TComplexSingle& a0, TComplexSingle& a1, TComplexSingle& a2
   }
 }
 
-// Runs the butterflies k = 0 .. q-1 of one pass of size N >= 32 with w^k from
-// the size's twiddle table w (entry k - 1 = w^k). From 1024 on the table
-// stops below N/8: w^(N/8) is (sqrt 1/2, sqrt 1/2), and above it
-// w^k = i conj(w^(q-k)), the entry of q - k with cosine and sine exchanged.
+// w^k of a pass of size N >= 32 as (cos, sin), from the size's twiddle table
+// w (entry k - 1 = w^k). From 1024 on the table stops below N/8: w^(N/8) is
+// (sqrt 1/2, sqrt 1/2), and above it w^k = i conj(w^(q-k)), the entry of
+// q - k with cosine and sine exchanged.
+template <int N>
+inline void Twiddle(const TComplexSingle* w, int k, double& c, double& s) {
+  constexpr int q = N / 4, m = TwiddleSpan(N);
+  if (k == 0) {
+    c = 1;
+    s = 0;
+  } else if (k < m) {
+    c = w[k - 1].Re;
+    s = w[k - 1].Im;
+  } else if (k == m) {
+    c = Sqrt1_2;
+    s = Sqrt1_2;
+  } else {
+    c = w[q - k - 1].Im;
+    s = w[q - k - 1].Re;
+  }
+}
+
+// Butterflies k = 0 .. B-1 of a pass with quarter length Q, their twiddles
+// given; a plain loop over contiguous values that the compiler can widen.
+template <int Q, bool Inverse, int B>
+inline void PassBlock(TComplexSingle* __restrict a, const double* __restrict c,
+                      const double* __restrict s) {
+  for (int j = 0; j < B; ++j) {
+    Butterfly<Inverse>(a[j], a[j + Q], a[j + 2 * Q], a[j + 3 * Q], c[j], s[j]);
+  }
+}
+
+// The butterflies k = 0 .. q-1 of one pass of size N >= 32, in blocks whose
+// twiddles are looked up first. The k = 0 butterfly multiplies by nothing:
+// its block runs it with w^0 = (1, 0) like the others, and it is then run
+// again, without the multiplication, on the saved inputs.
 template <int N, bool Inverse>
 inline void Pass(TComplexSingle* __restrict a, const TComplexSingle* __restrict w) {
-  constexpr int q = N / 4, m = TwiddleSpan(N);
-  Butterfly<Inverse, true>(a[0], a[q], a[2 * q], a[3 * q]);
-  for (int k = 1; k < m; ++k) {
-    Butterfly<Inverse>(a[k], a[k + q], a[k + 2 * q], a[k + 3 * q], w[k - 1].Re, w[k - 1].Im);
+  constexpr int q = N / 4;
+  constexpr int block = q < 16 ? q : 16;
+  TComplexSingle first[4] = {a[0], a[q], a[2 * q], a[3 * q]};
+  for (int k0 = 0; k0 < q; k0 += block) {
+    double c[block], s[block];
+    for (int j = 0; j < block; ++j) Twiddle<N>(w, k0 + j, c[j], s[j]);
+    PassBlock<q, Inverse, block>(a + k0, c, s);
   }
-  if constexpr (m < q) {
-    Butterfly<Inverse>(a[m], a[m + q], a[m + 2 * q], a[m + 3 * q], Sqrt1_2, Sqrt1_2);
-    for (int k = m + 1; k < q; ++k) {
-      const TComplexSingle& t = w[q - k - 1];
-      Butterfly<Inverse>(a[k], a[k + q], a[k + 2 * q], a[k + 3 * q], t.Im, t.Re);
-    }
-  }
+  Butterfly<Inverse, true>(first[0], first[1], first[2], first[3]);
+  a[0] = first[0];
+  a[q] = first[1];
+  a[2 * q] = first[2];
+  a[3 * q] = first[3];
+}
+
+template <int N>
+inline void FftForwardPass(TComplexSingle* a, const TComplexSingle* w) {
+  Pass<N, false>(a, w);
+}
+
+template <int N>
+inline void FftInversePass(TComplexSingle* a, const TComplexSingle* w) {
+  Pass<N, true>(a, w);
 }
 
 constexpr int Log2(int n) { return n <= 1 ? 0 : 1 + Log2(n / 2); }
@@ -231,7 +277,7 @@ void ForwardKernel(TComplexSingle* a, const TwiddleTables& tw) {
   if constexpr (N <= 16) {
     SmallKernel<N, false>(a);
   } else {
-    Pass<N, false>(a, tw[Log2(N) - 1].data());
+    FftForwardPass<N>(a, tw[Log2(N) - 1].data());
     ForwardKernel<N / 4>(a + N / 2, tw);
     ForwardKernel<N / 4>(a + 3 * N / 4, tw);
     ForwardKernel<N / 2>(a, tw);
@@ -246,7 +292,7 @@ void InverseKernel(TComplexSingle* a, const TwiddleTables& tw) {
     InverseKernel<N / 2>(a, tw);
     InverseKernel<N / 4>(a + N / 2, tw);
     InverseKernel<N / 4>(a + 3 * N / 4, tw);
-    Pass<N, true>(a, tw[Log2(N) - 1].data());
+    FftInversePass<N>(a, tw[Log2(N) - 1].data());
   }
 }
 

@@ -20,7 +20,7 @@ std::string CountingBytes(std::size_t n) {
   return s;
 }
 
-const std::string FipsTwoBlock = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+const std::string TwoBlockMessage = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
 
 }  // namespace
 
@@ -33,7 +33,7 @@ TEST(Sha1, KnownAnswers) {
   } cases[] = {
       {"", {0xDA39A3EEu, 0x5E6B4B0Du, 0x3255BFEFu, 0x95601890u, 0xAFD80709u}},
       {"abc", {0xA9993E36u, 0x4706816Au, 0xBA3E2571u, 0x7850C26Cu, 0x9CD0D89Du}},
-      {FipsTwoBlock, {0x84983E44u, 0x1C3BD26Eu, 0xBAAE4AA1u, 0xF95129E5u, 0xE54670F1u}},
+      {TwoBlockMessage, {0x84983E44u, 0x1C3BD26Eu, 0xBAAE4AA1u, 0xF95129E5u, 0xE54670F1u}},
       {std::string(1000000, 'a'), {0x34AA973Cu, 0xD4C4DAA4u, 0xF61EEB2Bu, 0xDBAD2731u, 0x6534016Fu}},
       {CountingBytes(55), {0x8AE2D467u, 0x29CFE68Fu, 0xF927AF5Eu, 0xEC9C7D1Bu, 0x66D65AC2u}},
       {CountingBytes(56), {0x636E2EC6u, 0x98DAC903u, 0x498E648Bu, 0xD2F3AF64u, 0x1D3C88CBu}},
@@ -47,7 +47,7 @@ TEST(Sha1, KnownAnswers) {
 // Splitting the message over several updates must not change the digest,
 // wherever the cut falls relative to the 64-byte blocks.
 TEST(Sha1, UpdatesInPiecesMatchOneUpdate) {
-  const std::string message = FipsTwoBlock + FipsTwoBlock + "tail";
+  const std::string message = TwoBlockMessage + TwoBlockMessage + "tail";
   const TSha1Digest whole = HashOf(message);
   for (std::size_t cut = 0; cut <= message.size(); ++cut) {
     auto ctx = Sha1Create();

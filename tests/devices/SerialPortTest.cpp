@@ -141,6 +141,13 @@ TEST(SerialPort, FailedOpensLeaveThePortReusable) {
   EXPECT_FALSE(port.Active());
   EXPECT_FALSE(port.WriteStr("x"));
   port.Close();
+  PseudoTerminal other;
+  port.Port = other.Slave;
+  port.BaudIndex = 15;  // beyond the table
+  EXPECT_FALSE(port.Open());
+  EXPECT_FALSE(port.Active());
+  port.BaudIndex = 6;
+  port.Close();
 
   holder.Close();
   port.Port = pty.Slave;

@@ -1,0 +1,42 @@
+#pragma once
+
+// The message display: writes every logged message as one coloured entry
+// into the receive window MemoSMSFrom and, as the same text, into the
+// message log. The main window owns one; the frame decoder (received
+// messages) and the transmit path (sent frames) hand their messages to it
+// through TMainModemForm::LogMessage.
+
+#include <QTextCharFormat>
+#include <string>
+
+#include "app/MessageLog.h"
+
+class QTextEdit;
+
+class MessageDisplay {
+ public:
+  explicit MessageDisplay(QTextEdit& MemoSMSFrom);
+
+  // Builds the entry (see BuildLogEntry) and adds it, the clock warning
+  // when due and the separator line to the log and to the receive window.
+  void LogMessage(const std::string& Kind, const std::string& Digit, bool Received, bool Skew,
+                  const LogFields& fields);
+
+  // Empties the receive window and shows the whole log since start in
+  // black; later entries come in their own colours.
+  void ShowLog();
+
+  MessageLog& Log() { return log; }
+  const MessageLog& Log() const { return log; }
+
+  // Colour and style of the text added next to the receive window.
+  QTextCharFormat RxTextAttributes;
+
+ private:
+  // Adds text (CR LF line breaks) as new lines at the window's end in the
+  // current attributes.
+  void AddLines(const std::string& text);
+
+  QTextEdit& memo;
+  MessageLog log;  // the window's MessageLog
+};

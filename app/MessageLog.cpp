@@ -1,0 +1,110 @@
+#include "app/MessageLog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/DateTime.h"
+
+namespace {
+
+const std::string CrLf = "\r\n";
+
+std::string KindText(const std::string& Kind, bool hasBody) {
+  if (Kind == "T") return hasBody ? ">>> SMS " : ">>> Blank ";
+  if (Kind == "F") return ">>> File ";
+  if (Kind == "A") return ">>> Delivery Confirmation ";
+  if (Kind == "S") return ">>> Time Request ";
+  if (Kind == "$") return ">>> Timed ";
+  return "";
+}
+
+std::string KeyModeText(const std::string& Digit) {
+  if (Digit == "0") return " >>> All Call.";
+  if (Digit == "1") return " >>> Open Group.";
+  if (Digit == "2") return " >>> Simulation Stability Group.";
+  if (Digit == "3") return " >>> Open For.";
+  if (Digit == "4") return " >>> Simulation Stability For.";
+  if (Digit == "5") return " >>>";
+  return "";
+}
+
+// The answer text that stands for "no answer text": the characters 7 and 3.
+const std::string NoAnswerText = "\x07\x03";
+
+std::optional<TColor> KindColor(const std::string& Kind, bool Received) {
+  if (Kind == "S" || Kind == "$") return Received ? 0x008000 : 0x000080;  // green, maroon
+  if (Kind == "T") return Received ? 0xFF0000 : 0x0000FF;                 // blue, red
+  if (Kind == "A") return Received ? 0xFF8000 : 0x0000FF;
+  if (Kind == "F") return Received ? 0xA00000 : 0xFF00FF;                 // fuchsia when sent
+  return std::nullopt;
+}
+
+}  // namespace
+
+LogFields FieldsOfSent(const TProtocol& TxMessage) {
+  return {TxMessage.From, TxMessage.Group, TxMessage.For, TxMessage.FileName, TxMessage.Body,
+          TimestampToLocalText(TxMessage.Time)};
+}
+
+LogEntry BuildLogEntry(const std::string& Kind, const std::string& Digit, bool Received,
+                       bool Skew, const LogFields& fields) {
+  const bool hasBody = !fields.Body.empty();
+  std::string e = KindText(Kind, hasBody) + "From: " + fields.From + ", Group: " + fields.Group +
+                  ", For: " + fields.For + ".";
+  if (Kind != "A") e += CrLf;
+  if (Kind == "T" && hasBody) e += CrLf + fields.Body + CrLf + CrLf;
+  if (Kind == "A" && fields.Body != NoAnswerText) e += CrLf + ">>> " + fields.Body;
+  if (Kind == "F") e += fields.FileName + CrLf;
+  if (Kind != "A") e += "<<< " + fields.TimeText + KeyModeText(Digit);
+
+  LogEntry entry;
+  entry.Text = e;
+  entry.Color = KindColor(Kind, Received);
+  entry.Italic = Kind == "A";
+  entry.SkewWarning = Skew && (Kind == "F" || Kind == "T");
+  return entry;
+}
+
+void MessageLog::Add(const LogEntry& entry) {
+  items.push_back(entry.Text);
+  if (entry.SkewWarning) items.push_back(SkewWarningLine);
+  items.push_back(SeparatorLine);
+  LogSaved = false;
+}
+
+std::string MessageLog::Text() const {
+  std::string text;
+  for (const std::string& item : items) text += item + CrLf;
+  return text;
+}
+
+void MessageLog::SaveToFile(const std::filesystem::path& path) {
+  // Write beside the target and rename, so that a failed save never leaves
+  // a half-written log in place of a good one.
+  std::filesystem::path partial = path;
+  partial += ".partial";
+  const std::string text = Text();
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (out) out.close();
+    if (!out) {
+      const std::string reason = std::strerror(errno);
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      throw std::runtime_error("Cannot write the message log \"" + path.string() + "\": " + reason);
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, path, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    throw std::runtime_error("Cannot write the message log \"" + path.string() + "\": " +
+                             error.message());
+  }
+  LogSaved = true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The main window's layout rules: the waterfall's show and hide, the
+// waterfall splitter (narrowing the waterfall narrows the window), the
+// splitter between the message panes, which pane takes a change of the
+// window's height, and the address bar that rides on that splitter. Owned
+// by TMainModemForm, which calls FormResize on every resize.
+
+class QMainWindow;
+struct MainFormControls;
+
+class WindowLayout {
+ public:
+  WindowLayout(QMainWindow& form, MainFormControls& controls);
+
+  // The pane at its 30-pixel minimum keeps it; the other one takes the new
+  // height. Then the address bar is placed again.
+  void FormResize();
+  // Puts the address bar and the transmit memo's "Clear" onto Splitter2.
+  void PlaceTxBar();
+  // Shows or hides the waterfall and its splitter as the item is checked.
+  void mnuWaterfallClick();
+
+  bool Splitter1CanResize(int& NewSize);
+  void Splitter1Moved();
+  bool Splitter2CanResize(int& NewSize);
+  void Splitter2Moved();
+
+  // The waterfall panel's width before a splitter drag, pixels.
+  int SpectrWidthBeforeDrag = 0;
+
+ private:
+  // The window may not be narrower than the message area's minimum plus
+  // the waterfall when shown, nor lower than the panes' minimum heights.
+  void UpdateMinimumSize();
+
+  QMainWindow& form;
+  MainFormControls& c;
+};

@@ -1,0 +1,42 @@
+#include "coding/FrameFormat.h"
+
+#include "coding/Crc32.h"
+#include "shared/ModemConst.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string VoxLeadIn(std::uint8_t Protocol)
+{
+  return std::string(Protocol == ProtocolV21 ? 279 : 93, 'F');
+}
+
+std::string FrameCrc(std::string_view Text)
+{
+  char digits[12];
+  std::snprintf(digits, sizeof digits, "%010u#", static_cast<unsigned>(Crc32(Text)));
+  return digits;
+}
+
+bool CheckFrameCrc(std::string_view Text, std::string& Inner)
+{
+  const auto hash = Text.find('#');
+  if (hash == std::string_view::npos)
+    return false;
+  const std::string_view rest = Text.substr(hash + 1);
+  if (FrameCrc(rest) != Text.substr(0, hash + 1))
+    return false;
+  Inner.assign(rest);
+  return true;
+}
+
+std::int64_t KeyTimeNumber(double UtcNow)
+{
+  // nearbyint rounds halves to even under the default rounding mode.
+  return static_cast<std::int64_t>(std::nearbyint(UtcNow * 1000.0));
+}
+
+std::string SyncKeyWord(std::string_view SyncWord, std::int64_t TimeNumber)
+{
+  return std::string(SyncWord) + std::to_string(TimeNumber);
+}

@@ -1,0 +1,83 @@
+#include "devices/TAlsaMixer.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <array>
+
+TAlsaMixer::~TAlsaMixer() { Close(); }
+
+bool TAlsaMixer::Open(const std::string& Card) {
+  Close();
+  if (snd_mixer_open(&Mixer, 0) < 0) {
+    Mixer = nullptr;
+    return false;
+  }
+  if (snd_mixer_attach(Mixer, Card.c_str()) < 0 || snd_mixer_selem_register(Mixer, nullptr, nullptr) < 0 ||
+      snd_mixer_load(Mixer) < 0) {
+    Close();
+    return false;
+  }
+  for (snd_mixer_elem_t* e = snd_mixer_first_elem(Mixer); e != nullptr; e = snd_mixer_elem_next(e)) {
+    if (!snd_mixer_selem_is_active(e) || !snd_mixer_selem_has_playback_volume(e)) continue;
+    Elements.push_back(e);
+    Names.emplace_back(snd_mixer_selem_get_name(e));
+  }
+  return true;
+}
+
+void TAlsaMixer::Close() {
+  if (Mixer) snd_mixer_close(Mixer);
+  Mixer = nullptr;
+  Elements.clear();
+  Names.clear();
+}
+
+void TAlsaMixer::Range(std::size_t Element, long& Min, long& Max) const {
+  snd_mixer_selem_get_playback_volume_range(Elements[Element], &Min, &Max);
+}
+
+long TAlsaMixer::Get(std::size_t Element) const {
+  long raw = 0;
+  snd_mixer_selem_get_playback_volume(Elements[Element], SND_MIXER_SCHN_FRONT_LEFT, &raw);
+  return raw;
+}
+
+void TAlsaMixer::Set(std::size_t Element, long Raw) {
+  snd_mixer_selem_set_playback_volume_all(Elements[Element], Raw);
+}
+
+std::vector<int> TAlsaMixer::PollDescriptors() const {
+  std::vector<pollfd> fds(static_cast<std::size_t>(std::max(0, snd_mixer_poll_descriptors_count(Mixer))));
+  const int n = snd_mixer_poll_descriptors(Mixer, fds.data(), static_cast<unsigned>(fds.size()));
+  std::vector<int> out;
+  for (int i = 0; i < n; ++i) out.push_back(fds[static_cast<std::size_t>(i)].fd);
+  return out;
+}
+
+bool TAlsaMixer::HandleEvents() { return snd_mixer_handle_events(Mixer) >= 0; }
+
+std::string TAlsaMixer::CardOfPcm(const std::string& Pcm) {
+  const auto colon = Pcm.find(':');
+  if (colon == std::string::npos) return "default";
+  std::string card = Pcm.substr(colon + 1, Pcm.find(',', colon) - colon - 1);
+  if (card.rfind("CARD=", 0) == 0) card.erase(0, 5);
+  return card.empty() ? "default" : "hw:" + card;
+}
+
+int TAlsaMixer::ChooseElement(const std::vector<std::string>& Names, int Slot) {
+  auto find = [&](const std::string& name) {
+    const auto it = std::find(Names.begin(), Names.end(), name);
+    return it == Names.end() ? -1 : static_cast<int>(it - Names.begin());
+  };
+  switch (Slot) {
+    case 0: {
+      for (const char* name : {"Master", "PCM", "Speaker", "Headphone", "Front"})
+        if (const int i = find(name); i >= 0) return i;
+      return Names.empty() ? -1 : 0;
+    }
+    case 1: return find("Treble");
+    case 2: return find("Bass");
+    default: return -1;
+  }
+}

@@ -1,0 +1,42 @@
+#include "devices/TWaveDevice.h"
+
+#include "devices/MMErrorText.h"
+#include "devices/WaveDevices.h"
+
+#include <QMetaObject>
+
+TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent)
+    : QObject(Parent),
+      // The worker thread posts; the lambdas run on this object's thread.
+      Pcm(Direction,
+          {[this](TWaveHeader* header) {
+             QMetaObject::invokeMethod(this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
+           },
+           [this](std::uint32_t code) {
+             QMetaObject::invokeMethod(this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
+           }}),
+      Direction(Direction) {}
+
+TWaveDevice::~TWaveDevice() = default;
+
+std::uint32_t TWaveDevice::Open(int Device) {
+  const auto pcms = WaveDevicePcms(Direction);
+  if (Device < 0 || static_cast<std::size_t>(Device) >= pcms.size()) return MMSYSERR_BADDEVICEID;
+  return OpenPcm(pcms[static_cast<std::size_t>(Device)]);
+}
+
+std::uint32_t TWaveDevice::OpenPcm(const std::string& Name) {
+  const std::uint32_t code = Pcm.Open(Name);
+  if (code == MMSYSERR_NOERROR)
+    QMetaObject::invokeMethod(this, [this] { emit Opened(); }, Qt::QueuedConnection);
+  return code;
+}
+
+std::uint32_t TWaveDevice::Reset() { return Pcm.Reset(); }
+
+std::uint32_t TWaveDevice::Close() {
+  const std::uint32_t code = Pcm.Close();
+  if (code == MMSYSERR_NOERROR)
+    QMetaObject::invokeMethod(this, [this] { emit Closed(); }, Qt::QueuedConnection);
+  return code;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// A wave input or output device for the audio engine, on ALSA. Every
+// notification arrives on the thread that owns the object (the GUI thread)
+// through its event loop, never inside a call: Opened once after a
+// successful open, Done once per queued buffer in queue order (filled or
+// played), Closed once after a successful close, Failed when the device is
+// lost while running. Every call returns 0 or an MMResult code that
+// MMErrorText names; a failed call leaves the object as it was, ready for
+// the next attempt. TWaveIn and TWaveOut add the calls of their direction.
+
+#include "devices/TAlsaPcm.h"
+#include "devices/TWaveHeader.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+
+class TWaveDevice : public QObject {
+  Q_OBJECT
+
+ public:
+  ~TWaveDevice() override;
+
+  // Opens device number Device of the device list (WaveDevicePcms).
+  std::uint32_t Open(int Device);
+  // Opens an ALSA PCM by name.
+  std::uint32_t OpenPcm(const std::string& Pcm);
+  // Stops the device; every queued buffer comes back before the next
+  // notification of any later call.
+  std::uint32_t Reset();
+  // WAVERR_STILLPLAYING while buffers are queued (Reset first).
+  std::uint32_t Close();
+  bool IsOpen() const { return Pcm.IsOpen(); }
+
+ signals:
+  void Opened();
+  void Done(TWaveHeader* Header);
+  void Closed();
+  void Failed(std::uint32_t Code);
+
+ protected:
+  TWaveDevice(TWaveDirection Direction, QObject* Parent);
+
+  TAlsaPcm Pcm;
+
+ private:
+  const TWaveDirection Direction;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+// Sound output of the audio engine: buffers written with Write are played
+// one after the other, starting with the first.
+
+#include "devices/TWaveDevice.h"
+
+class TWaveOut final : public TWaveDevice {
+ public:
+  explicit TWaveOut(QObject* Parent = nullptr);
+
+  std::uint32_t Write(TWaveHeader* Header);
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Shared body of the expansion fuzz targets: the input becomes a container
+// of one method around fuzzed coded bytes, and TPackCoder.ExpandString must
+// end normally or in one of the container's own exceptions.
+//
+// Input layout: byte 0 bit 0 locks the container (key 0x5A5A5A5A); bytes 1-3
+// the uncompressed size (capped at 1 MiB so that a legitimately tiny stream
+// of zero-bit symbols cannot ask for gigabytes); bytes 4-7 the checksum;
+// the rest is the coded stream.
+
+#include "settings/compress/TPackCoder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline int FuzzExpand(const char* code, const uint8_t* data, size_t size)
+{
+    if (size < 8)
+        return 0;
+    const bool locked = data[0] & 1;
+    const int32_t expanded = static_cast<int32_t>((data[1] | data[2] << 8 | data[3] << 16) & 0xFFFFF);
+    const int32_t checksum =
+        static_cast<int32_t>(data[4] | data[5] << 8 | data[6] << 16 | static_cast<uint32_t>(data[7]) << 24);
+
+    TPackHeader h;
+    std::copy(code, code + 3, h.MethodCode.begin());
+    h.UncompressedSize = expanded;
+    h.Checksum = checksum;
+    h.Lock = locked ? 2 : 0;
+    const auto head = h.ToBytes();
+    std::string container(head.begin(), head.end());
+    container.append(reinterpret_cast<const char*>(data) + 8, size - 8);
+
+    TPackCoder coder;
+    coder.Key = locked ? 0x5A5A5A5A : 0;
+    std::string out;
+    try {
+        coder.ExpandString(container, out);
+    } catch (const ELZHBadDecodeTable&) {
+    } catch (const EBadChecksum&) {
+    } catch (const EInvalidKey&) {
+    }
+    return 0;
+}

@@ -1,0 +1,234 @@
+#include <QtTest>
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/Cp1251.h"
+#include "app/MessageDisplay.h"
+#include "app/MessageLog.h"
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+const std::string Time = "18.12.2026 05:57:46";
+
+LogFields Fields(const std::string& body, const std::string& fileName = "0") {
+  return {"RA3XYZ", "Each and All", "Every One", fileName, body, Time};
+}
+
+// The receive window's block that starts with prefix.
+QTextBlock BlockStarting(const QTextDocument& doc, const QString& prefix) {
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (b.text().startsWith(prefix)) return b;
+  }
+  return {};
+}
+
+QTextCharFormat FormatOf(const QTextBlock& block) {
+  return block.begin().fragment().charFormat();
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+class MessageLogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void entriesHaveTheLayoutOfTheirKind_data() {
+    QTest::addColumn<std::string>("kind");
+    QTest::addColumn<std::string>("digit");
+    QTest::addColumn<bool>("received");
+    QTest::addColumn<std::string>("body");
+    QTest::addColumn<std::string>("fileName");
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<int>("colour");  // -1: left as it was
+    QTest::addColumn<bool>("italic");
+
+    const std::string from = "From: RA3XYZ, Group: Each and All, For: Every One.";
+    QTest::newRow("received text") << std::string("T") << std::string("0") << true
+                                   << std::string("Hello") << std::string("0")
+                                   << ">>> SMS " + from + "\r\n\r\nHello\r\n\r\n<<< " + Time +
+                                          " >>> All Call."
+                                   << 0xFF0000 << false;
+    QTest::newRow("sent text, two lines") << std::string("T") << std::string("1") << false
+                                          << std::string("one\r\ntwo") << std::string("0")
+                                          << ">>> SMS " + from + "\r\n\r\none\r\ntwo\r\n\r\n<<< " +
+                                                 Time + " >>> Open Group."
+                                          << 0x0000FF << false;
+    QTest::newRow("blank text") << std::string("T") << std::string("2") << true << std::string()
+                                << std::string("0")
+                                << ">>> Blank " + from + "\r\n<<< " + Time +
+                                       " >>> Simulation Stability Group."
+                                << 0xFF0000 << false;
+    QTest::newRow("received file") << std::string("F") << std::string("3") << true
+                                   << std::string("data") << std::string("report.txt")
+                                   << ">>> File " + from + "\r\nreport.txt\r\n<<< " + Time +
+                                          " >>> Open For."
+                                   << 0xA00000 << false;
+    QTest::newRow("sent file") << std::string("F") << std::string("4") << false
+                               << std::string("data") << std::string("a.bin")
+                               << ">>> File " + from + "\r\na.bin\r\n<<< " + Time +
+                                      " >>> Simulation Stability For."
+                               << 0xFF00FF << false;
+    QTest::newRow("time request") << std::string("S") << std::string("3") << true
+                                  << std::string("0") << std::string("0")
+                                  << ">>> Time Request " + from + "\r\n<<< " + Time +
+                                         " >>> Open For."
+                                  << 0x008000 << false;
+    QTest::newRow("sent timed answer") << std::string("$") << std::string("5") << false
+                                       << std::string("0") << std::string("0")
+                                       << ">>> Timed " + from + "\r\n<<< " + Time + " >>>"
+                                       << 0x000080 << false;
+    QTest::newRow("confirmation, no answer text")
+        << std::string("A") << std::string("5") << true << std::string("\x07\x03")
+        << std::string("0") << ">>> Delivery Confirmation " + from << 0xFF8000 << true;
+    QTest::newRow("sent answer") << std::string("A") << std::string("5") << false
+                                 << std::string("Time Correction Disabled.") << std::string("0")
+                                 << ">>> Delivery Confirmation " + from +
+                                        "\r\n>>> Time Correction Disabled."
+                                 << 0x0000FF << true;
+    QTest::newRow("unknown kind and digit") << std::string("Q") << std::string("9") << true
+                                            << std::string("x") << std::string("0")
+                                            << from + "\r\n<<< " + Time << -1 << false;
+  }
+
+  void entriesHaveTheLayoutOfTheirKind() {
+    QFETCH(std::string, kind);
+    QFETCH(std::string, digit);
+    QFETCH(bool, received);
+    QFETCH(std::string, body);
+    QFETCH(std::string, fileName);
+    QFETCH(std::string, text);
+    QFETCH(int, colour);
+    QFETCH(bool, italic);
+
+    QTextEdit pane;
+    MessageDisplay display(pane);
+    display.LogMessage(kind, digit, received, false, Fields(body, fileName));
+
+    // The log: the entry and the separator, each one item.
+    const MessageLog& log = display.Log();
+    QCOMPARE(log.Items().size(), std::size_t{2});
+    QCOMPARE(log.Items()[0], text);
+    QCOMPARE(log.Items()[1], std::string(75, '-'));
+    QVERIFY(!log.LogSaved);
+
+    // The pane: the same lines, the entry in its colour and style, the
+    // separator black and regular.
+    QString lines = FromCp1251(text + "\r\n" + std::string(75, '-'));
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(pane.toPlainText(), lines);
+    const QTextCharFormat first = FormatOf(pane.document()->begin());
+    const QColor expected = colour < 0 ? QColor(Qt::black)
+                                       : QColor(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16);
+    QCOMPARE(first.foreground().color(), expected);
+    QCOMPARE(first.fontItalic(), italic);
+    QCOMPARE(first.fontWeight(), int(QFont::Normal));
+    const QTextCharFormat separator = FormatOf(pane.document()->lastBlock());
+    QCOMPARE(separator.foreground().color(), QColor(Qt::black));
+    QVERIFY(!separator.fontItalic());
+  }
+
+  void skewWarnsOnlyForTextsAndFiles() {
+    QTextEdit pane;
+    MessageDisplay display(pane);
+    display.LogMessage("F", "0", true, true, Fields("data", "x.txt"));
+    display.LogMessage("S", "3", true, true, Fields("0"));
+    const auto& items = display.Log().Items();
+    QCOMPARE(items.size(), std::size_t{5});
+    QCOMPARE(items[1], std::string(">>> Wrong Simulation Stability. Use Time Sync."));
+    QCOMPARE(items[2], std::string(75, '-'));
+    QVERIFY(items[3].rfind(">>> Time Request ", 0) == 0);
+    QCOMPARE(items[4], std::string(75, '-'));
+
+    const QTextCharFormat warning =
+        FormatOf(BlockStarting(*pane.document(), QStringLiteral(">>> Wrong Simulation")));
+    QCOMPARE(warning.foreground().color(), QColor(0, 0, 0xA0));  // the file's colour
+    QCOMPARE(warning.fontWeight(), int(QFont::Bold));
+    const QTextCharFormat request =
+        FormatOf(BlockStarting(*pane.document(), QStringLiteral(">>> Time Request")));
+    QCOMPARE(request.fontWeight(), int(QFont::Normal));
+  }
+
+  void sentFieldsShowTheFramesOwnTimeInLocalTime() {
+    setenv("TZ", "MSK-3", 1);
+    tzset();
+    TProtocol message;
+    message.From = "RA3XYZ";
+    message.Group = "Each and All";
+    message.For = "Every One";
+    message.Body = "\xCF\xF0\xE8\xE2\xE5\xF2";  // Cyrillic, Windows-1251
+    message.Time = "4637412345";                 // 02:57:46 UTC
+    QTextEdit pane;
+    MessageDisplay display(pane);
+    display.LogMessage("T", "0", false, false, FieldsOfSent(message));
+    QVERIFY(display.Log().Items()[0].find("<<< " + Time + " >>> All Call.") != std::string::npos);
+    QVERIFY(pane.toPlainText().contains(QStringLiteral("\nПривет\n")));
+    QCOMPARE(FormatOf(pane.document()->begin()).foreground().color(), QColor(255, 0, 0));
+  }
+
+  void showingTheLogRewritesThePaneInBlack() {
+    QTextEdit pane;
+    MessageDisplay display(pane);
+    display.LogMessage("T", "0", true, false, Fields("Hello"));
+    display.LogMessage("A", "5", true, false, Fields("\x07\x03"));
+    const QString shown = pane.toPlainText();
+    display.ShowLog();
+    QCOMPARE(pane.toPlainText(), shown);
+    for (QTextBlock b = pane.document()->begin(); b.isValid(); b = b.next()) {
+      if (b.text().isEmpty()) continue;
+      QCOMPARE(FormatOf(b).foreground().color(), QColor(Qt::black));
+      QVERIFY(!FormatOf(b).fontItalic());
+    }
+  }
+
+  void logFileHoldsTheBytesWithCrLf() {
+    QTemporaryDir dir;
+    const std::filesystem::path path = dir.filePath(QStringLiteral("log.txt")).toStdString();
+    QTextEdit pane;
+    MessageDisplay display(pane);
+    MessageLog& log = display.Log();
+
+    QVERIFY(log.LogSaved);  // an empty log is not written at shut-down
+    log.SaveToFile(path);   // but "Save Log..." writes an empty file
+    QCOMPARE(ReadFile(path), std::string());
+
+    display.LogMessage("T", "0", true, false, Fields("\xCF\xF0\xE8\xE2\xE5\xF2"));
+    QVERIFY(!log.LogSaved);
+    log.SaveToFile(path);
+    QVERIFY(log.LogSaved);
+    const std::string expected = ">>> SMS From: RA3XYZ, Group: Each and All, For: Every One.\r\n"
+                                 "\r\n\xCF\xF0\xE8\xE2\xE5\xF2\r\n\r\n<<< " +
+                                 Time + " >>> All Call.\r\n" + std::string(75, '-') + "\r\n";
+    QCOMPARE(ReadFile(path), expected);
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
+                           std::filesystem::directory_iterator()),
+             std::ptrdiff_t{1});  // no partial file left behind
+  }
+
+  void failedSaveReportsAndKeepsTheFlag() {
+    QTextEdit pane;
+    MessageDisplay display(pane);
+    display.LogMessage("T", "0", true, false, Fields("Hello"));
+    QTemporaryDir dir;
+    const std::filesystem::path path =
+        dir.filePath(QStringLiteral("missing/log.txt")).toStdString();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, display.Log().SaveToFile(path));
+    QVERIFY(!display.Log().LogSaved);
+  }
+};
+
+QTEST_MAIN(MessageLogTest)
+#include "MessageLogTest.moc"
