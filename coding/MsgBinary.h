@@ -24,8 +24,15 @@ inline void Store32(std::uint8_t* p, std::uint32_t v)
   p[3] = std::uint8_t(v >> 24);
 }
 
-// Eight bytes in machine order, for comparing runs of bytes and for filling
-// the bit reader; only equality and little-endian shifts are used on them.
+// Four or eight bytes in machine order, for comparing runs of bytes (and, on
+// little-endian machines, for filling the bit reader).
+inline std::uint32_t LoadWord32(const std::uint8_t* p)
+{
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 inline std::uint64_t LoadWord64(const std::uint8_t* p)
 {
   std::uint64_t v;

@@ -303,25 +303,34 @@ bool Deflater::AcceptLongerMatch(int gain, int d, int currentDistance)
 bool Deflater::FindLongerMatch(int i, int c, int count)
 {
   const int limit = std::min(i + MaxMatch, N);
+  int length = L;
   // No candidate can gain when the match already reaches the limit.
-  if (i + L >= limit) return false;
-  std::uint32_t tail = MsgBinary::Load32(B + i + L - 3);
+  if (i + length >= limit) return false;
+  // The walk is the encoder's hot loop: everything it touches in locals.
+  const std::uint8_t* const b = B;
+  const std::int32_t* const chain = Chain.get();
+  const int slotMask = W - 1;
+  const int low = Low;
+  int distance = D;
+  std::uint32_t tail = MsgBinary::LoadWord32(b + i + length - 3);
   bool found = false;
   for (;;) {
-    if (MsgBinary::Load32(B + c + L - 3) == tail) {
-      const int gain = MatchExtent(c, i, limit) - i - L;
+    if (MsgBinary::LoadWord32(b + c + length - 3) == tail) {
+      const int gain = MatchExtent(c, i, limit) - i - length;
       const int d = i - c;
-      if (AcceptLongerMatch(gain, d, D)) {
-        L += gain;
-        D = d;
+      if (AcceptLongerMatch(gain, d, distance)) {
+        length += gain;
+        distance = d;
         found = true;
-        if (i + L == limit) break;
-        tail = MsgBinary::Load32(B + i + L - 3);
+        if (i + length == limit) break;
+        tail = MsgBinary::LoadWord32(b + i + length - 3);
       }
     }
-    c = Older(c);
-    if (c <= Low || --count == 0) break;
+    c = chain[c & slotMask];
+    if (c <= low || --count == 0) break;
   }
+  L = length;
+  D = distance;
   return found;
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -386,6 +389,25 @@ TEST(MsgCompression, LargeRoundTrips)
       EXPECT_EQ(Inflate(form), text);
     }
   }
+}
+
+// Forms kept from fuzzing the decoder, one per way of failing: each must
+// expand or raise a codec error, and never read or write out of bounds.
+TEST(MsgCompression, FuzzedFormsReplay)
+{
+  namespace fs = std::filesystem;
+  int replayed = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(ORME_TEST_DATA) / "inflate-regressions")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const Bytes form{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+      Bytes text(static_cast<std::size_t>(G_GetInflatedLength(form.data(), int(form.size()))));
+      EXPECT_EQ(G_Inflate(form.data(), int(form.size()), text.data()), int(text.size()));
+    } catch (const std::runtime_error&) {
+    }
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// The message compressor on a text corpus of about 4 MB: G_Deflate in mode 4
+// (the mode of message bodies) and G_Inflate, beside zlib at level 6 on the
+// same bytes. Throughput is of the uncompressed bytes; the counter "ratio" is
+// compressed size over source size.
+//
+// The corpus is English-like text that never repeats itself: a word-level
+// Markov chain (each word followed by a word that follows it somewhere in the
+// source) over the licence texts that Debian installs under
+// /usr/share/common-licenses, walked with a fixed seed. Plain repetition of
+// those texts would be found whole by the 256 KB window and say little.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "coding/MsgCompression.h"
+
+#if ORME_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+namespace {
+
+constexpr std::size_t CorpusSize = 4 << 20;  // bytes
+
+std::vector<std::uint8_t> LicenceTexts()
+{
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/usr/share/common-licenses", error))
+    if (entry.is_regular_file() && !entry.is_symlink()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::uint8_t> text;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    text.insert(text.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+// Each word of the source (runs of non-blanks with the blank after them),
+// with the list of words seen right after it.
+const std::vector<std::uint8_t>& Corpus()
+{
+  static const std::vector<std::uint8_t> corpus = [] {
+    std::vector<std::uint8_t> source = LicenceTexts();
+    if (source.empty()) {
+      const std::string fallback = "the frame carrier of the station sends a message to the group\n";
+      source.assign(fallback.begin(), fallback.end());
+    }
+    std::vector<std::string> words;
+    std::string word;
+    for (std::uint8_t c : source) {
+      word += char(c);
+      if (c == ' ' || c == '\n') {
+        words.push_back(word);
+        word.clear();
+      }
+    }
+    std::map<std::string, std::vector<std::size_t>> followers;
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) followers[words[k]].push_back(k + 1);
+
+    std::mt19937 random(1);
+    std::vector<std::uint8_t> text;
+    text.reserve(CorpusSize + 64);
+    std::size_t at = 0;
+    while (text.size() < CorpusSize) {
+      text.insert(text.end(), words[at].begin(), words[at].end());
+      const auto& next = followers[words[at]];
+      at = next.empty() ? random() % words.size() : next[random() % next.size()];
+    }
+    text.resize(CorpusSize);
+    return text;
+  }();
+  return corpus;
+}
+
+std::vector<std::uint8_t> Compressed()
+{
+  const auto& text = Corpus();
+  std::vector<std::uint8_t> form(text.size() + DeflatedHeaderSize);
+  form.resize(std::size_t(G_Deflate(text.data(), int(text.size()), form.data(), MessageCompressionMode)));
+  return form;
+}
+
+void Finish(benchmark::State& state, std::size_t compressed)
+{
+  const auto& text = Corpus();
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+  state.counters["ratio"] = double(compressed) / double(text.size());
+  state.counters["compressed"] = double(compressed);
+}
+
+void DeflateMode4(benchmark::State& state)
+{
+  const auto& text = Corpus();
+  std::vector<std::uint8_t> form(text.size() + DeflatedHeaderSize);
+  int length = 0;
+  for (auto _ : state) {
+    length = G_Deflate(text.data(), int(text.size()), form.data(), MessageCompressionMode);
+    benchmark::DoNotOptimize(form.data());
+  }
+  Finish(state, std::size_t(length));
+}
+
+void Inflate(benchmark::State& state)
+{
+  const auto form = Compressed();
+  std::vector<std::uint8_t> text(Corpus().size());
+  for (auto _ : state) {
+    G_Inflate(form.data(), int(form.size()), text.data());
+    benchmark::DoNotOptimize(text.data());
+  }
+  if (text != Corpus()) state.SkipWithError("round trip differs");
+  Finish(state, form.size());
+}
+
+BENCHMARK(DeflateMode4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Inflate)->Unit(benchmark::kMillisecond);
+
+#if ORME_HAVE_ZLIB
+void ZlibDeflate6(benchmark::State& state)
+{
+  const auto& text = Corpus();
+  std::vector<std::uint8_t> out(compressBound(uLong(text.size())));
+  uLongf length = 0;
+  for (auto _ : state) {
+    length = uLongf(out.size());
+    compress2(out.data(), &length, text.data(), uLong(text.size()), 6);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state, length);
+}
+
+void ZlibInflate(benchmark::State& state)
+{
+  const auto& text = Corpus();
+  std::vector<std::uint8_t> packed(compressBound(uLong(text.size())));
+  uLongf packedLength = uLongf(packed.size());
+  compress2(packed.data(), &packedLength, text.data(), uLong(text.size()), 6);
+  std::vector<std::uint8_t> out(text.size());
+  for (auto _ : state) {
+    uLongf length = uLongf(out.size());
+    uncompress(out.data(), &length, packed.data(), packedLength);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state, packedLength);
+}
+
+BENCHMARK(ZlibDeflate6)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibInflate)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
