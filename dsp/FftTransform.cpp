@@ -247,8 +247,19 @@ std::span<const TComplexSingle> FftTwiddleTable(int N) {
   return Tables().FftTwiddleTable[i];
 }
 
+// Four complex values per step in a vector of eight singles (two SSE
+// multiplications on the baseline), each component the same single product.
 void FftScale(TComplexSingle* Data, int N, float Factor) {
-  for (int i = 0; i < N; ++i) {
+  using Floats = float __attribute__((vector_size(32)));
+  constexpr int step = sizeof(Floats) / sizeof(TComplexSingle);
+  int i = 0;
+  for (; i + step <= N; i += step) {
+    Floats v;
+    std::memcpy(&v, Data + i, sizeof v);
+    v *= Factor;
+    std::memcpy(Data + i, &v, sizeof v);
+  }
+  for (; i < N; ++i) {
     Data[i].Re *= Factor;
     Data[i].Im *= Factor;
   }
