@@ -37,10 +37,7 @@ struct Lanes<2> {
   using D = double __attribute__((vector_size(16)));
   using F = float __attribute__((vector_size(8)));
   using I = std::int64_t __attribute__((vector_size(16)));
-  using Pairs = std::uint64_t __attribute__((vector_size(8)));  // one complex single per lane
   static constexpr I Swap = {1, 0};
-  static constexpr I Cosines = {0, 0};
-  static constexpr I Sines = {1, 1};
   static constexpr I FirstOfA = {0, 1};
   static constexpr I SignRe = {INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN};
@@ -53,10 +50,7 @@ struct Lanes<4> {
   using D = double __attribute__((vector_size(32)));
   using F = float __attribute__((vector_size(16)));
   using I = std::int64_t __attribute__((vector_size(32)));
-  using Pairs = std::uint64_t __attribute__((vector_size(16)));
   static constexpr I Swap = {1, 0, 3, 2};
-  static constexpr I Cosines = {0, 0, 2, 2};
-  static constexpr I Sines = {1, 1, 3, 3};
   static constexpr I FirstOfA = {0, 1, 6, 7};
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN};
@@ -74,10 +68,7 @@ struct Lanes<8> {
   using D = double __attribute__((vector_size(64)));
   using F = float __attribute__((vector_size(32)));
   using I = std::int64_t __attribute__((vector_size(64)));
-  using Pairs = std::uint64_t __attribute__((vector_size(32)));
   static constexpr I Swap = {1, 0, 3, 2, 5, 4, 7, 6};
-  static constexpr I Cosines = {0, 0, 2, 2, 4, 4, 6, 6};
-  static constexpr I Sines = {1, 1, 3, 3, 5, 5, 7, 7};
   static constexpr I FirstOfA = {0, 1, 10, 11, 12, 13, 14, 15};
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN};
@@ -112,7 +103,6 @@ struct Kernels {
   using D = typename T::D;
   using F = typename T::F;
   using I = typename T::I;
-  using Pairs = typename T::Pairs;
   static constexpr int Complex = sizeof(D) / sizeof(double) / 2;  // per vector
 
   ORME_INLINE D Load(const TComplexSingle* p) {
@@ -124,28 +114,6 @@ struct Kernels {
   ORME_INLINE void Store(TComplexSingle* p, D v) {
     const F f = __builtin_convertvector(v, F);
     std::memcpy(p, &f, sizeof f);
-  }
-
-  // Element j of the kernels at p[0], p[1], ..., one per complex lane.
-  ORME_INLINE D Gather(TComplexSingle* const* p, int j) {
-    Pairs pairs;
-#pragma GCC unroll 4
-    for (int b = 0; b < Complex; ++b) {
-      std::uint64_t bits;
-      std::memcpy(&bits, p[b] + j, sizeof bits);
-      pairs[b] = bits;
-    }
-    return T::Widen(reinterpret_cast<F>(pairs));
-  }
-
-  ORME_INLINE void Scatter(TComplexSingle* const* p, int j, D v) {
-    const F f = __builtin_convertvector(v, F);
-    const Pairs pairs = reinterpret_cast<Pairs>(f);
-#pragma GCC unroll 4
-    for (int b = 0; b < Complex; ++b) {
-      const std::uint64_t bits = pairs[b];
-      std::memcpy(p[b] + j, &bits, sizeof bits);
-    }
   }
 
   ORME_INLINE D Swap(D v) { return __builtin_shuffle(v, T::Swap); }
@@ -211,8 +179,8 @@ struct Kernels {
     x1 = a - b;
   }
 
-  // Forward butterfly k of a size-4m kernel held in x (m = 2 or 4), and the
-  // inverse one; k = 0 multiplies by nothing.
+  // Forward butterfly k >= 1 of a size-4M kernel held in x (M = 2 or 4),
+  // and the inverse one; the k = 0 butterflies are the bare sums.
   template <int M>
   ORME_INLINE void ForwardButterfly(D* x, int k, Twiddle w) {
     ForwardSums(x[k], x[k + M], x[k + 2 * M], x[k + 3 * M]);
@@ -288,37 +256,26 @@ struct Kernels {
     }
   }
 
-  // Element j of each kernel goes to complex lane b of x[j]. Kernels of at
-  // least Complex elements load in whole vectors, transposed in registers
-  // by blocks of Complex x Complex; the size-2 kernel under AVX-512 goes
-  // element by element.
+  // Element j of kernel b goes to complex lane b of x[j]: each kernel loads
+  // in whole vectors, transposed in registers by blocks of Complex x Complex
+  // (N is a multiple of Complex).
   template <int N>
   ORME_INLINE void LoadKernels(TComplexSingle* const* p, D* x) {
-    if constexpr (N % Complex == 0) {
 #pragma GCC unroll 16
-      for (int m = 0; m < N; m += Complex) {
+    for (int m = 0; m < N; m += Complex) {
 #pragma GCC unroll 4
-        for (int b = 0; b < Complex; ++b) x[m + b] = Load(p[b] + m);
-        T::Transpose(x + m);
-      }
-    } else {
-#pragma GCC unroll 16
-      for (int j = 0; j < N; ++j) x[j] = Gather(p, j);
+      for (int b = 0; b < Complex; ++b) x[m + b] = Load(p[b] + m);
+      T::Transpose(x + m);
     }
   }
 
   template <int N>
   ORME_INLINE void StoreKernels(TComplexSingle* const* p, D* x) {
-    if constexpr (N % Complex == 0) {
 #pragma GCC unroll 16
-      for (int m = 0; m < N; m += Complex) {
-        T::Transpose(x + m);
+    for (int m = 0; m < N; m += Complex) {
+      T::Transpose(x + m);
 #pragma GCC unroll 4
-        for (int b = 0; b < Complex; ++b) Store(p[b] + m, x[m + b]);
-      }
-    } else {
-#pragma GCC unroll 16
-      for (int j = 0; j < N; ++j) Scatter(p, j, x[j]);
+      for (int b = 0; b < Complex; ++b) Store(p[b] + m, x[m + b]);
     }
   }
 
@@ -377,8 +334,9 @@ struct Kernels {
   ORME_INLINE void AnySmall(TComplexSingle* a, int n, bool inverse, const std::uint16_t* offsets,
                             int count) {
     switch (n * 2 + (inverse ? 1 : 0)) {
-      case 4: return Small<2, false>(a, offsets, count);
-      case 5: return Small<2, true>(a, offsets, count);
+      // Two elements fill no more than one complex lane per kernel.
+      case 4: return Kernels<Lanes<2>>::Small<2, false>(a, offsets, count);
+      case 5: return Kernels<Lanes<2>>::Small<2, true>(a, offsets, count);
       case 8: return Small<4, false>(a, offsets, count);
       case 9: return Small<4, true>(a, offsets, count);
       case 16: return Small<8, false>(a, offsets, count);
