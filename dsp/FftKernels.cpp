@@ -327,8 +327,11 @@ struct Kernels {
     }
   }
 
-  ORME_INLINE void AnyPass(TComplexSingle* a, int q, const FftPassTwiddle& w, bool inverse) {
-    inverse ? Pass<true>(a, q, w) : Pass<false>(a, q, w);
+  ORME_INLINE void AnyPass(TComplexSingle* a, int q, const FftPassTwiddle& w, bool inverse,
+                           const std::uint16_t* offsets, int count) {
+    for (int i = 0; i < count; ++i) {
+      inverse ? Pass<true>(a + offsets[i], q, w) : Pass<false>(a + offsets[i], q, w);
+    }
   }
 
   ORME_INLINE void AnySmall(TComplexSingle* a, int n, bool inverse, const std::uint16_t* offsets,
@@ -353,8 +356,8 @@ struct Kernels {
 // with AVX2, four with AVX-512.
 using Baseline = Kernels<Lanes<2>>;
 
-void PassBaseline(TComplexSingle* a, int q, const FftPassTwiddle& w, bool inverse) {
-  Baseline::AnyPass(a, q, w, inverse);
+void PassBaseline(TComplexSingle* a, int q, const FftPassTwiddle& w, bool inverse, const std::uint16_t* offsets, int count) {
+  Baseline::AnyPass(a, q, w, inverse, offsets, count);
 }
 void SmallBaseline(TComplexSingle* a, int n, bool inverse, const std::uint16_t* offsets, int count) {
   Baseline::AnySmall(a, n, inverse, offsets, count);
@@ -365,16 +368,16 @@ using Avx2 = Kernels<Lanes<4>>;
 using Avx512 = Kernels<Lanes<8>>;
 
 [[gnu::target("avx2")]] void PassAvx2(TComplexSingle* a, int q, const FftPassTwiddle& w,
-                                      bool inverse) {
-  Avx2::AnyPass(a, q, w, inverse);
+                                      bool inverse, const std::uint16_t* offsets, int count) {
+  Avx2::AnyPass(a, q, w, inverse, offsets, count);
 }
 [[gnu::target("avx2")]] void SmallAvx2(TComplexSingle* a, int n, bool inverse,
                                        const std::uint16_t* offsets, int count) {
   Avx2::AnySmall(a, n, inverse, offsets, count);
 }
 [[gnu::target("avx512f")]] void PassAvx512(TComplexSingle* a, int q, const FftPassTwiddle& w,
-                                           bool inverse) {
-  Avx512::AnyPass(a, q, w, inverse);
+                                           bool inverse, const std::uint16_t* offsets, int count) {
+  Avx512::AnyPass(a, q, w, inverse, offsets, count);
 }
 [[gnu::target("avx512f")]] void SmallAvx512(TComplexSingle* a, int n, bool inverse,
                                             const std::uint16_t* offsets, int count) {

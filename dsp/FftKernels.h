@@ -26,12 +26,13 @@ struct FftPassTwiddle {
 };
 
 struct FftKernelOps {
-  // One pass of size 4q on Data[0 .. 4q-1]: the forward pass before the
-  // three smaller kernels, or the inverse pass after them. Twiddle holds w^k
-  // for k = 0 .. q-1, entry 0 being unused (k = 0 multiplies by nothing).
-  // Each butterfly reads singles, computes in double and rounds the four
-  // results to single.
-  void (*Pass)(TComplexSingle* Data, int q, const FftPassTwiddle& Twiddle, bool Inverse);
+  // The passes of size 4q on Data + Offsets[i] for i = 0 .. Count-1: the
+  // forward pass before the three smaller kernels, or the inverse pass
+  // after them. Twiddle holds w^k for k = 0 .. q-1, entry 0 being unused
+  // (k = 0 multiplies by nothing). Each butterfly reads singles, computes in
+  // double and rounds the four results to single.
+  void (*Pass)(TComplexSingle* Data, int q, const FftPassTwiddle& Twiddle, bool Inverse,
+               const std::uint16_t* Offsets, int Count);
 
   // The kernels of size N (2, 4, 8 or 16) at Data + Offsets[i] for
   // i = 0 .. Count-1, each computed wholly in double with one rounding per

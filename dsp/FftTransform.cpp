@@ -24,11 +24,9 @@
 // The sizes are fixed compositions resolved at compile time: every size from
 // 32 on is its pass followed (or, for the inverse, preceded) by the three
 // smaller kernels, down to kernels of 16 and 8 that are straight-line code.
-// Those small kernels depend only on the passes above them, so a forward
-// kernel runs all its passes first (in the recursion's order) and then its
-// small kernels in batches of one size, and an inverse kernel the reverse;
-// the batches and the passes are vectorised over independent butterflies
-// (FftKernels). Data and tables are single precision; each butterfly of a
+// The parts of one size are independent of each other, so a kernel runs
+// them together, one call per size (the offsets are compile-time tables),
+// and the calls vectorise over independent butterflies (FftKernels). Data and tables are single precision; each butterfly of a
 // pass and each small kernel computes in double and rounds to single only
 // when it stores, so that nothing is rounded twice inside one of them.
 // Double rather than 80-bit extended: the SSE units have no extended type,
@@ -95,88 +93,79 @@ std::array<FftPassTwiddle, FftSizeCount> UnfoldTwiddleTables(const TwiddleTables
   return pass;
 }
 
-// Where the small kernels of size Leaf sit in a kernel of size N: every size
-// from 32 on splits into N/2 at 0 and N/4 at N/2 and 3N/4, down to 16 or 8.
-constexpr int LeafCount(int n, int leaf) {
-  return n <= 16 ? (n == leaf ? 1 : 0) : LeafCount(n / 2, leaf) + 2 * LeafCount(n / 4, leaf);
+// Where the parts of size Size sit in a kernel of size N: every size from 32
+// on is its pass and then splits into N/2 at 0 and N/4 at N/2 and 3N/4, down
+// to the small kernels of 16 and 8.
+constexpr int PartCount(int n, int size) {
+  if (n == size) return 1;
+  if (n <= 16 || n < size) return 0;
+  return PartCount(n / 2, size) + 2 * PartCount(n / 4, size);
 }
 
 template <std::size_t Count>
-constexpr void CollectLeaves(int n, int offset, int leaf, std::array<std::uint16_t, Count>& out,
-                             std::size_t& used) {
-  if (n <= 16) {
-    if (n == leaf) out[used++] = static_cast<std::uint16_t>(offset);
-    return;
+constexpr void CollectParts(int n, int offset, int size, std::array<std::uint16_t, Count>& out,
+                            std::size_t& used) {
+  if (n == size) {
+    out[used++] = static_cast<std::uint16_t>(offset);
+  } else if (n > 16 && n > size) {
+    CollectParts(n / 2, offset, size, out, used);
+    CollectParts(n / 4, offset + n / 2, size, out, used);
+    CollectParts(n / 4, offset + 3 * n / 4, size, out, used);
   }
-  CollectLeaves(n / 2, offset, leaf, out, used);
-  CollectLeaves(n / 4, offset + n / 2, leaf, out, used);
-  CollectLeaves(n / 4, offset + 3 * n / 4, leaf, out, used);
 }
 
-template <int N, int Leaf>
-constexpr std::array<std::uint16_t, LeafCount(N, Leaf)> LeafOffsets = [] {
-  std::array<std::uint16_t, LeafCount(N, Leaf)> out{};
+template <int N, int Size>
+constexpr std::array<std::uint16_t, PartCount(N, Size)> PartOffsets = [] {
+  std::array<std::uint16_t, PartCount(N, Size)> out{};
   std::size_t used = 0;
-  CollectLeaves(N, 0, Leaf, out, used);
+  CollectParts(N, 0, Size, out, used);
   return out;
 }();
 
-template <int N, bool Inverse, int Leaf>
-inline void SmallKernelsOfSize(TComplexSingle* a, const FftTables& t) {
-  constexpr auto& offsets = LeafOffsets<N, Leaf>;
-  if constexpr (!offsets.empty()) {
-    t.Ops.SmallKernels(a, Leaf, Inverse, offsets.data(), static_cast<int>(offsets.size()));
+// The passes of one size at the given offsets, all in one call.
+template <int N, std::size_t Count>
+inline void FftForwardPass(TComplexSingle* a, const std::array<std::uint16_t, Count>& at,
+                           const FftTables& t) {
+  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)], false, at.data(), static_cast<int>(Count));
+}
+
+template <int N, std::size_t Count>
+inline void FftInversePass(TComplexSingle* a, const std::array<std::uint16_t, Count>& at,
+                           const FftTables& t) {
+  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)], true, at.data(), static_cast<int>(Count));
+}
+
+// All parts of one size in a kernel of size N: passes from 32 up, small
+// kernels below.
+template <int N, int Size, bool Inverse>
+inline void Parts(TComplexSingle* a, const FftTables& t) {
+  constexpr auto& at = PartOffsets<N, Size>;
+  if constexpr (at.empty()) {
+    return;
+  } else if constexpr (Size < 32) {
+    t.Ops.SmallKernels(a, Size, Inverse, at.data(), static_cast<int>(at.size()));
+  } else if constexpr (Inverse) {
+    FftInversePass<Size>(a, at, t);
+  } else {
+    FftForwardPass<Size>(a, at, t);
   }
 }
 
-template <int N, bool Inverse>
-inline void SmallKernels(TComplexSingle* a, const FftTables& t) {
-  SmallKernelsOfSize<N, Inverse, 16>(a, t);
-  SmallKernelsOfSize<N, Inverse, 8>(a, t);
-  SmallKernelsOfSize<N, Inverse, 4>(a, t);
-  SmallKernelsOfSize<N, Inverse, 2>(a, t);
-}
-
-template <int N>
-inline void FftForwardPass(TComplexSingle* a, const FftTables& t) {
-  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)], false);
-}
-
-template <int N>
-inline void FftInversePass(TComplexSingle* a, const FftTables& t) {
-  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)], true);
-}
-
-template <int N>
-void ForwardPasses(TComplexSingle* a, const FftTables& t) {
-  if constexpr (N >= 32) {
-    FftForwardPass<N>(a, t);
-    ForwardPasses<N / 4>(a + N / 2, t);
-    ForwardPasses<N / 4>(a + 3 * N / 4, t);
-    ForwardPasses<N / 2>(a, t);
-  }
-}
-
-template <int N>
-void InversePasses(TComplexSingle* a, const FftTables& t) {
-  if constexpr (N >= 32) {
-    InversePasses<N / 2>(a, t);
-    InversePasses<N / 4>(a + N / 2, t);
-    InversePasses<N / 4>(a + 3 * N / 4, t);
-    FftInversePass<N>(a, t);
-  }
-}
-
+// A part depends only on the passes of the larger parts that contain it, so
+// the forward kernel runs the parts size by size from the largest down and
+// the inverse from the smallest up.
 template <int N>
 void ForwardKernel(TComplexSingle* a, const FftTables& t) {
-  ForwardPasses<N>(a, t);
-  SmallKernels<N, false>(a, t);
+  [&]<int... L>(std::integer_sequence<int, L...>) {
+    (Parts<N, (8192 >> L), false>(a, t), ...);
+  }(std::make_integer_sequence<int, FftSizeCount>());
 }
 
 template <int N>
 void InverseKernel(TComplexSingle* a, const FftTables& t) {
-  SmallKernels<N, true>(a, t);
-  InversePasses<N>(a, t);
+  [&]<int... L>(std::integer_sequence<int, L...>) {
+    (Parts<N, (2 << L), true>(a, t), ...);
+  }(std::make_integer_sequence<int, FftSizeCount>());
 }
 
 // Order_2 = (0, 1); a table of size M comes from the half-size one h = M/2 by
