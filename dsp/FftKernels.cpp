@@ -145,8 +145,7 @@ struct Kernels {
   ORME_INLINE D Mul(D t, Twiddle w) { return t * w.C + Swap(t) * w.Sp; }
   ORME_INLINE D MulConj(D b, Twiddle w) { return b * w.C - Swap(b) * w.Sp; }
 
-  // The first complex lane of a, the others of b: the k = 0 butterfly of a
-  // pass keeps its unmultiplied values.
+  // The first complex lane of a, the others of b.
   ORME_INLINE D FirstOf(D a, D b) { return __builtin_shuffle(a, b, T::FirstOfA); }
 
   // The twiddle-free part of a forward butterfly on u, v, p, r: u + p,
@@ -179,19 +178,32 @@ struct Kernels {
     x1 = a - b;
   }
 
+  // The twiddles of a butterfly: x2 times w^k and x3 times w^-k in the
+  // forward direction, the other way round in the inverse. When first is
+  // set, the first complex lane (k = 0) keeps its unmultiplied values.
+  template <bool Inverse>
+  ORME_INLINE void Turn(D& x2, D& x3, Twiddle w, bool first) {
+    D p = Inverse ? MulConj(x2, w) : Mul(x2, w);
+    D r = Inverse ? Mul(x3, w) : MulConj(x3, w);
+    if (first) {
+      p = FirstOf(x2, p);
+      r = FirstOf(x3, r);
+    }
+    x2 = p;
+    x3 = r;
+  }
+
   // Forward butterfly k >= 1 of a size-4M kernel held in x (M = 2 or 4),
   // and the inverse one; the k = 0 butterflies are the bare sums.
   template <int M>
   ORME_INLINE void ForwardButterfly(D* x, int k, Twiddle w) {
     ForwardSums(x[k], x[k + M], x[k + 2 * M], x[k + 3 * M]);
-    x[k + 2 * M] = Mul(x[k + 2 * M], w);
-    x[k + 3 * M] = MulConj(x[k + 3 * M], w);
+    Turn<false>(x[k + 2 * M], x[k + 3 * M], w, false);
   }
 
   template <int M>
   ORME_INLINE void InverseButterfly(D* x, int k, Twiddle w) {
-    x[k + 2 * M] = MulConj(x[k + 2 * M], w);
-    x[k + 3 * M] = Mul(x[k + 3 * M], w);
+    Turn<true>(x[k + 2 * M], x[k + 3 * M], w, false);
     InverseSums(x[k], x[k + M], x[k + 2 * M], x[k + 3 * M]);
   }
 
@@ -300,26 +312,9 @@ struct Kernels {
   ORME_INLINE void Pass(TComplexSingle* a, int q, const FftPassTwiddle& w) {
     for (int k = 0; k < q; k += Complex) {
       D x0 = Load(a + k), x1 = Load(a + k + q), x2 = Load(a + k + 2 * q), x3 = Load(a + k + 3 * q);
-      const Twiddle tw = LoadTwiddle(w, k);
-      if constexpr (Inverse) {
-        D p = MulConj(x2, tw), r = Mul(x3, tw);
-        if (k == 0) {
-          p = FirstOf(x2, p);
-          r = FirstOf(x3, r);
-        }
-        x2 = p;
-        x3 = r;
-        InverseSums(x0, x1, x2, x3);
-      } else {
-        ForwardSums(x0, x1, x2, x3);
-        D p = Mul(x2, tw), r = MulConj(x3, tw);
-        if (k == 0) {
-          p = FirstOf(x2, p);
-          r = FirstOf(x3, r);
-        }
-        x2 = p;
-        x3 = r;
-      }
+      if constexpr (!Inverse) ForwardSums(x0, x1, x2, x3);
+      Turn<Inverse>(x2, x3, LoadTwiddle(w, k), k == 0);
+      if constexpr (Inverse) InverseSums(x0, x1, x2, x3);
       Store(a + k, x0);
       Store(a + k + q, x1);
       Store(a + k + 2 * q, x2);
@@ -338,14 +333,22 @@ struct Kernels {
                             int count) {
     switch (n * 2 + (inverse ? 1 : 0)) {
       // Two elements fill no more than one complex lane per kernel.
-      case 4: return Kernels<Lanes<2>>::Small<2, false>(a, offsets, count);
-      case 5: return Kernels<Lanes<2>>::Small<2, true>(a, offsets, count);
-      case 8: return Small<4, false>(a, offsets, count);
-      case 9: return Small<4, true>(a, offsets, count);
-      case 16: return Small<8, false>(a, offsets, count);
-      case 17: return Small<8, true>(a, offsets, count);
-      case 32: return Small<16, false>(a, offsets, count);
-      case 33: return Small<16, true>(a, offsets, count);
+      case 4:
+        return Kernels<Lanes<2>>::Small<2, false>(a, offsets, count);
+      case 5:
+        return Kernels<Lanes<2>>::Small<2, true>(a, offsets, count);
+      case 8:
+        return Small<4, false>(a, offsets, count);
+      case 9:
+        return Small<4, true>(a, offsets, count);
+      case 16:
+        return Small<8, false>(a, offsets, count);
+      case 17:
+        return Small<8, true>(a, offsets, count);
+      case 32:
+        return Small<16, false>(a, offsets, count);
+      case 33:
+        return Small<16, true>(a, offsets, count);
     }
   }
 };
@@ -356,10 +359,12 @@ struct Kernels {
 // with AVX2, four with AVX-512.
 using Baseline = Kernels<Lanes<2>>;
 
-void PassBaseline(TComplexSingle* a, int q, const FftPassTwiddle& w, bool inverse, const std::uint16_t* offsets, int count) {
+void PassBaseline(TComplexSingle* a, int q, const FftPassTwiddle& w, bool inverse,
+                  const std::uint16_t* offsets, int count) {
   Baseline::AnyPass(a, q, w, inverse, offsets, count);
 }
-void SmallBaseline(TComplexSingle* a, int n, bool inverse, const std::uint16_t* offsets, int count) {
+void SmallBaseline(TComplexSingle* a, int n, bool inverse, const std::uint16_t* offsets,
+                   int count) {
   Baseline::AnySmall(a, n, inverse, offsets, count);
 }
 

@@ -1,7 +1,5 @@
 #include "dsp/FftTransform.h"
 
-#include "dsp/FftKernels.h"
-
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <numbers>
 #include <utility>
 #include <vector>
+
+#include "dsp/FftKernels.h"
 
 // Split-radix recursion, with q = N/4 and w = exp(+2 pi i / N).
 //
@@ -26,11 +26,13 @@
 // smaller kernels, down to kernels of 16 and 8 that are straight-line code.
 // The parts of one size are independent of each other, so a kernel runs
 // them together, one call per size (the offsets are compile-time tables),
-// and the calls vectorise over independent butterflies (FftKernels). Data and tables are single precision; each butterfly of a
-// pass and each small kernel computes in double and rounds to single only
-// when it stores, so that nothing is rounded twice inside one of them.
-// Double rather than 80-bit extended: the SSE units have no extended type,
-// and double already holds every product of two singles exactly.
+// and the calls vectorise over independent butterflies (FftKernels).
+//
+// Data and tables are single precision; each butterfly of a pass and each
+// small kernel computes in double and rounds to single only when it stores,
+// so that nothing is rounded twice inside one of them. Double rather than
+// 80-bit extended: the SSE units have no extended type, and double already
+// holds every product of two singles exactly.
 
 namespace {
 
@@ -154,18 +156,23 @@ inline void Parts(TComplexSingle* a, const FftTables& t) {
 // A part depends only on the passes of the larger parts that contain it, so
 // the forward kernel runs the parts size by size from the largest down and
 // the inverse from the smallest up.
+template <int N, bool Inverse, int... L>
+inline void AllParts(TComplexSingle* a, const FftTables& t, std::integer_sequence<int, L...>) {
+  if constexpr (Inverse) {
+    (Parts<N, (2 << L), true>(a, t), ...);
+  } else {
+    (Parts<N, (8192 >> L), false>(a, t), ...);
+  }
+}
+
 template <int N>
 void ForwardKernel(TComplexSingle* a, const FftTables& t) {
-  [&]<int... L>(std::integer_sequence<int, L...>) {
-    (Parts<N, (8192 >> L), false>(a, t), ...);
-  }(std::make_integer_sequence<int, FftSizeCount>());
+  AllParts<N, false>(a, t, std::make_integer_sequence<int, FftSizeCount>());
 }
 
 template <int N>
 void InverseKernel(TComplexSingle* a, const FftTables& t) {
-  [&]<int... L>(std::integer_sequence<int, L...>) {
-    (Parts<N, (2 << L), true>(a, t), ...);
-  }(std::make_integer_sequence<int, FftSizeCount>());
+  AllParts<N, true>(a, t, std::make_integer_sequence<int, FftSizeCount>());
 }
 
 // Order_2 = (0, 1); a table of size M comes from the half-size one h = M/2 by
