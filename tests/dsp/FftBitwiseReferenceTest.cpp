@@ -158,11 +158,12 @@ void ReferenceTransform(Signal& data, bool inverse, bool scale, bool reorder) {
   Part(data.data(), n, true);
 }
 
-enum class Kind { Uniform, Coarse, Zeros };
+enum class Kind { Uniform, Coarse, Zeros, NegativeZeros };
 
-// Uniform singles; a coarse input of a few values; and zeros of both signs.
-// The last two give exact cancellations and signed zeros, whose signs only
-// come out right when the k = 0 butterflies multiply by nothing.
+// Uniform singles; a coarse input of a few values; zeros of both signs; and
+// -0 throughout. The last three give exact cancellations and signed zeros,
+// whose signs only come out right when the k = 0 butterflies multiply by
+// nothing (-0 throughout keeps -0 in every sum the inverse pass adds).
 Signal Input(int n, Kind kind, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
@@ -177,6 +178,8 @@ Signal Input(int n, Kind kind, unsigned seed) {
         return coarse[pick(rng) % 5];
       case Kind::Zeros:
         return zeros[pick(rng) % 2];
+      case Kind::NegativeZeros:
+        return -0.0f;
     }
     return 0.0f;
   };
@@ -191,9 +194,14 @@ Signal Input(int n, Kind kind, unsigned seed) {
 TEST(FftTransform, BitwiseEqualToThePlainRecursion) {
   for (int n = 2; n <= 8192; n *= 2) {
     Signal temp(n);
-    // Signed zeros reach a k = 0 butterfly in the pattern that shows a
-    // multiplication only now and then, hence several of those inputs.
-    for (auto [kind, seeds] : {std::pair{Kind::Uniform, 1}, {Kind::Coarse, 1}, {Kind::Zeros, 4}}) {
+    // Random signed zeros reach a k = 0 butterfly in the pattern that shows
+    // a multiplication only now and then (a -0 survives few sums), hence
+    // many of those inputs at the sizes where few sums lie between.
+    const int zeroSeeds = n <= 128 ? 64 : 4;
+    for (auto [kind, seeds] : {std::pair{Kind::Uniform, 1},
+                               {Kind::Coarse, 1},
+                               {Kind::Zeros, zeroSeeds},
+                               {Kind::NegativeZeros, 1}}) {
       for (int seed = 0; seed < seeds; ++seed) {
         const Signal x = Input(n, kind, 77 + n + 10000 * seed);
         for (int mode = 0; mode < 6; ++mode) {
