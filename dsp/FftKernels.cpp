@@ -45,6 +45,11 @@ struct Lanes<2> {
   [[gnu::always_inline]] static inline void Transpose(D*) {}
 };
 
+#if defined(__x86_64__)
+// GCC 12 widens four or eight singles in two halves and a merge; the
+// instruction does it in one. These Widen are not always_inline (a function
+// for a wider ISA cannot be forced into the generic helpers), but they are
+// inlined once the helpers sit in the entry points for that ISA.
 template <>
 struct Lanes<4> {
   using D = double __attribute__((vector_size(32)));
@@ -54,7 +59,9 @@ struct Lanes<4> {
   static constexpr I FirstOfA = {0, 1, 6, 7};
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN};
-  [[gnu::always_inline]] static inline D Widen(F f) { return __builtin_convertvector(f, D); }
+  [[gnu::target("avx")]] static inline D Widen(F f) {
+    return reinterpret_cast<D>(_mm256_cvtps_pd(reinterpret_cast<__m128>(f)));
+  }
   [[gnu::always_inline]] static inline void Transpose(D* v) {
     const D a = v[0], b = v[1];
     v[0] = __builtin_shuffle(a, b, I{0, 1, 4, 5});
@@ -62,7 +69,6 @@ struct Lanes<4> {
   }
 };
 
-#if defined(__x86_64__)
 template <>
 struct Lanes<8> {
   using D = double __attribute__((vector_size(64)));
@@ -72,10 +78,6 @@ struct Lanes<8> {
   static constexpr I FirstOfA = {0, 1, 10, 11, 12, 13, 14, 15};
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN};
-  // GCC 12 widens eight singles in two halves and a merge; the instruction
-  // does it in one. Not always_inline (an AVX-512 function cannot be forced
-  // into the generic helpers), but inlined once they sit in the AVX-512
-  // entry points.
   [[gnu::target("avx512f")]] static inline D Widen(F f) {
     return reinterpret_cast<D>(_mm512_maskz_cvtps_pd(0xff, reinterpret_cast<__m256>(f)));
   }
