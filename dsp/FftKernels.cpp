@@ -394,14 +394,18 @@ using Avx512 = Kernels<Lanes<8>>;
 
 }  // namespace
 
-const FftKernelOps& FftSelectKernelOps() {
-  static const FftKernelOps ops = []() -> FftKernelOps {
+std::vector<FftKernelOps> FftUsableKernelOps() {
+  std::vector<FftKernelOps> ops;
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return {PassAvx512, SmallAvx512};
-    if (__builtin_cpu_supports("avx2")) return {PassAvx2, SmallAvx2};
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) ops.push_back({PassAvx512, SmallAvx512});
+  if (__builtin_cpu_supports("avx2")) ops.push_back({PassAvx2, SmallAvx2});
 #endif
-    return {PassBaseline, SmallBaseline};
-  }();
+  ops.push_back({PassBaseline, SmallBaseline});
+  return ops;
+}
+
+const FftKernelOps& FftSelectKernelOps() {
+  static const FftKernelOps ops = FftUsableKernelOps().front();
   return ops;
 }

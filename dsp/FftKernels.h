@@ -41,5 +41,9 @@ struct FftKernelOps {
                        int Count);
 };
 
-// The versions for this CPU.
+// Every version this CPU can run, the widest first; they give bitwise the
+// same results (the tests compare them).
+std::vector<FftKernelOps> FftUsableKernelOps();
+
+// The version the transform uses: the first of FftUsableKernelOps.
 const FftKernelOps& FftSelectKernelOps();
