@@ -153,9 +153,10 @@ inline void Parts(TComplexSingle* a, const FftTables& t) {
   }
 }
 
-// A part depends only on the passes of the larger parts that contain it, so
-// the forward kernel runs the parts size by size from the largest down and
-// the inverse from the smallest up.
+// A forward part needs only the passes of the larger parts that contain it,
+// an inverse pass only the smaller parts inside it; so the forward kernel
+// runs the parts size by size from the largest down and the inverse from the
+// smallest up.
 template <int N, bool Inverse, int... L>
 inline void AllParts(TComplexSingle* a, const FftTables& t, std::integer_sequence<int, L...>) {
   if constexpr (Inverse) {
