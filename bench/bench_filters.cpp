@@ -1,6 +1,6 @@
 // One second of received audio (48000 samples) through the 40-tap receive
-// band filter and through the Hilbert transformer, per sample and in blocks of
-// one input buffer (2048 samples).
+// band filter and through the Hilbert transformer, one sample per call as the
+// demodulator's per-sample path runs them.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kSecond = 48000;
-constexpr std::size_t kBuffer = 2048;
 
 std::vector<double> Input() {
   std::vector<double> x(kSecond);
@@ -21,7 +20,7 @@ std::vector<double> Input() {
   return x;
 }
 
-void FirPerSample(benchmark::State& state) {
+void FirFilter40Taps(benchmark::State& state) {
   const auto x = Input();
   TFIRFilter f(FirBandPass, 1575.0 / 48000, 2025.0 / 48000, 80, 40);
   for (auto _ : state) {
@@ -29,22 +28,10 @@ void FirPerSample(benchmark::State& state) {
     for (double v : x) sum += f.Filter(v);
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * kSecond);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSecond));
 }
 
-void FirBlock(benchmark::State& state) {
-  const auto x = Input();
-  std::vector<double> y(kSecond);
-  TFIRFilter f(FirBandPass, 1575.0 / 48000, 2025.0 / 48000, 80, 40);
-  for (auto _ : state) {
-    for (std::size_t at = 0; at < kSecond; at += kBuffer)
-      f.FilterBlock(x.data() + at, y.data() + at, std::min(kBuffer, kSecond - at));
-    benchmark::DoNotOptimize(y.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kSecond);
-}
-
-void HilbertPerSample(benchmark::State& state) {
+void Hilbert(benchmark::State& state) {
   const auto x = Input();
   THilbert h;
   for (auto _ : state) {
@@ -56,26 +43,10 @@ void HilbertPerSample(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * kSecond);
-}
-
-void HilbertBlock(benchmark::State& state) {
-  const auto x = Input();
-  std::vector<double> i(kSecond), q(kSecond);
-  THilbert h;
-  for (auto _ : state) {
-    for (std::size_t at = 0; at < kSecond; at += kBuffer) {
-      const std::size_t n = std::min(kBuffer, kSecond - at);
-      h.ProcessBlock(x.data() + at, i.data() + at, q.data() + at, n);
-    }
-    benchmark::DoNotOptimize(q.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kSecond);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSecond));
 }
 
 }  // namespace
 
-BENCHMARK(FirPerSample)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FirBlock)->Unit(benchmark::kMicrosecond);
-BENCHMARK(HilbertPerSample)->Unit(benchmark::kMicrosecond);
-BENCHMARK(HilbertBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirFilter40Taps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hilbert)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "coding/RunLengths.h"
+#include "dsp/BlockConvolution.h"
 #include "shared/ModemConst.h"
 
 namespace {
@@ -57,11 +58,14 @@ void FrameReceiver::DemodulateSample(std::int16_t Sample, std::uint8_t Protocol,
   double I, Q;
   Chain.RxHilbert.Process(x, I, Q);
   const double level = Chain.RxLevelFilter.Filter(std::abs(I) + std::abs(Q));
-  DemodulateIQ(I, Q, level, Protocol, Chain, RxSynced || VectorDisplayOn, Vector);
+  VectorBitmap::Point point;
+  const std::uint8_t bit = DemodulateIQ(I, Q, level, Chain, point);
+  if (RxSynced || VectorDisplayOn) Vector.Plot(point.X, point.Y, point.d);
+  SliceSymbol(bit, Protocol);
 }
 
-void FrameReceiver::DemodulateIQ(double I, double Q, double Level, std::uint8_t Protocol, ReceiveChain& Chain,
-                                 bool Plot, VectorBitmap& Vector) {
+std::uint8_t FrameReceiver::DemodulateIQ(double I, double Q, double Level, ReceiveChain& Chain,
+                                         VectorBitmap::Point& Point) {
   // The floor keeps the normalisation finite in silence; the level filter
   // itself keeps the unfloored value.
   const double L = Level < 0.01 ? 0.01 : Level;
@@ -92,26 +96,68 @@ void FrameReceiver::DemodulateIQ(double I, double Q, double Level, std::uint8_t 
   RxPhaseError = A - reference;
   if (RxPhaseError > kPi) RxPhaseError = RxPhaseError - 2 * kPi;
 
-  if (Plot) Vector.Plot(X, Y, d1 + d2);
-  SliceSymbol(bit, Protocol);
+  Point = {X, Y, d1 + d2};
+  return bit;
 }
 
 void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Count, std::uint8_t Protocol,
                                     ReceiveChain& Chain, bool VectorDisplayOn, VectorBitmap& Vector) {
-  filtered_.resize(Count);
+  TFIRFilter* band = Protocol == ProtocolV20 || Protocol == ProtocolV22 ? &Chain.RxFilterNarrow
+                     : Protocol == ProtocolV21                          ? &Chain.RxFilterWide
+                                                                        : nullptr;
+  THilbert& hilbert = Chain.RxHilbert;
+  // Inputs and band-filter outputs laid out behind the history of their
+  // rings: bandIn_[bandTaps - 1 + j] is sample j, hilbertIn_[taps - 1 + j]
+  // the band-filtered sample j.
+  const std::size_t bandTaps = band ? static_cast<std::size_t>(band->TapCount) : 1;
+  const std::size_t taps = static_cast<std::size_t>(hilbert.TapCount);
+  raw_.resize(Count);
+  for (std::size_t n = 0; n < Count; ++n) raw_[n] = static_cast<double>(Samples[n]);
+  if (band) LinearizeBlock(band->Buffer, raw_.data(), Count, bandIn_);
+  LoadHistory(hilbert.Buffer, Count, hilbertIn_);
   inPhase_.resize(Count);
   quad_.resize(Count);
-  for (std::size_t n = 0; n < Count; ++n) filtered_[n] = static_cast<double>(Samples[n]);
-  if (Protocol == ProtocolV20 || Protocol == ProtocolV22)
-    Chain.RxFilterNarrow.FilterBlock(filtered_.data(), filtered_.data(), Count);
-  else if (Protocol == ProtocolV21)
-    Chain.RxFilterWide.FilterBlock(filtered_.data(), filtered_.data(), Count);
-  Chain.RxHilbert.ProcessBlock(filtered_.data(), inPhase_.data(), quad_.data(), Count);
-  // The level depends on the input alone; reuse filtered_ for it.
-  for (std::size_t n = 0; n < Count; ++n)
-    filtered_[n] = Chain.RxLevelFilter.Filter(std::abs(inPhase_[n]) + std::abs(quad_[n]));
+  level_.resize(Count);
+
+  const std::size_t delay = static_cast<std::size_t>(hilbert.TapCount / 2);
+  auto bandFilter = [&](std::size_t j) {
+    hilbertIn_[taps - 1 + j] = band ? ConvolveNewest(band->Taps.data(), bandTaps, &bandIn_[bandTaps - 1 + j]) : raw_[j];
+  };
+  auto hilbertStep = [&](std::size_t j) {
+    inPhase_[j] = hilbertIn_[taps - 1 + j - delay];
+    quad_[j] = ConvolveNewest(HilbertCoefficients.data(), taps, &hilbertIn_[taps - 1 + j]);
+  };
+  auto levelStep = [&](std::size_t j) {
+    level_[j] = Chain.RxLevelFilter.Filter(std::abs(inPhase_[j]) + std::abs(quad_[j]));
+  };
+
+  // The stages without feedback run a few samples ahead of the carrier loop
+  // in the same pass: the loop is one long chain of dependent operations
+  // (phase error -> oscillator -> mixer -> low-pass -> arc tangent -> phase
+  // error), and the independent filter sums fill the processor's idle time
+  // while it waits.
+  constexpr std::size_t kBandLead = 8, kHilbertLead = 4, kLevelLead = 2;
+  for (std::size_t j = 0; j < kBandLead && j < Count; ++j) bandFilter(j);
+  for (std::size_t j = 0; j < kHilbertLead && j < Count; ++j) hilbertStep(j);
+  for (std::size_t j = 0; j < kLevelLead && j < Count; ++j) levelStep(j);
+  auto ahead = [&](std::size_t n) {
+    if (n + kBandLead < Count) bandFilter(n + kBandLead);
+    if (n + kHilbertLead < Count) hilbertStep(n + kHilbertLead);
+    if (n + kLevelLead < Count) levelStep(n + kLevelLead);
+  };
+  // The points are plotted after the loop (nothing reads the picture in
+  // between), which keeps the colour lookup out of the chain.
   const bool plot = RxSynced || VectorDisplayOn;
-  for (std::size_t n = 0; n < Count; ++n) DemodulateIQ(inPhase_[n], quad_[n], filtered_[n], Protocol, Chain, plot, Vector);
+  points_.resize(plot ? Count : 0);
+  VectorBitmap::Point point;
+  for (std::size_t n = 0; n < Count; ++n) {
+    ahead(n);
+    const std::uint8_t bit = DemodulateIQ(inPhase_[n], quad_[n], level_[n], Chain, point);
+    if (plot) points_[n] = point;
+    SliceSymbol(bit, Protocol);
+  }
+  Vector.PlotInOrder(points_);
+  for (std::size_t n = 0; n < Count; ++n) hilbert.Buffer.Put(hilbertIn_[taps - 1 + n]);
 }
 
 void FrameReceiver::SliceSymbol(std::uint8_t Bit, std::uint8_t Protocol) {

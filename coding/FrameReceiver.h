@@ -36,10 +36,11 @@ class FrameReceiver {
                         VectorBitmap& Vector);
 
   // The same as DemodulateSample on each of Count samples in turn, with
-  // bit-identical results (same arithmetic, same summation order); the
-  // filters without feedback run over the whole block first, which is what
-  // makes it fast. RxSynced and the display flag hold for the whole block, as
-  // they do for one input buffer.
+  // bit-identical results (same arithmetic, same summation order), for one
+  // input buffer at a time: the filters without feedback run a few samples
+  // ahead of the carrier loop and the points are plotted after it, which
+  // makes it about twice as fast. RxSynced and the display flag hold for the
+  // whole block, as they do for one input buffer.
   void DemodulateBlock(const std::int16_t* Samples, std::size_t Count, std::uint8_t Protocol, ReceiveChain& Chain,
                        bool VectorDisplayOn, VectorBitmap& Vector);
 
@@ -59,10 +60,13 @@ class FrameReceiver {
   double RxPhaseError = 0;         // radians; fed back to the carrier oscillator
 
  private:
-  // Steps 3 onwards of the demodulation for the Hilbert outputs I and Q.
-  void DemodulateIQ(double I, double Q, double Level, std::uint8_t Protocol, ReceiveChain& Chain, bool Plot,
-                    VectorBitmap& Vector);
+  // The demodulation from the Hilbert outputs I and Q and the level filter's
+  // output on: normalising, mixing with the carrier oscillator, low-pass,
+  // decision and phase error. Returns the bit; Point receives the point to
+  // plot.
+  std::uint8_t DemodulateIQ(double I, double Q, double Level, ReceiveChain& Chain, VectorBitmap::Point& Point);
 
   // Scratch of DemodulateBlock, kept to avoid allocating per buffer.
-  std::vector<double> filtered_, inPhase_, quad_;
+  std::vector<double> raw_, bandIn_, hilbertIn_, inPhase_, quad_, level_;
+  std::vector<VectorBitmap::Point> points_;
 };

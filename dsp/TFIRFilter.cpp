@@ -1,7 +1,5 @@
 #include "dsp/TFIRFilter.h"
 
-#include "dsp/BlockConvolution.h"
-
 #include <cmath>
 #include <numbers>
 
@@ -67,7 +65,7 @@ Design MakeDesign(std::int32_t kind, Ext f1, Ext f2, Ext t) {
 }  // namespace
 
 TFIRFilter::TFIRFilter(std::int32_t Kind, double F1, double F2, double T, std::int32_t N)
-    : TapCount(N), Taps(static_cast<std::size_t>(N), 0.0), Buffer(N) {
+    : TapCount(N), Taps(static_cast<std::size_t>(N > 0 ? N : 0), 0.0), Buffer(N) {
   const Design s = MakeDesign(Kind, F1, F2, T);
   if (s.side == nullptr) return;
   const std::int32_t c = (N - 1) / 2;
@@ -78,9 +76,4 @@ TFIRFilter::TFIRFilter(std::int32_t Kind, double F1, double F2, double T, std::i
     Taps[c + k] = v;
     Taps[c - k] = v;
   }
-}
-
-void TFIRFilter::FilterBlock(const double* In, double* Out, std::size_t Count) {
-  LinearizeBlock(Buffer, In, Count, history_);
-  ConvolveBlock(Taps.data(), static_cast<std::size_t>(TapCount), history_, Out, Count);
 }

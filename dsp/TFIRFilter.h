@@ -5,7 +5,6 @@
 // own ring buffer. Used for the receive band filters and the Morse shaping
 // filter, which the main window creates per carrier.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +23,8 @@ class TFIRFilter {
  public:
   // F1, F2: band edges as fractions of the sample rate (F2 read by band-pass
   // and band-stop only); T: transition width in percent; N: number of taps.
-  // The designed pass-band gain is 1/2.
+  // The designed pass-band gain is 1/2. N below 1 throws
+  // std::invalid_argument (from the ring).
   TFIRFilter(std::int32_t Kind, double F1, double F2, double T, std::int32_t N);
 
   // Pushes one input sample and returns y = sum over i of Taps[i] x (the
@@ -36,14 +36,7 @@ class TFIRFilter {
     return y;
   }
 
-  // The same as calling Filter on each of Count inputs in turn (bit for bit,
-  // same summation order), but several outputs are summed side by side.
-  void FilterBlock(const double* In, double* Out, std::size_t Count);
-
   std::int32_t TapCount;      // N
   std::vector<double> Taps;   // tap i weights the input i samples old
   THCicleBuf Buffer;          // the last N inputs
-
- private:
-  std::vector<double> history_;  // scratch for FilterBlock: old inputs, then the block
 };

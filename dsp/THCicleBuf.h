@@ -18,6 +18,7 @@ class ERangeError : public std::out_of_range {
 
 class THCicleBuf {
  public:
+  // All items 0; std::invalid_argument for a size below 1.
   explicit THCicleBuf(std::int32_t size);
 
   // Stores X as the newest item.

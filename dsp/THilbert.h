@@ -5,9 +5,7 @@
 // quadrature component. Run by the demodulator once per received sample.
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "dsp/THCicleBuf.h"
 
@@ -27,12 +25,6 @@ class THilbert {
     Quad = q;
   }
 
-  // The same as calling Process on each of Count inputs in turn, bit for bit.
-  void ProcessBlock(const double* In, double* InPhase, double* Quad, std::size_t Count);
-
   std::int32_t TapCount = 35;
   THCicleBuf Buffer;  // the last 35 inputs
-
- private:
-  std::vector<double> history_;  // scratch for ProcessBlock
 };

@@ -1,5 +1,7 @@
 #include "settings/compress/TPackCoder.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <stdexcept>
 

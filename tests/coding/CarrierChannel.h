@@ -45,7 +45,10 @@ inline ByteArray KeyingStream(std::string_view Symbols, std::uint8_t Protocol) {
 }
 
 struct ChannelOptions {
-  double Amplitude = 32767 / 1.4;  // the level the band limiter plays at
+  // The level the band limiter plays at. With noise, choose a lower level so
+  // that the sum stays clear of the 16-bit limits (clipping would change the
+  // stated signal-to-noise ratio).
+  double Amplitude = 32767 / 1.4;
   std::optional<double> SnrDb;     // no noise when empty
   std::uint32_t Seed = 1;          // of the noise
   // Carrier samples of the phase opposite to the stream's first entry,

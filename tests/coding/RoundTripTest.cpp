@@ -9,6 +9,11 @@ using namespace carrier_channel;
 
 namespace {
 
+// Carrier amplitude of the noisy runs: low enough that signal and noise stay
+// clear of the 16-bit limits down to 0 dB, high enough that rounding to
+// 16 bits adds no noise worth counting.
+constexpr double kNoisyAmplitude = 2000;
+
 // A frame's symbol text through the carrier path into a fresh receiver; the
 // symbols sliced.
 std::string RoundTrip(const std::string& text, std::uint8_t protocol, ChannelOptions options) {
@@ -26,7 +31,7 @@ std::string Sliced(const std::string& text) { return text.substr(0, text.size() 
 }  // namespace
 
 // Noise levels well above the lowest at which 100 random frames of 600 digits
-// still come through unchanged (about 9 dB for the 1800 Hz alphabet, 17 dB for
+// still come through unchanged (9 dB for the 1800 Hz alphabet, 18 dB for
 // the 2400 Hz one; DISABLED_LowestCleanSnr measures them).
 TEST(RoundTrip, WholeFramesComeBackSymbolForSymbol) {
   const struct { std::uint8_t protocol; std::optional<double> snrDb; } cases[] = {
@@ -36,6 +41,7 @@ TEST(RoundTrip, WholeFramesComeBackSymbolForSymbol) {
     for (std::uint32_t seed : {11u, 12u, 13u}) {
       const std::string text = FrameText(RandomHex(600, seed));
       ChannelOptions options;
+      if (c.snrDb) options.Amplitude = kNoisyAmplitude;
       options.SnrDb = c.snrDb;
       options.Seed = seed;
       EXPECT_EQ(RoundTrip(text, c.protocol, options), Sliced(text))
@@ -54,6 +60,7 @@ TEST(RoundTrip, DISABLED_LowestCleanSnr) {
       for (std::uint32_t seed = 1; seed <= 100 && all; ++seed) {
         const std::string text = FrameText(RandomHex(600, 1000 + seed));
         ChannelOptions options;
+        options.Amplitude = kNoisyAmplitude;
         options.SnrDb = snr;
         options.Seed = seed;
         all = RoundTrip(text, protocol, options) == Sliced(text);

@@ -41,6 +41,20 @@ TEST(Lh5Encoder, LongRunsUseMatchesOfAtMost256Bytes)
     EXPECT_EQ(items, expected);
 }
 
+TEST(Lh5Encoder, FullLengthMatchesReferToTheNewestCopy)
+{
+    // Once a 256-byte string recurs, the newer leaf replaces the older one:
+    // the third copy is found 300 bytes back, not 600.
+    const std::string x = RandomBytes(300, 4);
+    size_t at = 0;
+    for (const auto& item : Items(x + x + x)) {
+        if (at >= 600) {
+            EXPECT_EQ(item, (TLh5Item{item.Symbol, 299})) << "at " << at;
+        }
+        at += item.Symbol >= 256 ? item.Symbol - 253 : 1;
+    }
+}
+
 TEST(Lh5Encoder, LiteralWhenTheNextMatchIsLonger)
 {
     // At "abcde" the match "abc" is passed over for "bcde" one byte later.

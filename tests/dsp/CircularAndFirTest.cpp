@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "dsp/TFIRFilter.h"
@@ -51,6 +52,11 @@ TEST(THCicleBuf, OffsetOutsideRangeRaisesRangeErrorWithRunTimeText) {
     }
     EXPECT_EQ(ring.Get(0), 1) << "buffer changed by a failed read";
   }
+}
+
+TEST(THCicleBuf, SizeBelowOneIsRefused) {
+  EXPECT_THROW(THCicleBuf(0), std::invalid_argument);
+  EXPECT_THROW(TFIRFilter(FirLowPass, 0.1, 0, 10, 0), std::invalid_argument);
 }
 
 TEST(TFIRFilter, LowPassFiveTapsKnownAnswer) {
@@ -108,19 +114,4 @@ TEST(TFIRFilter, MorseShapingFilterCentreTapAndToneGain) {
   TFIRFilter f(FirBandPass, 999.5 / 48000, 1000.5 / 48000, 1, 200);
   EXPECT_NEAR(f.Taps[99], 2.1042e-5, 0.0001e-5);
   EXPECT_NEAR(Gain(f.Taps, 1000.0 / 48000), 0.0021576, 0.0000005);
-}
-
-TEST(TFIRFilter, BlockFilteringEqualsSampleBySample) {
-  TFIRFilter one(FirBandPass, 0.03, 0.05, 40, 40), block(FirBandPass, 0.03, 0.05, 40, 40);
-  std::vector<double> in(1000);
-  for (std::size_t i = 0; i < in.size(); ++i) in[i] = std::sin(0.37 * i) * 1000 + (i % 7);
-  std::vector<double> out(in.size());
-  // Uneven block sizes cross the four-output groups and the ring's wrap.
-  std::size_t at = 0;
-  for (std::size_t len : {1u, 3u, 4u, 39u, 40u, 41u, 500u, 372u}) {
-    block.FilterBlock(in.data() + at, out.data() + at, len);
-    at += len;
-  }
-  ASSERT_EQ(at, in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], one.Filter(in[i])) << i;
 }

@@ -92,20 +92,6 @@ TEST(THilbert, CosineGivesMatchingSineAtCarrierGains) {
   }
 }
 
-TEST(THilbert, BlockProcessingEqualsSampleBySample) {
-  THilbert one, block;
-  std::vector<double> in(300), bi(300), bq(300);
-  for (std::size_t n = 0; n < in.size(); ++n) in[n] = std::cos(0.3 * n) * 500 - (n % 5);
-  block.ProcessBlock(in.data(), bi.data(), bq.data(), 5);
-  block.ProcessBlock(in.data() + 5, bi.data() + 5, bq.data() + 5, 295);
-  for (std::size_t n = 0; n < in.size(); ++n) {
-    double i, q;
-    one.Process(in[n], i, q);
-    ASSERT_EQ(bi[n], i) << n;
-    ASSERT_EQ(bq[n], q) << n;
-  }
-}
-
 TEST(TIirLPF, DesignFor900HzAndUnitDcGain) {
   TIirLPF f(2, 900, 48000, 0.8, 1);
   EXPECT_NEAR(f.A2, 0.7313835, 1e-7);
