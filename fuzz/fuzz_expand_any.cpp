@@ -4,9 +4,7 @@
 // too. Inputs whose header asks for more than 1 MiB are skipped: a tiny valid
 // LH5 stream may legitimately expand to any size the header names.
 
-#include "settings/compress/TPackCoder.h"
-
-#include <string>
+#include "FuzzExpand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,14 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     TPackCoder coder;
     coder.Key = size > 0 && (data[0] & 1) ? 0x01020304 : 0;
-    std::string out;
-    try {
-        coder.ExpandString(in, out);
-    } catch (const ELZHBadDecodeTable&) {
-    } catch (const EBadChecksum&) {
-    } catch (const EInvalidKey&) {
-    } catch (const EUnrecognizedCompressionMethod&) {
-    } catch (const EInvalidHeaderArchiveType&) {
-    }
+    ExpandTolerated(coder, in);
     return 0;
 }
