@@ -5,11 +5,10 @@
 #include "coding/MsgCompression.h"
 #include "coding/TReedSolomon.h"
 #include "coding/TextRoutines.h"
+#include "shared/DayCount.h"
 #include "shared/ModemConst.h"
 
 #include <array>
-#include <charconv>
-#include <stdexcept>
 
 namespace {
 
@@ -108,15 +107,6 @@ std::string Inflate(const std::string& Deflated)
   return body;
 }
 
-std::int64_t DecimalTime(const std::string& Text)
-{
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-  if (Text.empty() || error != std::errc() || end != Text.data() + Text.size())
-    throw std::invalid_argument("'" + Text + "' is not a valid integer value");
-  return value;
-}
-
 bool IsSkewed(std::int64_t FrameTime, std::int64_t Arrival)
 {
   // Unsigned difference: any two 64-bit values, no overflow.
@@ -161,7 +151,7 @@ TRxFrame DecodeFrame(std::string_view FrameSymbols, const TRxFrameSettings& Sett
   else if (frame.Coding() == 'R')
     frame.RxBody = std::move(inner);
 
-  frame.Skew = IsSkewed(DecimalTime(frame.RxTime), Settings.RxTimeStamp);
+  frame.Skew = IsSkewed(StampValue(frame.RxTime), Settings.RxTimeStamp);
   frame.Status = TRxFrameStatus::Accepted;
   return frame;
 }

@@ -186,9 +186,15 @@ TEST(FrameDecoder, SkewIsMoreThanSixtyUnitsEitherWay)
     r.RxTimeStamp = c.arrival;
     EXPECT_EQ(DecodeFrame(symbols, r).Skew, c.skew) << c.arrival;
   }
+  // The time field is read as the message display reads it: leading blanks
+  // and a sign pass, anything else ends the decoding with an error.
   TProtocol m = TextMessage(ProtocolV20, 0);
-  m.Time = "12:30";
-  EXPECT_THROW(DecodeFrame(Send(m), Receiver(ProtocolV20)), std::invalid_argument);
+  m.Time = " +4637177061";
+  EXPECT_TRUE(DecodeFrame(Send(m), Receiver(ProtocolV20)).Skew);
+  for (const char* bad : {"12:30", "", "4637177000 "}) {
+    m.Time = bad;
+    EXPECT_THROW(DecodeFrame(Send(m), Receiver(ProtocolV20)), std::invalid_argument) << bad;
+  }
 }
 
 // A frame of hand-made field text under the network's all-call key.
