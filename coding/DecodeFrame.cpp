@@ -9,6 +9,7 @@
 #include "shared/ModemConst.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -98,13 +99,17 @@ std::optional<std::string> InnerKeyWord(char Digit, const TRxFrameSettings& Sett
   }
 }
 
+// The header may announce up to 2^31 - 1 bytes however short the stream
+// behind it. The room is taken without filling it, so that only the bytes
+// actually inflated are ever touched: a damaged or forged stream fails after
+// using little memory, not after clearing gigabytes.
 std::string Inflate(const std::string& Deflated)
 {
   const int length = G_GetInflatedLength(Deflated.data(), static_cast<int>(Deflated.size()));
-  std::string body(static_cast<std::size_t>(length), '\0');
-  G_Inflate(Deflated.data(), static_cast<int>(Deflated.size()), body.data());
+  const auto room = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(length));
+  G_Inflate(Deflated.data(), static_cast<int>(Deflated.size()), room.get());
   ReleaseInflateBuffers();
-  return body;
+  return std::string(room.get(), static_cast<std::size_t>(length));
 }
 
 bool IsSkewed(std::int64_t FrameTime, std::int64_t Arrival)

@@ -221,6 +221,17 @@ TEST(FrameDecoder, NeedsEightFieldsAndKeepsFurtherNulsInTheBody)
   EXPECT_EQ(DecodeFrame(HandMadeFrame(other + body), Receiver(ProtocolV20)).RxBody, body);
 }
 
+TEST(FrameDecoder, DamagedCompressedBodyEndsTheDecodingWithTheCodecError)
+{
+  const std::string fields = "4637177000\0TC0\0" "1\0" "2\0RK3ABC\0G\0F\0" "0\0"s;
+  // Headers announcing from a few bytes up to the largest length, each before
+  // a stream too short for it.
+  for (const std::string& form : {"\x10\0\0\0\x01"s, "\xFF\xFF\xFF\x7F\x01\x02\x03"s, "\xFF\xFF"s}) {
+    const std::string frame = HandMadeFrame(fields + FrameCrc(form) + form);
+    EXPECT_THROW(DecodeFrame(frame, Receiver(ProtocolV20)), std::runtime_error) << form.size();
+  }
+}
+
 TEST(FrameDecoder, FramesWithoutMarkersOrWithDamagedTextAreDropped)
 {
   const std::string symbols = Send(TextMessage(ProtocolV20, 0));
