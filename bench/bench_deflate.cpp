@@ -54,7 +54,8 @@ const std::vector<std::uint8_t>& Corpus()
   static const std::vector<std::uint8_t> corpus = [] {
     std::vector<std::uint8_t> source = LicenceTexts();
     if (source.empty()) {
-      const std::string fallback = "the frame carrier of the station sends a message to the group\n";
+      const std::string fallback =
+          "the frame carrier of the station sends a message to the group\n";
       source.assign(fallback.begin(), fallback.end());
     }
     std::vector<std::string> words;
@@ -88,7 +89,8 @@ std::vector<std::uint8_t> Compressed()
 {
   const auto& text = Corpus();
   std::vector<std::uint8_t> form(text.size() + DeflatedHeaderSize);
-  form.resize(std::size_t(G_Deflate(text.data(), int(text.size()), form.data(), MessageCompressionMode)));
+  form.resize(
+      std::size_t(G_Deflate(text.data(), int(text.size()), form.data(), MessageCompressionMode)));
   return form;
 }
 

@@ -48,7 +48,7 @@ std::string DeriveKey(std::string_view Word)
   ReleaseDeflateBuffers();
   const std::size_t end = std::size_t(length);
   std::string material(form.begin() + std::ptrdiff_t(std::min(DroppedFormBytes, end)),
-                             form.begin() + std::ptrdiff_t(end));
+                       form.begin() + std::ptrdiff_t(end));
   std::string result = EncryptText(material, key);
 
   WipeMemory(form.data(), form.size());

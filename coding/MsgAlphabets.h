@@ -32,14 +32,18 @@ inline constexpr int MaxMatch = 2097296;  // 145 + 2^21 - 1, bytes
 // Symbols 270..285: base length and width of the extra field.
 inline constexpr std::array<int, 16> LengthBase = {17, 19, 21, 23, 25, 27, 29, 31,
                                                    33, 37, 41, 45, 49, 57, 65, 81};
-inline constexpr std::array<int, 16> LengthExtra = {1, 1, 1, 1, 1, 1, 1, 1,
-                                                    2, 2, 2, 2, 3, 3, 4, 6};
+inline constexpr std::array<int, 16> LengthExtra = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 4, 6};
 
 // Distance symbols 0..63: base distance and width of the extra field.
+// clang-format off
 inline constexpr std::array<int, DistanceSymbols> DistanceExtra = {
-    0,  0,  0,  0,  0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,  4,  4,
-    4,  4,  5,  5,  5,  5,  6,  6,  6,  6,  7,  7,  7,  7,  8,  8,  8,  8,  9,  9,  9,  9,
-    10, 10, 10, 10, 11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 15, 15, 16, 16};
+    0, 0, 0, 0, 0, 0, 0, 0,
+    1, 1, 1, 1,   2, 2, 2, 2,   3, 3, 3, 3,   4, 4, 4, 4,
+    5, 5, 5, 5,   6, 6, 6, 6,   7, 7, 7, 7,   8, 8, 8, 8,
+    9, 9, 9, 9,   10, 10, 10, 10,   11, 11, 11, 11,   12, 12, 12, 12,
+    13, 13, 13, 13,
+    15, 15,   16, 16};
+// clang-format on
 inline constexpr std::array<int, DistanceSymbols> DistanceBase = [] {
   std::array<int, DistanceSymbols> base{};
   int next = 1;

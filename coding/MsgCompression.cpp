@@ -29,7 +29,8 @@ void WriteHeader(void* Dest, int h)
 
 int G_GetInflatedLength(const void* Source, int SourceSize)
 {
-  if (Source == nullptr) RaiseNilParameter(MsgConsts::NilParameter, "SourceBytes", "G_GetInflatedLength");
+  if (Source == nullptr)
+    RaiseNilParameter(MsgConsts::NilParameter, "SourceBytes", "G_GetInflatedLength");
   const int h = ReadHeader(Source, SourceSize);
   return h < 0 ? -h : h;
 }

@@ -64,7 +64,7 @@ class BitWriter {
 
  private:
   std::uint8_t* Out;
-  int Capacity;  // bytes
+  int Capacity;    // bytes
   int Stored = 0;  // bytes
   std::uint64_t Buffer = 0;
   int Count = 0;  // bits in Buffer
@@ -398,7 +398,8 @@ void Deflater::WriteLengthList(const LengthList& list)
   for (int k = 0; k < list.Entries; ++k) {
     const int symbol = list.Symbols[k];
     const int width = CodeLengths.Len[symbol];
-    const int extraWidth = symbol >= FirstRepeatSymbol ? RepeatExtra[symbol - FirstRepeatSymbol] : 0;
+    const int extraWidth =
+        symbol >= FirstRepeatSymbol ? RepeatExtra[symbol - FirstRepeatSymbol] : 0;
     Writer.Put(width + extraWidth,
                std::uint32_t(CodeLengths.Freq[symbol]) | std::uint32_t(list.Extra[k]) << width);
   }
@@ -425,8 +426,8 @@ void Deflater::WriteSymbols(const CodeAlphabet& literals, const CodeAlphabet& di
     }
     const int width = distances.Len[s.DistanceSymbol];
     Writer.Put(width + DistanceExtra[s.DistanceSymbol],
-               std::uint32_t(distances.Freq[s.DistanceSymbol]) |
-                   std::uint32_t(s.DistanceExtra) << width);
+               std::uint32_t(distances.Freq[s.DistanceSymbol]) | std::uint32_t(s.DistanceExtra)
+                                                                     << width);
   }
 }
 

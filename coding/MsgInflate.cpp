@@ -211,7 +211,8 @@ class Inflater {
   {
     std::array<std::uint8_t, CodeLengthSymbols> codeLengthLengths{};
     const int sent = int(Reader.Field(4)) + 5;
-    for (int k = 0; k < sent; ++k) codeLengthLengths[CodeLengthOrder[k]] = std::uint8_t(Reader.Field(3));
+    for (int k = 0; k < sent; ++k)
+      codeLengthLengths[CodeLengthOrder[k]] = std::uint8_t(Reader.Field(3));
     CodeLengthTable.Build(codeLengthLengths.data(), CodeLengthSymbols, MaxCodeLengthBits);
 
     std::array<std::uint8_t, LiteralLengthSymbols> lengths{};
@@ -275,10 +276,10 @@ class Inflater {
       }
       const int length = ReadLength(symbol);
       Reader.Refill();
-      const int distanceSymbol = FixedDistances ? int(Reader.Take(FixedDistanceBits))
-                                                : DistanceTable.Decode(Reader);
-      const int distance = DistanceBase[distanceSymbol] +
-                           int(Reader.Take(DistanceExtra[distanceSymbol]));
+      const int distanceSymbol =
+          FixedDistances ? int(Reader.Take(FixedDistanceBits)) : DistanceTable.Decode(Reader);
+      const int distance =
+          DistanceBase[distanceSymbol] + int(Reader.Take(DistanceExtra[distanceSymbol]));
       Reader.CheckOverrun();
       CopyMatch(distance, length);
       if (Out == End) return;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int MaxExpanded = 1 << 24;   // bytes; keeps each run's memory bounded
+constexpr int MaxExpanded = 1 << 24;  // bytes; keeps each run's memory bounded
 constexpr int MaxRecompressed = 1 << 16;
 
 void CheckRoundTrip(const std::vector<std::uint8_t>& text, std::uint8_t modeSeed)

@@ -86,7 +86,8 @@ TEST(MessageCipher, DerivedKeysAreRepeatable)
   } recorded[] = {
       {"", "ea0a927f5b7948e6394e41f5f5bf769759543ca8183bec016dc43ceb54b33cd4f2ca76ffd7"},
       {"R3ABC", "0f89d715f183cb7c429c4c881f4df6c187052c34b3311773dcfa8c9c21d09c3a22a50f73"},
-      {"\xcf\xf0\xe8\xe2\xe5\xf2", "32a99e65e7be23de595298276087f5142d2bc086fa1947cc64a2201793b62e5dba5a"},
+      {"\xcf\xf0\xe8\xe2\xe5\xf2",
+       "32a99e65e7be23de595298276087f5142d2bc086fa1947cc64a2201793b62e5dba5a"},
   };
   for (const auto& r : recorded) {
     EXPECT_EQ(Hex(DeriveKey(r.word)), r.key) << r.word;

@@ -18,7 +18,8 @@ using Entries = std::vector<std::pair<int, int>>;  // symbol, extra value
 Entries ListEntries(const LengthList& list)
 {
   Entries e;
-  for (int k = 0; k < list.Entries; ++k) e.emplace_back(list.Symbols[std::size_t(k)], list.Extra[std::size_t(k)]);
+  for (int k = 0; k < list.Entries; ++k)
+    e.emplace_back(list.Symbols[std::size_t(k)], list.Extra[std::size_t(k)]);
   return e;
 }
 
@@ -79,12 +80,14 @@ TEST(MsgCodeLengths, EqualFrequenciesAndCanonicalCodes)
   b.Len[0] = 2, b.Len[1] = 1, b.Len[2] = 3, b.Len[3] = 3;
   b.Count[1] = 1, b.Count[2] = 1, b.Count[3] = 2;
   AssignCodes(b);
-  EXPECT_EQ((std::vector<int>{b.Freq[0], b.Freq[1], b.Freq[2], b.Freq[3]}), (std::vector<int>{1, 0, 3, 7}));
+  EXPECT_EQ((std::vector<int>{b.Freq[0], b.Freq[1], b.Freq[2], b.Freq[3]}),
+            (std::vector<int>{1, 0, 3, 7}));
 }
 
 TEST(MsgCodeLengths, FibonacciFrequenciesAreRepairedToTheLimit)
 {
-  for (auto [size, maxLen, used] : {std::tuple{287, 14, 20}, std::tuple{20, 7, 9}, std::tuple{20, 7, 20}}) {
+  for (auto [size, maxLen, used] :
+       {std::tuple{287, 14, 20}, std::tuple{20, 7, 9}, std::tuple{20, 7, 20}}) {
     SCOPED_TRACE(used);
     CodeAlphabet a(size, maxLen);
     int f0 = 1, f1 = 1;

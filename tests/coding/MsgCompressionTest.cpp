@@ -35,12 +35,16 @@ Bytes Inflate(const Bytes& form)
   return text;
 }
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s)
+{
+  return Bytes(s.begin(), s.end());
+}
 
 Bytes Hex(const std::string& hex)
 {
   Bytes out;
-  for (std::size_t k = 0; k + 1 < hex.size(); k += 3) out.push_back(std::uint8_t(std::stoi(hex.substr(k, 2), nullptr, 16)));
+  for (std::size_t k = 0; k + 1 < hex.size(); k += 3)
+    out.push_back(std::uint8_t(std::stoi(hex.substr(k, 2), nullptr, 16)));
   return out;
 }
 
@@ -121,7 +125,8 @@ std::vector<KnownForm> KnownForms()
   return {
       {"empty", {}, 4, Hex("00 00 00 00")},
       {"raw digits", Text("12345"), 4, Hex("FB FF FF FF 31 32 33 34 35")},
-      {"fixed block", Text("hello hello hello hello"), 4, Hex("17 00 00 00 66 A6 E5 E6 16 28 E2 15")},
+      {"fixed block", Text("hello hello hello hello"), 4,
+       Hex("17 00 00 00 66 A6 E5 E6 16 28 E2 15")},
       {"one match", Bytes(40, 'a'), 4, Hex("28 00 00 00 26 31 04 00")},
       {"dynamic block", Text(Pi50), 2,
        Hex("32 00 00 00 1D C0 80 01 80 00 61 18 C8 3D 32 51 C8 FF 27 05 AD B0 70 79 96 D3 AF A8 EC "
@@ -144,7 +149,8 @@ TEST(MsgCompression, EmptyAndRawForms)
     Bytes form(4, 0xEE);
     EXPECT_EQ(G_Deflate(nullptr, 0, form.data(), mode), 4);  // the source is not looked at
     EXPECT_EQ(form, Hex("00 00 00 00"));
-    for (const Bytes& text : {Text("x"), Text("xy"), Text("xyz"), Text("hello hello hello hello")}) {
+    for (const Bytes& text :
+         {Text("x"), Text("xy"), Text("xyz"), Text("hello hello hello hello")}) {
       if (mode != 0 && text.size() > 3) continue;
       Bytes raw = StreamBuilder().Form(-std::int32_t(text.size()));
       raw.insert(raw.end(), text.begin(), text.end());
@@ -169,8 +175,10 @@ TEST(MsgCompression, WithoutDestDeflateReturnsTheLength)
 TEST(MsgCompression, NilSourceNamesTheRoutine)
 {
   const std::string inflate =
-      "\xcf\xe0\xf0\xe0\xec\xe5\xf2\xf0 \"SourceBytes\", \xef\xe5\xf0\xe5\xe4\xe0\xe2\xe0\xe5\xec\xfb\xe9 "
-      "\xe2 \xf4\xf3\xed\xea\xf6\xe8\xfe \"G_Inflate\", \xed\xe5 \xec\xee\xe6\xe5\xf2 \xe1\xfb\xf2\xfc "
+      "\xcf\xe0\xf0\xe0\xec\xe5\xf2\xf0 \"SourceBytes\", "
+      "\xef\xe5\xf0\xe5\xe4\xe0\xe2\xe0\xe5\xec\xfb\xe9 "
+      "\xe2 \xf4\xf3\xed\xea\xf6\xe8\xfe \"G_Inflate\", \xed\xe5 \xec\xee\xe6\xe5\xf2 "
+      "\xe1\xfb\xf2\xfc "
       "\xf0\xe0\xe2\xe5\xed nil.";
   auto message = [](auto call) {
     try {
@@ -310,8 +318,15 @@ TEST(MsgCompression, DamagedFormsAreReported)
   StreamBuilder overfilled;  // three code-length codes of one bit
   overfilled.Field(1, 1).Field(4, 1).Field(3, 1).Field(3, 1).Field(3, 1).Field(9, 0).Field(16, 0);
   StreamBuilder emptyBranch;  // one code-length code of one bit, then its missing twin
-  emptyBranch.Field(1, 1).Field(4, 1).Field(3, 0).Field(3, 0).Field(3, 1).Field(9, 0).Field(5, 0)
-      .Code(1, 1).Field(16, 0);
+  emptyBranch.Field(1, 1)
+      .Field(4, 1)
+      .Field(3, 0)
+      .Field(3, 0)
+      .Field(3, 1)
+      .Field(9, 0)
+      .Field(5, 0)
+      .Code(1, 1)
+      .Field(16, 0);
   StreamBuilder beforeStart;  // a match as the first symbol
   beforeStart.Field(2, 2).Fixed(256).Field(6, 0).Field(16, 0);
   StreamBuilder pastEnd;  // a literal and a match of 4 where 2 bytes remain
@@ -323,7 +338,8 @@ TEST(MsgCompression, DamagedFormsAreReported)
     int room;
     std::string_view message;
   } cases[] = {
-      {"fixed block cut short", Bytes(hello.begin(), hello.end() - 1), 23, MsgConsts::ReadBeyondStream},
+      {"fixed block cut short", Bytes(hello.begin(), hello.end() - 1), 23,
+       MsgConsts::ReadBeyondStream},
       {"dynamic block cut short", Bytes(pi.begin(), pi.end() - 1), 50, MsgConsts::ReadBeyondStream},
       {"header only", Hex("05 00 00 00"), 5, MsgConsts::ReadBeyondStream},
       {"shorter than a header", Hex("05 00"), 5, MsgConsts::ReadBeyondStream},
@@ -341,8 +357,9 @@ TEST(MsgCompression, DamagedFormsAreReported)
 Bytes Corpus(const std::string& kind, std::size_t size, std::uint32_t seed)
 {
   std::mt19937 random(seed);
-  static const char* words[] = {"frame", "carrier", "key", "station", "message", "the", "of",
-                                "group", "time", "answer", "beacon", "\xcf\xf0\xe8\xe2\xe5\xf2"};
+  static const char* words[] = {"frame",   "carrier", "key",    "station",
+                                "message", "the",     "of",     "group",
+                                "time",    "answer",  "beacon", "\xcf\xf0\xe8\xe2\xe5\xf2"};
   Bytes b;
   b.reserve(size);
   while (b.size() < size) {
@@ -369,7 +386,8 @@ TEST(MsgCompression, RoundTripsNeverLongerThanRaw)
     for (std::size_t size : sizes) {
       const Bytes text = Corpus(kind, size, std::uint32_t(size));
       for (CompressionMode mode = 0; mode <= 4; ++mode) {
-        SCOPED_TRACE(std::string(kind) + " " + std::to_string(size) + " mode " + std::to_string(mode));
+        SCOPED_TRACE(std::string(kind) + " " + std::to_string(size) + " mode " +
+                     std::to_string(mode));
         const Bytes form = Deflate(text, mode);
         ASSERT_LE(form.size(), text.size() + 4);
         ASSERT_EQ(Inflate(form), text);
@@ -397,7 +415,8 @@ TEST(MsgCompression, FuzzedFormsReplay)
 {
   namespace fs = std::filesystem;
   int replayed = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(ORME_TEST_DATA) / "inflate-regressions")) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(ORME_TEST_DATA) / "inflate-regressions")) {
     std::ifstream in(entry.path(), std::ios::binary);
     const Bytes form{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     try {
