@@ -29,6 +29,10 @@
 
 namespace {
 
+// The operations that depend on the vector width: exchanging Re and Im in
+// every complex lane, taking the first complex lane of one vector and the
+// rest of another, widening singles, and transposing a square block of
+// complex values (vector b, lane r to vector r, lane b).
 template <int W>
 struct Lanes;
 
@@ -37,35 +41,44 @@ struct Lanes<2> {
   using D = double __attribute__((vector_size(16)));
   using F = float __attribute__((vector_size(8)));
   using I = std::int64_t __attribute__((vector_size(16)));
-  static constexpr I Swap = {1, 0};
-  static constexpr I FirstOfA = {0, 1};
   static constexpr I SignRe = {INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN};
+  [[gnu::always_inline]] static inline D Swap(D v) { return __builtin_shufflevector(v, v, 1, 0); }
+  [[gnu::always_inline]] static inline D FirstOf(D a, D) { return a; }
   [[gnu::always_inline]] static inline D Widen(F f) { return __builtin_convertvector(f, D); }
   [[gnu::always_inline]] static inline void Transpose(D*) {}
 };
 
 #if defined(__x86_64__)
 // GCC 12 widens four or eight singles in two halves and a merge; the
-// instruction does it in one. These Widen are not always_inline (a function
+// instruction does it in one. Its Widen are not always_inline (a function
 // for a wider ISA cannot be forced into the generic helpers), but they are
-// inlined once the helpers sit in the entry points for that ISA.
+// inlined once the helpers sit in the entry points for that ISA. Clang
+// widens in one instruction by itself (and rejects the call across ISAs).
 template <>
 struct Lanes<4> {
   using D = double __attribute__((vector_size(32)));
   using F = float __attribute__((vector_size(16)));
   using I = std::int64_t __attribute__((vector_size(32)));
-  static constexpr I Swap = {1, 0, 3, 2};
-  static constexpr I FirstOfA = {0, 1, 6, 7};
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN};
+  [[gnu::always_inline]] static inline D Swap(D v) {
+    return __builtin_shufflevector(v, v, 1, 0, 3, 2);
+  }
+  [[gnu::always_inline]] static inline D FirstOf(D a, D b) {
+    return __builtin_shufflevector(a, b, 0, 1, 6, 7);
+  }
+#if defined(__clang__)
+  [[gnu::always_inline]] static inline D Widen(F f) { return __builtin_convertvector(f, D); }
+#else
   [[gnu::target("avx")]] static inline D Widen(F f) {
     return reinterpret_cast<D>(_mm256_cvtps_pd(reinterpret_cast<__m128>(f)));
   }
+#endif
   [[gnu::always_inline]] static inline void Transpose(D* v) {
     const D a = v[0], b = v[1];
-    v[0] = __builtin_shuffle(a, b, I{0, 1, 4, 5});
-    v[1] = __builtin_shuffle(a, b, I{2, 3, 6, 7});
+    v[0] = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(a, b, 2, 3, 6, 7);
   }
 };
 
@@ -74,22 +87,30 @@ struct Lanes<8> {
   using D = double __attribute__((vector_size(64)));
   using F = float __attribute__((vector_size(32)));
   using I = std::int64_t __attribute__((vector_size(64)));
-  static constexpr I Swap = {1, 0, 3, 2, 5, 4, 7, 6};
-  static constexpr I FirstOfA = {0, 1, 10, 11, 12, 13, 14, 15};
   static constexpr I SignRe = {INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0};
   static constexpr I SignIm = {0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN, 0, INT64_MIN};
+  [[gnu::always_inline]] static inline D Swap(D v) {
+    return __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+  }
+  [[gnu::always_inline]] static inline D FirstOf(D a, D b) {
+    return __builtin_shufflevector(a, b, 0, 1, 10, 11, 12, 13, 14, 15);
+  }
+#if defined(__clang__)
+  [[gnu::always_inline]] static inline D Widen(F f) { return __builtin_convertvector(f, D); }
+#else
   [[gnu::target("avx512f")]] static inline D Widen(F f) {
     return reinterpret_cast<D>(_mm512_maskz_cvtps_pd(0xff, reinterpret_cast<__m256>(f)));
   }
+#endif
   [[gnu::always_inline]] static inline void Transpose(D* v) {
-    const D t0 = __builtin_shuffle(v[0], v[1], I{0, 1, 8, 9, 4, 5, 12, 13});
-    const D t1 = __builtin_shuffle(v[0], v[1], I{2, 3, 10, 11, 6, 7, 14, 15});
-    const D t2 = __builtin_shuffle(v[2], v[3], I{0, 1, 8, 9, 4, 5, 12, 13});
-    const D t3 = __builtin_shuffle(v[2], v[3], I{2, 3, 10, 11, 6, 7, 14, 15});
-    v[0] = __builtin_shuffle(t0, t2, I{0, 1, 2, 3, 8, 9, 10, 11});
-    v[1] = __builtin_shuffle(t1, t3, I{0, 1, 2, 3, 8, 9, 10, 11});
-    v[2] = __builtin_shuffle(t0, t2, I{4, 5, 6, 7, 12, 13, 14, 15});
-    v[3] = __builtin_shuffle(t1, t3, I{4, 5, 6, 7, 12, 13, 14, 15});
+    const D t0 = __builtin_shufflevector(v[0], v[1], 0, 1, 8, 9, 4, 5, 12, 13);
+    const D t1 = __builtin_shufflevector(v[0], v[1], 2, 3, 10, 11, 6, 7, 14, 15);
+    const D t2 = __builtin_shufflevector(v[2], v[3], 0, 1, 8, 9, 4, 5, 12, 13);
+    const D t3 = __builtin_shufflevector(v[2], v[3], 2, 3, 10, 11, 6, 7, 14, 15);
+    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[1] = __builtin_shufflevector(t1, t3, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[2] = __builtin_shufflevector(t0, t2, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[3] = __builtin_shufflevector(t1, t3, 4, 5, 6, 7, 12, 13, 14, 15);
   }
 };
 #endif
@@ -118,7 +139,7 @@ struct Kernels {
     std::memcpy(p, &f, sizeof f);
   }
 
-  ORME_INLINE D Swap(D v) { return __builtin_shuffle(v, T::Swap); }
+  ORME_INLINE D Swap(D v) { return T::Swap(v); }
   ORME_INLINE D Flip(D v, I sign) { return reinterpret_cast<D>(reinterpret_cast<I>(v) ^ sign); }
 
   ORME_INLINE D Splat(double x) {
@@ -146,9 +167,6 @@ struct Kernels {
 
   ORME_INLINE D Mul(D t, Twiddle w) { return t * w.C + Swap(t) * w.Sp; }
   ORME_INLINE D MulConj(D b, Twiddle w) { return b * w.C - Swap(b) * w.Sp; }
-
-  // The first complex lane of a, the others of b.
-  ORME_INLINE D FirstOf(D a, D b) { return __builtin_shuffle(a, b, T::FirstOfA); }
 
   // The twiddle-free part of a forward butterfly on u, v, p, r: u + p,
   // v + r, d1 + i d2 and d1 - i d2 with d1 = u - p and d2 = v - r.
@@ -188,8 +206,8 @@ struct Kernels {
     D p = Inverse ? MulConj(x2, w) : Mul(x2, w);
     D r = Inverse ? Mul(x3, w) : MulConj(x3, w);
     if (first) {
-      p = FirstOf(x2, p);
-      r = FirstOf(x3, r);
+      p = T::FirstOf(x2, p);
+      r = T::FirstOf(x3, r);
     }
     x2 = p;
     x3 = r;
