@@ -121,6 +121,8 @@ constexpr float Sqrt1_2 = 0.70710677f;  // sqrt(1/2)
 constexpr float CosPi8 = 0.9238795f;    // cos(pi/8)
 constexpr float SinPi8 = 0.38268343f;   // sin(pi/8)
 
+// The butterflies, the small kernels and the pass on vectors of the width
+// T; all static and always inlined.
 template <class T>
 struct Kernels {
   using D = typename T::D;
