@@ -109,44 +109,18 @@ int TLh5BlockWriter::UsedCLengths() const
     return n;
 }
 
-void TLh5BlockWriter::Lh5CountTFreq()
+// The C lengths of symbols 0..n-1 as T symbols, each with the field that
+// follows it (bits, value): a length k is T symbol k + 2; a run of zero
+// lengths is one or two T 0s, a T 1 with 4 bits (3 to 18), a T 0 and a T 1
+// of 18 (19), or a T 2 with 9 bits (20 and more).
+template <class F>
+void TLh5BlockWriter::ForEachTSymbol(int n, F&& f) const
 {
-    std::fill(TFreq.begin(), TFreq.begin() + TSymbols, 0);
-    const int n = UsedCLengths();
     int i = 0;
     while (i < n) {
         const int k = CLen[i++];
         if (k > 0) {
-            ++TFreq[k + 2];
-            continue;
-        }
-        int count = 1;
-        while (i < n && CLen[i] == 0) {
-            ++i;
-            ++count;
-        }
-        if (count <= 2) {
-            TFreq[0] = static_cast<uint16_t>(TFreq[0] + count);
-        } else if (count <= 18) {
-            ++TFreq[1];
-        } else if (count == 19) {
-            ++TFreq[0];
-            ++TFreq[1];
-        } else {
-            ++TFreq[2];
-        }
-    }
-}
-
-void TLh5BlockWriter::Lh5WriteCLen()
-{
-    const int n = UsedCLengths();
-    Lh5PutBits(CountBits, static_cast<unsigned>(n));
-    int i = 0;
-    while (i < n) {
-        const int k = CLen[i++];
-        if (k > 0) {
-            Lh5PutCode(PtLen[k + 2], PtCode[k + 2]);
+            f(k + 2, 0, 0u);
             continue;
         }
         int count = 1;
@@ -156,19 +130,43 @@ void TLh5BlockWriter::Lh5WriteCLen()
         }
         if (count <= 2) {
             for (int z = 0; z < count; ++z)
-                Lh5PutCode(PtLen[0], PtCode[0]);
+                f(0, 0, 0u);
         } else if (count <= 18) {
-            Lh5PutCode(PtLen[1], PtCode[1]);
-            Lh5PutBits(4, static_cast<unsigned>(count - 3));
+            f(1, 4, static_cast<unsigned>(count - 3));
         } else if (count == 19) {
-            Lh5PutCode(PtLen[0], PtCode[0]);
-            Lh5PutCode(PtLen[1], PtCode[1]);
-            Lh5PutBits(4, 15);
+            f(0, 0, 0u);
+            f(1, 4, 15u);
         } else {
-            Lh5PutCode(PtLen[2], PtCode[2]);
-            Lh5PutBits(CountBits, static_cast<unsigned>(count - 20));
+            f(2, CountBits, static_cast<unsigned>(count - 20));
         }
     }
+}
+
+// The T counts are not cleared between blocks: each block's T code is built
+// from the counts of all blocks so far, and the stream depends on it.
+void TLh5BlockWriter::Lh5CountTFreq()
+{
+    std::array<bool, TSymbols> used{};
+    ForEachTSymbol(UsedCLengths(), [this, &used](int t, int, unsigned) {
+        ++TFreq[t];
+        used[t] = true;
+    });
+    // Over many blocks a 16-bit count can come round to 0 just as this block
+    // uses its symbol, which would leave the symbol out of the T code and the
+    // block undecodable; such a count is kept at 1.
+    for (int t = 0; t < TSymbols; ++t)
+        if (used[t] && TFreq[t] == 0)
+            TFreq[t] = 1;
+}
+
+void TLh5BlockWriter::Lh5WriteCLen()
+{
+    const int n = UsedCLengths();
+    Lh5PutBits(CountBits, static_cast<unsigned>(n));
+    ForEachTSymbol(n, [this](int t, int bits, unsigned value) {
+        Lh5PutCode(PtLen[t], PtCode[t]);
+        Lh5PutBits(bits, value);
+    });
 }
 
 void TLh5BlockWriter::Lh5WritePtLen(int n, int nbit, int special)

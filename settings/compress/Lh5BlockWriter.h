@@ -20,7 +20,8 @@ public:
     // Adds one item: c is a byte 0..255, or 253 + length for a match of 3 to
     // 256 bytes; p is distance - 1 of a match (0..8191), 0 for a literal.
     void Lh5Output(unsigned c, unsigned p);
-    // Writes the buffered items as one block and clears the frequencies.
+    // Writes the buffered items as one block and clears the C and P
+    // frequencies (the T counts run on over the whole stream).
     void Lh5SendBlock();
     // Writes the n low bits of x, most significant first (n 0..16).
     void Lh5PutBits(int n, unsigned x) { Lh5PutCode(n, static_cast<uint16_t>(x << (16 - n))); }
@@ -46,6 +47,8 @@ private:
     void Lh5EncodeC(unsigned c) { Lh5PutCode(CLen[c], CCode[c]); }
     void Lh5EncodeP(unsigned p);
     int UsedCLengths() const;
+    template <class F>
+    void ForEachTSymbol(int n, F&& f) const;
 
     TCoderEngine& E;
     std::vector<uint8_t> Buf;      // groups of a flag byte and up to 8 items
@@ -55,7 +58,7 @@ private:
 
     std::array<uint16_t, 2 * lh5::CSymbols - 1> CFreq{};
     std::array<uint16_t, 2 * lh5::PSymbols - 1> PFreq{};
-    std::array<uint16_t, 2 * lh5::TSymbols - 1> TFreq{};
+    std::array<uint16_t, 2 * lh5::TSymbols - 1> TFreq{};  // counts of all blocks so far
     std::array<uint8_t, lh5::CSymbols> CLen{};
     std::array<uint16_t, lh5::CSymbols> CCode{};
     std::array<uint8_t, lh5::TSymbols> PtLen{};  // T lengths, then P lengths

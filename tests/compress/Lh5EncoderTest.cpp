@@ -126,6 +126,74 @@ TEST(Lh5Encoder, FullBuffersStartNewBlocks)
     EXPECT_EQ(back, in);
 }
 
+// Items handed straight to the block writer, which starts a new block each
+// time its buffer fills, as it does for the encoder.
+class Lh5BlockWriterTest : public ::testing::Test {
+protected:
+    void Literals(const std::string& bytes)
+    {
+        for (unsigned char c : bytes)
+            Writer.Lh5Output(c, 0);
+    }
+    // The last block and the bits that complete its byte, as the encoder ends.
+    std::string Finish()
+    {
+        Writer.Lh5SendBlock();
+        Writer.Lh5PutBits(7, 0);
+        Engine.Flush();
+        return Out.Data();
+    }
+
+    // Literal groups take 9 bytes: the buffer holds 1818 of them.
+    static constexpr size_t LiteralsPerBlock = 8 * 1818;
+
+    TMemoryStream In, Out;
+    TCoderEngine Engine{Out, In, 0, 0, false, false, {}};
+    TLh5BlockWriter Writer{Engine};
+};
+
+TEST_F(Lh5BlockWriterTest, CodeLengthCountsRunOnFromBlockToBlock)
+{
+    // The second block's T code is built from the counts of both blocks: a
+    // zero run of 20 or more twice, length 1 three times, length 2 once and
+    // length 3 twice. Its own counts alone would give the T lengths 0 0 1 1.
+    std::string first;
+    while (first.size() < LiteralsPerBlock)
+        first += "abccdddd";
+    Literals(first + "ab");
+    std::vector<int> c1(101, 0);
+    c1['a'] = c1['b'] = 3;
+    c1['c'] = 2;
+    c1['d'] = 1;
+    std::vector<int> c2(99, 0);
+    c2['a'] = c2['b'] = 1;
+    std::vector<TLh5Item> items1;
+    for (char c : first)
+        items1.push_back(Literal(c));
+    TBitWriter w;
+    PutLh5Block(w, {{0, 0, 3, 3, 2, 1}, {}}, {c1, {}}, {{}, 0}, items1);
+    PutLh5Block(w, {{0, 0, 2, 1, 3, 3}, {}}, {c2, {}}, {{}, 0}, {Literal('a'), Literal('b')});
+    EXPECT_EQ(ToHex(Finish()), ToHex(w.Bytes()));
+}
+
+TEST_F(Lh5BlockWriterTest, CodeLengthCountThatWrapsKeepsItsSymbol)
+{
+    // Blocks that use all 256 bytes about equally give each byte length 8:
+    // after 256 such blocks the 16-bit count of that length is round to 0,
+    // yet the last block still uses it.
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    std::string in;
+    while (in.size() < 255 * LiteralsPerBlock)
+        in += all;
+    in.resize(255 * LiteralsPerBlock);
+    in += all;
+    Literals(in);
+    const std::string coded = Finish();
+    EXPECT_EQ(RunOne(false, TPackMethod::LH5, coded, static_cast<int32_t>(in.size())), in);
+}
+
 class Lh5MakeTreeTest : public ::testing::Test {
 protected:
     TMemoryStream In, Out;
