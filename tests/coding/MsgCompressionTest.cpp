@@ -396,6 +396,25 @@ TEST(MsgCompression, RoundTripsNeverLongerThanRaw)
   }
 }
 
+// A valid form cut anywhere is a cut-off stream, whatever the bits read as
+// zeros past the cut would have decoded to (a repeat past its list, an
+// over-filled code).
+TEST(MsgCompression, EveryCutOfACodedFormReadsBeyond)
+{
+  std::mt19937 random(17);
+  Bytes digits(1500);
+  for (auto& d : digits) d = std::uint8_t('0' + random() % 10);
+  const Bytes forms[] = {KnownForms()[2].form, KnownForms()[4].form, Deflate(digits, 2),
+                         Deflate(Corpus("mixed", 20000, 3), 4)};
+  for (const Bytes& form : forms) {
+    const int room = G_GetInflatedLength(form.data(), int(form.size()));
+    for (std::size_t cut = 4; cut < form.size(); ++cut)
+      ASSERT_EQ(CodecMessage(Bytes(form.begin(), form.begin() + std::ptrdiff_t(cut)), room),
+                MsgConsts::ReadBeyondStream)
+          << "form of " << room << " bytes cut to " << cut;
+  }
+}
+
 TEST(MsgCompression, LargeRoundTrips)
 {
   for (const char* kind : {"text", "mixed"}) {
