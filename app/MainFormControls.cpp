@@ -166,7 +166,10 @@ void MainFormControls::BuildMenus(QMainWindow& form) {
 
   SMSPopupMenu = new QMenu(&form);
   SMSPopupMenu->setFont(SansFont(11));
-  pmnuTransfer = Item(SMSPopupMenu, QStringLiteral("Transfer"), QKeySequence(Qt::CTRL | Qt::Key_Return));
+  pmnuTransfer = Item(SMSPopupMenu, QStringLiteral("Transfer"));
+  // Ctrl+Enter is either Enter key, the keypad's included.
+  pmnuTransfer->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
+                              QKeySequence(Qt::CTRL | Qt::Key_Enter)});
   pmnuTransferF9 = new QAction(QStringLiteral("Transfer"), &form);
   pmnuTransferF9->setShortcut(QKeySequence(Qt::Key_F9));
   Clear1 = Item(SMSPopupMenu, QStringLiteral("Clear"), QKeySequence(Qt::Key_Escape));

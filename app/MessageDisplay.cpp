@@ -33,6 +33,10 @@ void MessageDisplay::AddLines(const std::string& text) {
   cursor.movePosition(QTextCursor::End);
   if (!memo.document()->isEmpty()) cursor.insertBlock(QTextBlockFormat(), RxTextAttributes);
   cursor.insertText(lines, RxTextAttributes);
+  // The caret follows to the end and the new lines scroll into view, so the
+  // latest message is always in sight.
+  memo.setTextCursor(cursor);
+  memo.ensureCursorVisible();
 }
 
 void MessageDisplay::LogMessage(const std::string& Kind, const std::string& Digit,

@@ -34,7 +34,7 @@ class MessageDisplay {
 
  private:
   // Adds text (CR LF line breaks) as new lines at the window's end in the
-  // current attributes.
+  // current attributes and scrolls them into view.
   void AddLines(const std::string& text);
 
   QTextEdit& memo;

@@ -5,11 +5,11 @@
 #include "coding/MsgCompression.h"
 #include "coding/TReedSolomon.h"
 #include "coding/TextRoutines.h"
+#include "shared/DayCount.h"
 #include "shared/ModemConst.h"
 
 #include <array>
-#include <charconv>
-#include <stdexcept>
+#include <memory>
 
 namespace {
 
@@ -99,22 +99,17 @@ std::optional<std::string> InnerKeyWord(char Digit, const TRxFrameSettings& Sett
   }
 }
 
+// The header may announce up to 2^31 - 1 bytes however short the stream
+// behind it. The room is taken without filling it, so that only the bytes
+// actually inflated are ever touched: a damaged or forged stream fails after
+// using little memory, not after clearing gigabytes.
 std::string Inflate(const std::string& Deflated)
 {
   const int length = G_GetInflatedLength(Deflated.data(), static_cast<int>(Deflated.size()));
-  std::string body(static_cast<std::size_t>(length), '\0');
-  G_Inflate(Deflated.data(), static_cast<int>(Deflated.size()), body.data());
+  const auto room = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(length));
+  G_Inflate(Deflated.data(), static_cast<int>(Deflated.size()), room.get());
   ReleaseInflateBuffers();
-  return body;
-}
-
-std::int64_t DecimalTime(const std::string& Text)
-{
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-  if (Text.empty() || error != std::errc() || end != Text.data() + Text.size())
-    throw std::invalid_argument("'" + Text + "' is not a valid integer value");
-  return value;
+  return std::string(room.get(), static_cast<std::size_t>(length));
 }
 
 bool IsSkewed(std::int64_t FrameTime, std::int64_t Arrival)
@@ -161,7 +156,7 @@ TRxFrame DecodeFrame(std::string_view FrameSymbols, const TRxFrameSettings& Sett
   else if (frame.Coding() == 'R')
     frame.RxBody = std::move(inner);
 
-  frame.Skew = IsSkewed(DecimalTime(frame.RxTime), Settings.RxTimeStamp);
+  frame.Skew = IsSkewed(StampValue(frame.RxTime), Settings.RxTimeStamp);
   frame.Status = TRxFrameStatus::Accepted;
   return frame;
 }

@@ -69,8 +69,8 @@ private:
 
 // Decodes the recorded frame symbols. A damaged compressed body lets the
 // decompressor's exception through, and a time field of an accepted frame
-// that is not a decimal integer throws std::invalid_argument; the caller
-// shows the text and drops the frame.
+// that StampValue cannot read as a decimal integer throws
+// std::invalid_argument; the caller shows the text and drops the frame.
 TRxFrame DecodeFrame(std::string_view FrameSymbols, const TRxFrameSettings& Settings);
 
 // The clock skew limit, in units of 10^-5 day.

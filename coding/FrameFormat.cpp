@@ -32,8 +32,11 @@ bool CheckFrameCrc(std::string_view Text, std::string& Inner)
 
 std::int64_t KeyTimeNumber(double UtcNow)
 {
-  // nearbyint rounds halves to even under the default rounding mode.
-  return static_cast<std::int64_t>(std::nearbyint(UtcNow * 1000.0));
+  // The product is taken in extended precision, where it is exact: a product
+  // rounded to double can land on a false half (a day count a hair above or
+  // below k + 0.5 units) and go to the wrong neighbour. nearbyintl rounds
+  // true halves to even under the default rounding mode.
+  return static_cast<std::int64_t>(std::nearbyintl(static_cast<long double>(UtcNow) * 1000.0L));
 }
 
 std::string SyncKeyWord(std::string_view SyncWord, std::int64_t TimeNumber)

@@ -320,9 +320,15 @@ void TAlsaPcm::Wait(std::unique_lock<std::mutex>& Lock, bool ForDevice, int Time
     const int n = snd_pcm_poll_descriptors(Pcm, fds.data(), static_cast<unsigned>(fds.size()));
     fds.resize(static_cast<std::size_t>(std::max(0, n)));
   }
+  const auto deviceFds = static_cast<unsigned>(fds.size());
   fds.push_back({WakeFd, POLLIN, 0});
   Lock.unlock();
-  ::poll(fds.data(), fds.size(), TimeoutMs);
+  if (::poll(fds.data(), fds.size(), TimeoutMs) > 0 && deviceFds > 0) {
+    // Plugins (dmix, dsnoop, sound-server bridges) clear their wake-up source
+    // here; without it their descriptors stay ready and the worker spins.
+    unsigned short revents = 0;
+    snd_pcm_poll_descriptors_revents(Pcm, fds.data(), deviceFds, &revents);
+  }
   std::uint64_t count;
   [[maybe_unused]] const ssize_t n = ::read(WakeFd, &count, sizeof count);
   Lock.lock();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 
 namespace {
@@ -18,10 +19,13 @@ namespace {
 // "COM3" -> "/dev/ttyS2", "ttyUSB0" -> "/dev/ttyUSB0", paths unchanged.
 std::string DevicePath(const std::string& port) {
   if (!port.empty() && port.front() == '/') return port;
-  if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
-      port.find_first_not_of("0123456789", 3) == std::string::npos) {
-    const unsigned long n = std::stoul(port.substr(3));
-    if (n >= 1) return "/dev/ttyS" + std::to_string(n - 1);
+  if (port.size() > 3 && port.compare(0, 3, "COM") == 0) {
+    // The name comes from the settings file: a number too large to read is
+    // left as a name, which then names no device.
+    unsigned long n = 0;
+    const char* end = port.data() + port.size();
+    const auto [at, error] = std::from_chars(port.data() + 3, end, n);
+    if (error == std::errc{} && at == end && n >= 1) return "/dev/ttyS" + std::to_string(n - 1);
   }
   return "/dev/" + port;
 }
@@ -52,7 +56,13 @@ bool TCustomDummyComPort::Open() {
 }
 
 void TCustomDummyComPort::Close() {
-  if (Handle >= 0) ::close(Handle);
+  if (Handle >= 0) {
+    // The exclusive mode belongs to the tty, not to this descriptor: where
+    // the tty outlives the close (a pseudo-terminal still open on its other
+    // side), it would keep every user, this program included, out.
+    ::ioctl(Handle, TIOCNXCL);
+    ::close(Handle);
+  }
   Handle = -1;
   IsActive = false;
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "dsp/FftKernels.h"
+
 // Split-radix recursion, with q = N/4 and w = exp(+2 pi i / N).
 //
 // Forward (decimation in frequency): for k = 0 .. q-1, with u, v, p, r the
@@ -19,24 +21,26 @@
 // and the last quarter (4m - 1). The inverse (decimation in time) runs the
 // three smaller inverses first and then undoes the pass.
 //
-// The sizes are fixed compositions resolved at compile time: sizes up to 16
-// are straight-line code, and every larger size is its pass followed (or, for
-// the inverse, preceded) by the three smaller kernels. Data and tables are
-// single precision; each butterfly and each small kernel computes in double
-// and rounds to single only when it stores, so that nothing is rounded twice
-// inside one of them. Double rather than 80-bit extended: the SSE units have
-// no extended type, and double already holds every product of two singles
-// exactly.
+// The sizes are fixed compositions resolved at compile time: every size from
+// 32 on is its pass followed (or, for the inverse, preceded) by the three
+// smaller kernels, down to kernels of 16 and 8 that are straight-line code.
+// The parts of one size are independent of each other, so a kernel runs
+// them together, one call per size (the offsets are compile-time tables),
+// and the calls vectorise over independent butterflies (FftKernels).
+//
+// Data and tables are single precision; each butterfly of a pass and each
+// small kernel computes in double and rounds to single only when it stores,
+// so that nothing is rounded twice inside one of them. Double rather than
+// 80-bit extended: the SSE units have no extended type, and double already
+// holds every product of two singles exactly.
 
 namespace {
 
 // 2, 4, ..., 8192: table index i holds size 2 << i.
 constexpr int FftSizeCount = 13;
 
-// Constants of the small kernels and of the k = N/8 butterfly, as singles.
-constexpr float Sqrt1_2 = 0.70710677f;  // sqrt(1/2)
-constexpr float CosPi8 = 0.9238795f;    // cos(pi/8)
-constexpr float SinPi8 = 0.38268343f;   // sin(pi/8)
+// w^(N/8) of the large sizes, as a single.
+constexpr float Sqrt1_2 = 0.70710677f;
 
 constexpr int SizeIndex(int n) {
   for (int i = 0; i < FftSizeCount; ++i) {
@@ -51,7 +55,9 @@ constexpr int SizeIndex(int n) {
 constexpr int TwiddleSpan(int n) { return n <= 512 ? n / 4 : n / 8; }
 
 using TwiddleTables = std::array<std::vector<TComplexSingle>, FftSizeCount>;
-using FftKernel = void (*)(TComplexSingle* Data, const TwiddleTables& Twiddle);
+
+struct FftTables;
+using FftKernel = void (*)(TComplexSingle* Data, const FftTables& Tables);
 
 struct FftKernelPair {
   FftKernel Forward;
@@ -61,239 +67,113 @@ struct FftKernelPair {
 struct FftTables {
   std::array<std::vector<std::uint16_t>, FftSizeCount> FftOrderTable;
   TwiddleTables FftTwiddleTable;
+  // w^k for k = 0 .. N/4 - 1 of each pass, unfolded from FftTwiddleTable
+  // so that the vectorised pass reads consecutive k from consecutive entries.
+  std::array<FftPassTwiddle, FftSizeCount> PassTwiddle;
   std::array<FftKernelPair, FftSizeCount> FftKernelTable;
+  FftKernelOps Ops;
 };
 
-// A complex value of the intermediate precision.
-struct Cd {
-  double Re;
-  double Im;
-};
-
-inline void Store(TComplexSingle& a, double re, double im) {
-  a.Re = static_cast<float>(re);
-  a.Im = static_cast<float>(im);
+// w^k of a pass of size n >= 32 as (cos, sin), from the size's twiddle
+// table w (entry k - 1 = w^k). From 1024 on the table stops below n/8:
+// w^(n/8) is (sqrt 1/2, sqrt 1/2), and above it w^k = i conj(w^(q-k)), the
+// entry of q - k with cosine and sine exchanged.
+TComplexSingle Twiddle(const std::vector<TComplexSingle>& w, int n, int k) {
+  const int q = n / 4, m = TwiddleSpan(n);
+  if (k == 0) return {1, 0};
+  if (k < m) return w[k - 1];
+  if (k == m) return {Sqrt1_2, Sqrt1_2};
+  return {w[q - k - 1].Im, w[q - k - 1].Re};
 }
-inline void Store(Cd& a, double re, double im) { a = {re, im}; }
 
-// One forward butterfly on the elements k, k+q, k+2q, k+3q; Unit is the k = 0
-// butterfly, whose twiddle is 1 and which multiplies by nothing.
-template <bool Unit, class T>
-inline void ForwardButterfly(T& u, T& v, T& p, T& r, double c = 1, double s = 0) {
-  const double ur = u.Re, ui = u.Im, vr = v.Re, vi = v.Im;
-  const double pr = p.Re, pi = p.Im, rr = r.Re, ri = r.Im;
-  Store(u, ur + pr, ui + pi);
-  Store(v, vr + rr, vi + ri);
-  const double d1r = ur - pr, d1i = ui - pi;
-  const double d2r = vr - rr, d2i = vi - ri;
-  const double tr = d1r - d2i, ti = d1i + d2r;  // d1 + i d2
-  const double br = d1r + d2i, bi = d1i - d2r;  // d1 - i d2
-  if constexpr (Unit) {
-    Store(p, tr, ti);
-    Store(r, br, bi);
+std::array<FftPassTwiddle, FftSizeCount> UnfoldTwiddleTables(const TwiddleTables& twiddle) {
+  std::array<FftPassTwiddle, FftSizeCount> pass;
+  for (int i = SizeIndex(32); i < FftSizeCount; ++i) {
+    const int n = 2 << i;
+    for (int k = 0; k < n / 4; ++k) pass[i].Append(Twiddle(twiddle[i], n, k));
+  }
+  return pass;
+}
+
+// Where the parts of size Size sit in a kernel of size N: every size from 32
+// on is its pass and then splits into N/2 at 0 and N/4 at N/2 and 3N/4, down
+// to the small kernels of 16 and 8.
+constexpr int PartCount(int n, int size) {
+  if (n == size) return 1;
+  if (n <= 16 || n < size) return 0;
+  return PartCount(n / 2, size) + 2 * PartCount(n / 4, size);
+}
+
+template <std::size_t Count>
+constexpr void CollectParts(int n, int offset, int size, std::array<std::uint16_t, Count>& out,
+                            std::size_t& used) {
+  if (n == size) {
+    out[used++] = static_cast<std::uint16_t>(offset);
+  } else if (n > 16 && n > size) {
+    CollectParts(n / 2, offset, size, out, used);
+    CollectParts(n / 4, offset + n / 2, size, out, used);
+    CollectParts(n / 4, offset + 3 * n / 4, size, out, used);
+  }
+}
+
+template <int N, int Size>
+constexpr std::array<std::uint16_t, PartCount(N, Size)> PartOffsets = [] {
+  std::array<std::uint16_t, PartCount(N, Size)> out{};
+  std::size_t used = 0;
+  CollectParts(N, 0, Size, out, used);
+  return out;
+}();
+
+// The passes of one size at the given offsets, all in one call.
+template <int N, std::size_t Count>
+inline void FftForwardPass(TComplexSingle* a, const std::array<std::uint16_t, Count>& at,
+                           const FftTables& t) {
+  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)], false, at.data(), static_cast<int>(Count));
+}
+
+template <int N, std::size_t Count>
+inline void FftInversePass(TComplexSingle* a, const std::array<std::uint16_t, Count>& at,
+                           const FftTables& t) {
+  t.Ops.Pass(a, N / 4, t.PassTwiddle[SizeIndex(N)], true, at.data(), static_cast<int>(Count));
+}
+
+// All parts of one size in a kernel of size N: passes from 32 up, small
+// kernels below.
+template <int N, int Size, bool Inverse>
+inline void Parts(TComplexSingle* a, const FftTables& t) {
+  constexpr auto& at = PartOffsets<N, Size>;
+  if constexpr (at.empty()) {
+    return;
+  } else if constexpr (Size < 32) {
+    t.Ops.SmallKernels(a, Size, Inverse, at.data(), static_cast<int>(at.size()));
+  } else if constexpr (Inverse) {
+    FftInversePass<Size>(a, at, t);
   } else {
-    Store(p, tr * c - ti * s, tr * s + ti * c);  // times w^k
-    Store(r, br * c + bi * s, bi * c - br * s);  // times w^-k
+    FftForwardPass<Size>(a, at, t);
   }
 }
 
-// One inverse butterfly on the elements k, k+q, k+2q, k+3q (P and Q being
-// the last two turned back by w^-k and w^k); Unit is the k = 0 butterfly.
-template <bool Unit, class T>
-inline void InverseButterfly(T& a0, T& a1, T& a2, T& a3, double c = 1, double s = 0) {
-  double pr = a2.Re, pi = a2.Im, qr = a3.Re, qi = a3.Im;
-  if constexpr (!Unit) {
-    const double xr = pr, xi = pi, yr = qr, yi = qi;
-    pr = xr * c + xi * s;  // P = a[k+2q] w^-k
-    pi = xi * c - xr * s;
-    qr = yr * c - yi * s;  // Q = a[k+3q] w^k
-    qi = yr * s + yi * c;
-  }
-  const double sr = pr + qr, si = pi + qi;
-  const double dr = pr - qr, di = pi - qi;
-  const double ur = di, ui = -dr;  // U = -i (P - Q)
-  const double a0r = a0.Re, a0i = a0.Im, a1r = a1.Re, a1i = a1.Im;
-  Store(a2, a0r - sr, a0i - si);
-  Store(a0, a0r + sr, a0i + si);
-  Store(a3, a1r - ur, a1i - ui);
-  Store(a1, a1r + ur, a1i + ui);
-}
-
-// Size 2, both directions.
-inline void Butterfly2(Cd& a0, Cd& a1) {
-  const Cd b0 = a0, b1 = a1;
-  a0 = {b0.Re + b1.Re, b0.Im + b1.Im};
-  a1 = {b0.Re - b1.Re, b0.Im - b1.Im};
-}
-
-// Small kernels on intermediate-precision values, written out for each size.
-inline void Forward4(Cd* x) {
-  ForwardButterfly<true>(x[0], x[1], x[2], x[3]);
-  Butterfly2(x[0], x[1]);
-}
-
-inline void Inverse4(Cd* x) {
-  Butterfly2(x[0], x[1]);
-  InverseButterfly<true>(x[0], x[1], x[2], x[3]);
-}
-
-inline void Forward8(Cd* x) {
-  ForwardButterfly<true>(x[0], x[2], x[4], x[6]);
-  ForwardButterfly<false>(x[1], x[3], x[5], x[7], Sqrt1_2, Sqrt1_2);
-  Butterfly2(x[4], x[5]);
-  Butterfly2(x[6], x[7]);
-  Forward4(x);
-}
-
-inline void Inverse8(Cd* x) {
-  Inverse4(x);
-  Butterfly2(x[4], x[5]);
-  Butterfly2(x[6], x[7]);
-  InverseButterfly<true>(x[0], x[2], x[4], x[6]);
-  InverseButterfly<false>(x[1], x[3], x[5], x[7], Sqrt1_2, Sqrt1_2);
-}
-
-inline void Forward16(Cd* x) {
-  ForwardButterfly<true>(x[0], x[4], x[8], x[12]);
-  ForwardButterfly<false>(x[1], x[5], x[9], x[13], CosPi8, SinPi8);
-  ForwardButterfly<false>(x[2], x[6], x[10], x[14], Sqrt1_2, Sqrt1_2);
-  ForwardButterfly<false>(x[3], x[7], x[11], x[15], SinPi8, CosPi8);
-  Forward4(x + 8);
-  Forward4(x + 12);
-  Forward8(x);
-}
-
-inline void Inverse16(Cd* x) {
-  Inverse8(x);
-  Inverse4(x + 8);
-  Inverse4(x + 12);
-  InverseButterfly<true>(x[0], x[4], x[8], x[12]);
-  InverseButterfly<false>(x[1], x[5], x[9], x[13], CosPi8, SinPi8);
-  InverseButterfly<false>(x[2], x[6], x[10], x[14], Sqrt1_2, Sqrt1_2);
-  InverseButterfly<false>(x[3], x[7], x[11], x[15], SinPi8, CosPi8);
-}
-
-template <int N, bool Inverse>
-inline void SmallKernelOnValues(Cd* x) {
-  if constexpr (N == 2) {
-    Butterfly2(x[0], x[1]);
-  } else if constexpr (N == 4) {
-    Inverse ? Inverse4(x) : Forward4(x);
-  } else if constexpr (N == 8) {
-    Inverse ? Inverse8(x) : Forward8(x);
-  } else {
-    static_assert(N == 16);
-    Inverse ? Inverse16(x) : Forward16(x);
-  }
-}
-
-// Sizes up to 16: the whole kernel in the intermediate precision, one
-// rounding per output.
-template <int N, bool Inverse>
-inline void SmallKernel(TComplexSingle* __restrict a) {
-  Cd x[N];
-  for (int i = 0; i < N; ++i) x[i] = {a[i].Re, a[i].Im};
-  SmallKernelOnValues<N, Inverse>(x);
-  for (int i = 0; i < N; ++i) Store(a[i], x[i].Re, x[i].Im);
-}
-
-template <bool Inverse, bool Unit = false>
-inline void Butterfly(TComplexSingle& a0, TComplexSingle& a1, TComplexSingle& a2,
-                      TComplexSingle& a3, double c = 1, double s = 0) {
+// A forward part needs only the passes of the larger parts that contain it,
+// an inverse pass only the smaller parts inside it; so the forward kernel
+// runs the parts size by size from the largest down and the inverse from the
+// smallest up.
+template <int N, bool Inverse, int... L>
+inline void AllParts(TComplexSingle* a, const FftTables& t, std::integer_sequence<int, L...>) {
   if constexpr (Inverse) {
-    InverseButterfly<Unit>(a0, a1, a2, a3, c, s);
+    (Parts<N, (2 << L), true>(a, t), ...);
   } else {
-    ForwardButterfly<Unit>(a0, a1, a2, a3, c, s);
-  }
-}
-
-// w^k of a pass of size N >= 32 as (cos, sin), from the size's twiddle table
-// w (entry k - 1 = w^k). From 1024 on the table stops below N/8: w^(N/8) is
-// (sqrt 1/2, sqrt 1/2), and above it w^k = i conj(w^(q-k)), the entry of
-// q - k with cosine and sine exchanged.
-template <int N>
-inline void Twiddle(const TComplexSingle* w, int k, double& c, double& s) {
-  constexpr int q = N / 4, m = TwiddleSpan(N);
-  if (k == 0) {
-    c = 1;
-    s = 0;
-  } else if (k < m) {
-    c = w[k - 1].Re;
-    s = w[k - 1].Im;
-  } else if (k == m) {
-    c = Sqrt1_2;
-    s = Sqrt1_2;
-  } else {
-    c = w[q - k - 1].Im;
-    s = w[q - k - 1].Re;
-  }
-}
-
-// Butterflies k = 0 .. B-1 of a pass with quarter length Q, their twiddles
-// given; a plain loop over contiguous values that the compiler can widen.
-template <int Q, bool Inverse, int B>
-inline void PassBlock(TComplexSingle* __restrict a, const double* __restrict c,
-                      const double* __restrict s) {
-  for (int j = 0; j < B; ++j) {
-    Butterfly<Inverse>(a[j], a[j + Q], a[j + 2 * Q], a[j + 3 * Q], c[j], s[j]);
-  }
-}
-
-// The butterflies k = 0 .. q-1 of one pass of size N >= 32, in blocks whose
-// twiddles are looked up first. The k = 0 butterfly multiplies by nothing:
-// its block runs it with w^0 = (1, 0) like the others, and it is then run
-// again, without the multiplication, on the saved inputs.
-template <int N, bool Inverse>
-inline void Pass(TComplexSingle* __restrict a, const TComplexSingle* __restrict w) {
-  constexpr int q = N / 4;
-  constexpr int block = q < 16 ? q : 16;
-  TComplexSingle first[4] = {a[0], a[q], a[2 * q], a[3 * q]};
-  for (int k0 = 0; k0 < q; k0 += block) {
-    double c[block], s[block];
-    for (int j = 0; j < block; ++j) Twiddle<N>(w, k0 + j, c[j], s[j]);
-    PassBlock<q, Inverse, block>(a + k0, c, s);
-  }
-  Butterfly<Inverse, true>(first[0], first[1], first[2], first[3]);
-  a[0] = first[0];
-  a[q] = first[1];
-  a[2 * q] = first[2];
-  a[3 * q] = first[3];
-}
-
-template <int N>
-inline void FftForwardPass(TComplexSingle* a, const TComplexSingle* w) {
-  Pass<N, false>(a, w);
-}
-
-template <int N>
-inline void FftInversePass(TComplexSingle* a, const TComplexSingle* w) {
-  Pass<N, true>(a, w);
-}
-
-constexpr int Log2(int n) { return n <= 1 ? 0 : 1 + Log2(n / 2); }
-
-template <int N>
-void ForwardKernel(TComplexSingle* a, const TwiddleTables& tw) {
-  if constexpr (N <= 16) {
-    SmallKernel<N, false>(a);
-  } else {
-    FftForwardPass<N>(a, tw[Log2(N) - 1].data());
-    ForwardKernel<N / 4>(a + N / 2, tw);
-    ForwardKernel<N / 4>(a + 3 * N / 4, tw);
-    ForwardKernel<N / 2>(a, tw);
+    (Parts<N, (8192 >> L), false>(a, t), ...);
   }
 }
 
 template <int N>
-void InverseKernel(TComplexSingle* a, const TwiddleTables& tw) {
-  if constexpr (N <= 16) {
-    SmallKernel<N, true>(a);
-  } else {
-    InverseKernel<N / 2>(a, tw);
-    InverseKernel<N / 4>(a + N / 2, tw);
-    InverseKernel<N / 4>(a + 3 * N / 4, tw);
-    FftInversePass<N>(a, tw[Log2(N) - 1].data());
-  }
+void ForwardKernel(TComplexSingle* a, const FftTables& t) {
+  AllParts<N, false>(a, t, std::make_integer_sequence<int, FftSizeCount>());
+}
+
+template <int N>
+void InverseKernel(TComplexSingle* a, const FftTables& t) {
+  AllParts<N, true>(a, t, std::make_integer_sequence<int, FftSizeCount>());
 }
 
 // Order_2 = (0, 1); a table of size M comes from the half-size one h = M/2 by
@@ -340,7 +220,9 @@ const FftTables& Tables() {
     FftTables t;
     t.FftOrderTable = FftBuildOrderTables();
     t.FftTwiddleTable = FftBuildTwiddleTables();
+    t.PassTwiddle = UnfoldTwiddleTables(t.FftTwiddleTable);
     t.FftKernelTable = MakeKernelTable(std::make_index_sequence<FftSizeCount>());
+    t.Ops = FftSelectKernelOps();
     return t;
   }();
   return tables;
@@ -362,8 +244,19 @@ std::span<const TComplexSingle> FftTwiddleTable(int N) {
   return Tables().FftTwiddleTable[i];
 }
 
+// Four complex values per step in a vector of eight singles (two SSE
+// multiplications on the baseline), each component the same single product.
 void FftScale(TComplexSingle* Data, int N, float Factor) {
-  for (int i = 0; i < N; ++i) {
+  using Floats = float __attribute__((vector_size(32)));
+  constexpr int step = sizeof(Floats) / sizeof(TComplexSingle);
+  int i = 0;
+  for (; i + step <= N; i += step) {
+    Floats v;
+    std::memcpy(&v, Data + i, sizeof v);
+    v *= Factor;
+    std::memcpy(Data + i, &v, sizeof v);
+  }
+  for (; i < N; ++i) {
     Data[i].Re *= Factor;
     Data[i].Im *= Factor;
   }
@@ -394,11 +287,11 @@ void FftTransform(TComplexSingle* Data, int N, bool Inverse, bool Scale, bool Re
   const FftTables& t = Tables();
   const FftKernelPair& kernels = t.FftKernelTable[i];
   if (!Inverse) {
-    kernels.Forward(Data, t.FftTwiddleTable);
+    kernels.Forward(Data, t);
     if (Reorder) FftPermute(Data, N, t.FftOrderTable[i].data(), false, TempBuf);
     return;
   }
   if (Scale) FftScale(Data, N, 1.0f / static_cast<float>(N));
   if (Reorder) FftPermute(Data, N, t.FftOrderTable[i].data(), true, TempBuf);
-  kernels.Inverse(Data, t.FftTwiddleTable);
+  kernels.Inverse(Data, t);
 }

@@ -14,6 +14,21 @@
 #include <cstdint>
 #include <string>
 
+// Expands container; the container's own exceptions end it normally, any
+// other failure reaches the fuzzer.
+inline void ExpandTolerated(TPackCoder& coder, const std::string& container)
+{
+    std::string out;
+    try {
+        coder.ExpandString(container, out);
+    } catch (const ELZHBadDecodeTable&) {
+    } catch (const EBadChecksum&) {
+    } catch (const EInvalidKey&) {
+    } catch (const EUnrecognizedCompressionMethod&) {
+    } catch (const EInvalidHeaderArchiveType&) {
+    }
+}
+
 inline int FuzzExpand(const char* code, const uint8_t* data, size_t size)
 {
     if (size < 8)
@@ -34,12 +49,6 @@ inline int FuzzExpand(const char* code, const uint8_t* data, size_t size)
 
     TPackCoder coder;
     coder.Key = locked ? 0x5A5A5A5A : 0;
-    std::string out;
-    try {
-        coder.ExpandString(container, out);
-    } catch (const ELZHBadDecodeTable&) {
-    } catch (const EBadChecksum&) {
-    } catch (const EInvalidKey&) {
-    }
+    ExpandTolerated(coder, container);
     return 0;
 }

@@ -148,6 +148,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(c->BtnRX->palette().color(QPalette::ButtonText), QColor(45, 110, 200));
   }
 
+  void transmitMemoKeysRunTheirItems_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << "Transfer";
+    QTest::newRow("Ctrl+Enter on the keypad")
+        << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << "Transfer";
+    QTest::newRow("F9") << int(Qt::Key_F9) << int(Qt::NoModifier) << "F9";
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "Clear";
+  }
+
+  void transmitMemoKeysRunTheirItems() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, item);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    c->MemoSMS->setFocus();
+    QString ran;
+    const std::pair<QAction*, QString> items[] = {
+        {c->pmnuTransfer, "Transfer"}, {c->pmnuTransferF9, "F9"}, {c->Clear1, "Clear"}};
+    for (const auto& [action, name] : items) {
+      connect(action, &QAction::triggered, this, [&ran, name] { ran += name; });
+    }
+    QTest::keyClick(c->MemoSMS, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ran, item);
+  }
+
   void addressBarRidesOnThePaneSplitter() {
     // Moving the splitter up by 20 pixels (live) grows the transmit memo and
     // takes the bar along.

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -177,6 +178,26 @@ class MessageLogTest : public QObject {
     QVERIFY(display.Log().Items()[0].find("<<< " + Time + " >>> All Call.") != std::string::npos);
     QVERIFY(pane.toPlainText().contains(QStringLiteral("\nПривет\n")));
     QCOMPARE(FormatOf(pane.document()->begin()).foreground().color(), QColor(255, 0, 0));
+  }
+
+  void receiveWindowFollowsNewEntries() {
+    // A message that arrives below the visible part is scrolled into view,
+    // the caret going to the end, as the window keeps its selection visible.
+    QTextEdit pane;
+    pane.resize(300, 80);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    MessageDisplay display(pane);
+    for (int i = 0; i < 6; ++i) display.LogMessage("T", "0", true, false, Fields("Hello"));
+    const auto lastLineInView = [&pane] {
+      return pane.textCursor().atEnd() && pane.viewport()->rect().contains(pane.cursorRect());
+    };
+    QVERIFY(pane.verticalScrollBar()->value() > 0);
+    QVERIFY(lastLineInView());
+
+    pane.verticalScrollBar()->setValue(0);
+    display.ShowLog();
+    QVERIFY(lastLineInView());
   }
 
   void showingTheLogRewritesThePaneInBlack() {

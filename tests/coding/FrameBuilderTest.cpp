@@ -230,6 +230,8 @@ TEST(FrameBuilder, OuterKeyFollowsTheClockOnlyWithSimulationStability)
   };
   // 0.0004 day stays within one key time unit of 0.001 day, a whole unit does not.
   const std::string atT = symbolsAt(true, [] { return UtcNow; });
+  std::string fields;
+  EXPECT_TRUE(CheckFrameCrc(DecryptText(PayloadOf(atT), DeriveKey("Sync Word46371770")), fields));
   EXPECT_EQ(symbolsAt(true, [] { return UtcNow + 0.0004; }), atT);
   EXPECT_NE(symbolsAt(true, [] { return UtcNow + 0.001; }), atT);
   EXPECT_NE(symbolsAt(false, nullptr), atT);  // the clock is not read without it

@@ -186,9 +186,15 @@ TEST(FrameDecoder, SkewIsMoreThanSixtyUnitsEitherWay)
     r.RxTimeStamp = c.arrival;
     EXPECT_EQ(DecodeFrame(symbols, r).Skew, c.skew) << c.arrival;
   }
+  // The time field is read as the message display reads it: leading blanks
+  // and a sign pass, anything else ends the decoding with an error.
   TProtocol m = TextMessage(ProtocolV20, 0);
-  m.Time = "12:30";
-  EXPECT_THROW(DecodeFrame(Send(m), Receiver(ProtocolV20)), std::invalid_argument);
+  m.Time = " +4637177061";
+  EXPECT_TRUE(DecodeFrame(Send(m), Receiver(ProtocolV20)).Skew);
+  for (const char* bad : {"12:30", "", "4637177000 "}) {
+    m.Time = bad;
+    EXPECT_THROW(DecodeFrame(Send(m), Receiver(ProtocolV20)), std::invalid_argument) << bad;
+  }
 }
 
 // A frame of hand-made field text under the network's all-call key.
@@ -213,6 +219,17 @@ TEST(FrameDecoder, NeedsEightFieldsAndKeepsFurtherNulsInTheBody)
   // An unknown coding letter leaves the checked body as deciphered.
   const std::string other = "4637177000\0TX0\0" "1\0" "2\0RK3ABC\0G\0F\0" "0\0"s;
   EXPECT_EQ(DecodeFrame(HandMadeFrame(other + body), Receiver(ProtocolV20)).RxBody, body);
+}
+
+TEST(FrameDecoder, DamagedCompressedBodyEndsTheDecodingWithTheCodecError)
+{
+  const std::string fields = "4637177000\0TC0\0" "1\0" "2\0RK3ABC\0G\0F\0" "0\0"s;
+  // Headers announcing from a few bytes up to the largest length, each before
+  // a stream too short for it.
+  for (const std::string& form : {"\x10\0\0\0\x01"s, "\xFF\xFF\xFF\x7F\x01\x02\x03"s, "\xFF\xFF"s}) {
+    const std::string frame = HandMadeFrame(fields + FrameCrc(form) + form);
+    EXPECT_THROW(DecodeFrame(frame, Receiver(ProtocolV20)), std::runtime_error) << form.size();
+  }
 }
 
 TEST(FrameDecoder, FramesWithoutMarkersOrWithDamagedTextAreDropped)

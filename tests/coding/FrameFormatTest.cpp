@@ -18,6 +18,11 @@ TEST(FrameFormat, ChecksumTextAndKeyTimeNumber)
   // Halves go to the even neighbour (both products are exact in binary).
   EXPECT_EQ(KeyTimeNumber(46000.0625), 46000062);
   EXPECT_EQ(KeyTimeNumber(46000.1875), 46000188);
+  // 00:00:43.200 and 00:02:09.600 UTC: the day counts lie just above and just
+  // below a half unit, and their rounded double products are false halves
+  // that would go to the even neighbour.
+  EXPECT_EQ(KeyTimeNumber(0x1.6a46004189375p+15), 46371001);
+  EXPECT_EQ(KeyTimeNumber(0x1.6a4600c49ba5ep+15), 46371001);
   EXPECT_EQ(SyncKeyWord("Sync", 46000062), "Sync46000062");
 }
 

@@ -36,12 +36,14 @@ class PseudoTerminal {
     ::ioctl(Master, TCGETS2, &tio);
     return tio;
   }
-  // Everything the slave side has sent so far.
-  std::string Drain() const {
+  // Everything the slave side has sent: at least Expected bytes (the kernel
+  // hands them over to the master side in the background, late on a busy
+  // machine), then whatever follows until the line is quiet.
+  std::string Drain(std::size_t Expected = 0) const {
     std::string out;
     char buf[4096];
     pollfd p{Master, POLLIN, 0};
-    while (::poll(&p, 1, 50) > 0) {
+    while (::poll(&p, 1, out.size() < Expected ? 10000 : 50) > 0) {
       const ssize_t n = ::read(Master, buf, sizeof buf);
       if (n <= 0) break;
       out.append(buf, static_cast<std::size_t>(n));
@@ -89,7 +91,7 @@ TEST(SerialPort, OpenOnAnActivePortKeepsDeviceAndSettings) {
   EXPECT_TRUE(port.Open());
   EXPECT_EQ(first.Settings().c_ospeed, 38400u);
   EXPECT_TRUE(port.WriteStr("TX"));
-  EXPECT_EQ(first.Drain(), "TX");
+  EXPECT_EQ(first.Drain(2), "TX");
   EXPECT_EQ(second.Drain(), "");
 }
 
@@ -102,7 +104,7 @@ TEST(SerialPort, WritesReachTheLineInOrder) {
   EXPECT_TRUE(port.Write(bytes, sizeof bytes));
   EXPECT_TRUE(port.WriteStr("TX1"));
   EXPECT_TRUE(port.WriteStr(""));
-  EXPECT_EQ(pty.Drain(), std::string("\xFE\xFE\x0A\x00\x0D" "TX1", 8));
+  EXPECT_EQ(pty.Drain(8), std::string("\xFE\xFE\x0A\x00\x0D" "TX1", 8));
   EXPECT_FALSE(port.Write(nullptr, 0));
 }
 
@@ -122,7 +124,7 @@ TEST(SerialPort, RtsFailsWhereTheLineHasNoModemControl) {
   EXPECT_FALSE(port.SetRTS(true));  // a pseudo-terminal has no RTS line
   EXPECT_TRUE(port.Active());
   EXPECT_TRUE(port.WriteStr("ok"));
-  EXPECT_EQ(pty.Drain(), "ok");
+  EXPECT_EQ(pty.Drain(2), "ok");
 }
 
 TEST(SerialPort, FailedOpensLeaveThePortReusable) {
@@ -134,8 +136,10 @@ TEST(SerialPort, FailedOpensLeaveThePortReusable) {
   port.Port = pty.Slave;  // busy
   EXPECT_FALSE(port.Open());
   EXPECT_FALSE(port.Active());
-  port.Port = "/dev/orme-no-such-port";  // missing
-  EXPECT_FALSE(port.Open());
+  for (const char* missing : {"/dev/orme-no-such-port", "COM99999999999999999999999"}) {
+    port.Port = missing;  // a damaged setting is just a missing port
+    EXPECT_FALSE(port.Open()) << missing;
+  }
   port.Port = "/dev/null";  // not a serial line: refuses the settings
   EXPECT_FALSE(port.Open());
   EXPECT_FALSE(port.Active());
@@ -153,7 +157,24 @@ TEST(SerialPort, FailedOpensLeaveThePortReusable) {
   port.Port = pty.Slave;
   EXPECT_TRUE(port.Open());
   EXPECT_TRUE(port.WriteStr("after"));
-  EXPECT_EQ(pty.Drain(), "after");
+  EXPECT_EQ(pty.Drain(5), "after");
+}
+
+// The exclusive mode lives on the tty, not on the descriptor: left set, it
+// would keep this program (running as a user) out of a port whose tty stays
+// alive, such as a pseudo-terminal, at its next Open.
+TEST(SerialPort, CloseGivesUpExclusiveUse) {
+  PseudoTerminal pty;
+  TCustomDummyComPort port;
+  port.Port = pty.Slave;
+  ASSERT_TRUE(port.Open());
+  port.Close();
+  const int fd = ::open(pty.Slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  int exclusive = -1;
+  EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  ::close(fd);
 }
 
 TEST(SerialPort, StalledWriteGivesUpAndForgetsTheCallersBytes) {

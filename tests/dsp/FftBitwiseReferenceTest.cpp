@@ -6,8 +6,6 @@
 // Any reordering of the arithmetic, contraction to FMA or twiddle slip in a
 // vectorised path shows up as a differing bit.
 
-#include "dsp/FftTransform.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +13,10 @@
 #include <numbers>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "dsp/FftTransform.h"
 
 namespace {
 
@@ -157,18 +158,35 @@ void ReferenceTransform(Signal& data, bool inverse, bool scale, bool reorder) {
   Part(data.data(), n, true);
 }
 
-// Uniform singles, and a coarse input of a few values with both signed zeros
-// whose exact cancellations test the sign of zero through the k = 0
-// butterflies that multiply by nothing.
-Signal Input(int n, bool coarse, unsigned seed) {
+enum class Kind { Uniform, Coarse, Zeros, NegativeZeros };
+
+// Uniform singles; a coarse input of a few values; zeros of both signs; and
+// -0 throughout. The last three give exact cancellations and signed zeros,
+// whose signs only come out right when the k = 0 butterflies multiply by
+// nothing (-0 throughout keeps -0 in every sum the inverse pass adds).
+Signal Input(int n, Kind kind, unsigned seed) {
   std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  const float values[] = {-1.0f, -0.0f, 0.0f, 0.5f, 1.0f};
-  std::uniform_int_distribution<int> pick(0, 4);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  const float coarse[] = {-1.0f, -0.0f, 0.0f, 0.5f, 1.0f};
+  const float zeros[] = {-0.0f, 0.0f};
+  std::uniform_int_distribution<int> pick(0, 9);
+  auto value = [&] {
+    switch (kind) {
+      case Kind::Uniform:
+        return uniform(rng);
+      case Kind::Coarse:
+        return coarse[pick(rng) % 5];
+      case Kind::Zeros:
+        return zeros[pick(rng) % 2];
+      case Kind::NegativeZeros:
+        return -0.0f;
+    }
+    return 0.0f;
+  };
   Signal x(n);
   for (TComplexSingle& c : x) {
-    c = coarse ? TComplexSingle{values[pick(rng)], values[pick(rng)]}
-               : TComplexSingle{dist(rng), dist(rng)};
+    c.Re = value();
+    c.Im = value();
   }
   return x;
 }
@@ -176,16 +194,26 @@ Signal Input(int n, bool coarse, unsigned seed) {
 TEST(FftTransform, BitwiseEqualToThePlainRecursion) {
   for (int n = 2; n <= 8192; n *= 2) {
     Signal temp(n);
-    for (bool coarse : {false, true}) {
-      const Signal x = Input(n, coarse, 77 + n);
-      for (int mode = 0; mode < 6; ++mode) {
-        const bool inverse = mode >= 2, reorder = mode % 2 == 1, scale = mode >= 4;
-        Signal want = x, got = x;
-        ReferenceTransform(want, inverse, scale, reorder);
-        FftTransform(got.data(), n, inverse, scale, reorder, temp.data());
-        ASSERT_EQ(std::memcmp(got.data(), want.data(), n * sizeof(TComplexSingle)), 0)
-            << "N = " << n << (coarse ? " coarse" : " uniform") << (inverse ? " inverse" : " forward")
-            << (scale ? " scaled" : "") << (reorder ? " reordered" : "");
+    // Random signed zeros reach a k = 0 butterfly in the pattern that shows
+    // a multiplication only now and then (a -0 survives few sums), hence
+    // many of those inputs at the sizes where few sums lie between.
+    const int zeroSeeds = n <= 128 ? 64 : 4;
+    for (auto [kind, seeds] : {std::pair{Kind::Uniform, 1},
+                               {Kind::Coarse, 1},
+                               {Kind::Zeros, zeroSeeds},
+                               {Kind::NegativeZeros, 1}}) {
+      for (int seed = 0; seed < seeds; ++seed) {
+        const Signal x = Input(n, kind, 77 + n + 10000 * seed);
+        for (int mode = 0; mode < 6; ++mode) {
+          const bool inverse = mode >= 2, reorder = mode % 2 == 1, scale = mode >= 4;
+          Signal want = x, got = x;
+          ReferenceTransform(want, inverse, scale, reorder);
+          FftTransform(got.data(), n, inverse, scale, reorder, temp.data());
+          ASSERT_EQ(std::memcmp(got.data(), want.data(), n * sizeof(TComplexSingle)), 0)
+              << "N = " << n << " input " << static_cast<int>(kind)
+              << (inverse ? " inverse" : " forward") << (scale ? " scaled" : "")
+              << (reorder ? " reordered" : "");
+        }
       }
     }
   }
