@@ -213,15 +213,19 @@ class Inflater {
     const int sent = int(Reader.Field(4)) + 5;
     for (int k = 0; k < sent; ++k)
       codeLengthLengths[CodeLengthOrder[k]] = std::uint8_t(Reader.Field(3));
+    // A cut-off header reads as zeros past the cut; report the cut, not
+    // whatever those zeros would make of the code.
+    Reader.CheckOverrun();
     CodeLengthTable.Build(codeLengthLengths.data(), CodeLengthSymbols, MaxCodeLengthBits);
 
     std::array<std::uint8_t, LiteralLengthSymbols> lengths{};
     ReadLengthList(lengths.data(), int(Reader.Field(5)) + 256);
+    Reader.CheckOverrun();
     LiteralTable.Build(lengths.data(), LiteralLengthSymbols, 10);
     std::fill(lengths.begin(), lengths.end(), 0);
     ReadLengthList(lengths.data(), int(Reader.Field(6)) + 1);
-    DistanceTable.Build(lengths.data(), DistanceSymbols, 8);
     Reader.CheckOverrun();
+    DistanceTable.Build(lengths.data(), DistanceSymbols, 8);
   }
 
   void ReadLengthList(std::uint8_t* lengths, int total)
@@ -237,6 +241,7 @@ class Inflater {
       }
       const int kind = symbol - FirstRepeatSymbol;
       const int run = RepeatBase[kind] + int(Reader.Take(RepeatExtra[kind]));
+      Reader.CheckOverrun();
       if (run > total - i) RaiseCodecError(MsgConsts::RepeatPastList);
       std::fill_n(lengths + i, run, std::uint8_t(previous));
       i += run;

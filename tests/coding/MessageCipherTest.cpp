@@ -76,6 +76,20 @@ TEST(MessageCipher, SharedPrefixSharesWholeBlocks)
   EXPECT_NE(a.substr(32), b.substr(32));
 }
 
+// The steps from outside data: SHA-1 of "abc" is A9993E36 4706816A BA3E2571
+// 7850C26C 9CD0D89D; the words as unsigned decimals (H0 and H2 have their top
+// bit set) give 50 digits, whose mode-2 form (a dynamic block, worked out
+// separately) loses its first six bytes and is enciphered under the text of H3.
+TEST(MessageCipher, DeriveKeyFollowsItsSteps)
+{
+  const unsigned char form[] = {
+      0x32, 0x00, 0x00, 0x00, 0x1D, 0x00, 0x81, 0x01, 0xC3, 0x00, 0x71, 0x58, 0xD0, 0x3C, 0xE1,
+      0x02, 0x25, 0xDA, 0x7F, 0xA4, 0x2E, 0xD6, 0xC3, 0xEC, 0x5A, 0xC7, 0x55, 0x81, 0x43, 0xA6,
+      0x29, 0x05, 0x6E, 0xB4, 0x77, 0xE2, 0xA0, 0x76, 0xFD, 0xC8, 0x68, 0xFE, 0xD1, 0x03};
+  const std::string material(reinterpret_cast<const char*>(form) + 6, sizeof form - 6);
+  EXPECT_EQ(Hex(DeriveKey("abc")), Hex(EncryptText(material, "2018558572")));
+}
+
 TEST(MessageCipher, DerivedKeysAreRepeatable)
 {
   // Recorded from this implementation, whose mode-2 forms match the known

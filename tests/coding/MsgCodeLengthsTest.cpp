@@ -111,6 +111,42 @@ TEST(MsgCodeLengths, FibonacciFrequenciesAreRepairedToTheLimit)
   }
 }
 
+// The repair's exact lengths, worked out separately from the construction
+// rules. Equal weights end up at different lengths, so the quicksort, the
+// depth rule and the order in which the repair hands out lengths (leaves
+// merged first get the longest) all show in the result.
+TEST(MsgCodeLengths, RepairedLengthsAreExact)
+{
+  const struct {
+    int size, maxLen;
+    std::vector<std::tuple<int, int, int>> symbols;  // symbol, frequency, length
+    int cost;
+  } cases[] = {
+      {287, 14,
+       {{9, 610, 3},    {55, 21, 9},   {58, 55, 7},   {60, 1, 14},    {66, 377, 5},   {84, 1597, 1},
+        {85, 1, 14},    {96, 1, 14},   {98, 1, 13},   {101, 377, 4},  {154, 89, 6},   {175, 34, 8},
+        {186, 5, 13},   {215, 1, 14},  {219, 1597, 2}, {265, 8, 11},  {279, 13, 10}},
+       11746},
+      {20, 7,
+       {{1, 8, 4}, {2, 5, 5}, {3, 1, 7}, {5, 1, 7}, {6, 34, 1}, {9, 3, 7}, {10, 13, 3}, {12, 2, 7},
+        {16, 34, 2}},
+       247},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    CodeAlphabet a(c.size, c.maxLen);
+    std::vector<int> expected;
+    for (auto [symbol, freq, length] : c.symbols) {
+      a.Freq[std::size_t(symbol)] = freq;
+      expected.push_back(length);
+    }
+    EXPECT_EQ(BuildCodeLengths(a), c.cost);
+    std::vector<int> lengths;
+    for (auto [symbol, freq, length] : c.symbols) lengths.push_back(a.Len[std::size_t(symbol)]);
+    EXPECT_EQ(lengths, expected);
+  }
+}
+
 TEST(MsgCodeLengths, LiteralListRules)
 {
   // Literals only, the highest 122: the list still covers 256 lengths.

@@ -143,6 +143,35 @@ TEST(MsgCompression, KnownFormsBothWays)
   }
 }
 
+// Decimal texts as the key derivation compresses them, with forms worked out
+// separately from the coding rules; each shows one choice of the encoder
+// that changes the key bits.
+TEST(MsgCompression, KeyTextFormsInModeTwo)
+{
+  const struct {
+    const char* name;
+    const char* text;
+    const char* form;
+  } cases[] = {
+      {"dynamic block", "53747775571373247535744",
+       "17 00 00 00 1D 00 00 01 C0 80 41 1B C0 CF DF 95 E2 5F 53 90 48 AB B4 23 7E 89 6D"},
+      {"equal costs give a fixed block", "82817523263736756636366136",
+       "1A 00 00 00 5A 1A 5B 1A 59 98 19 9B 18 9B 9B 58 98 98 5B 98 99 9B 9B 00 03 73 23 13 73"},
+      {"lazy step takes a longer match one byte on", "71844416484374444475",
+       "14 00 00 00 5A 18 59 9A 9A 9A 1A 99 9B 5A 9A 9A 58 98 82 00 0B 33"},
+      {"longer match reaches the end", "7101805066362667826636",
+       "16 00 00 00 5A 18 19 1A 59 1A 9A 19 9A 9B 9B 98 1B 9B 9B 5B 58 1A 83 90"},
+      {"short fixed block", "59595", "05 00 00 00 9A 59 01 03"},
+      {"coded form too long", "70762", "FB FF FF FF 37 30 37 36 32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes form = Deflate(Text(c.text), KeyCompressionMode);
+    EXPECT_EQ(form, Hex(c.form));
+    EXPECT_EQ(Inflate(form), Text(c.text));
+  }
+}
+
 TEST(MsgCompression, EmptyAndRawForms)
 {
   for (CompressionMode mode = 0; mode <= 4; ++mode) {
@@ -393,6 +422,25 @@ TEST(MsgCompression, RoundTripsNeverLongerThanRaw)
         ASSERT_EQ(Inflate(form), text);
       }
     }
+  }
+}
+
+// A valid form cut anywhere is a cut-off stream, whatever the bits read as
+// zeros past the cut would have decoded to (a repeat past its list, an
+// over-filled code).
+TEST(MsgCompression, EveryCutOfACodedFormReadsBeyond)
+{
+  std::mt19937 random(17);
+  Bytes digits(1500);
+  for (auto& d : digits) d = std::uint8_t('0' + random() % 10);
+  const Bytes forms[] = {KnownForms()[2].form, KnownForms()[4].form, Deflate(digits, 2),
+                         Deflate(Corpus("mixed", 20000, 3), 4)};
+  for (const Bytes& form : forms) {
+    const int room = G_GetInflatedLength(form.data(), int(form.size()));
+    for (std::size_t cut = 4; cut < form.size(); ++cut)
+      ASSERT_EQ(CodecMessage(Bytes(form.begin(), form.begin() + std::ptrdiff_t(cut)), room),
+                MsgConsts::ReadBeyondStream)
+          << "form of " << room << " bytes cut to " << cut;
   }
 }
 
