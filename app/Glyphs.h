@@ -8,10 +8,10 @@
 
 namespace Glyphs {
 
-QPixmap Speaker(int size, const QColor& color);   // ImageSnd, ImageAWS
-QPixmap SpeakerOff(int size);                     // ImageNoAWS
-QPixmap Lamp(int size, const QColor& color);      // imgFrs, imgSync
-QPixmap KeyMark(int size);                        // ImageCs, ImageGr, ImageFr
+QPixmap Speaker(int size, const QColor& color);  // ImageSnd, ImageAWS
+QPixmap SpeakerOff(int size);                    // ImageNoAWS
+QPixmap Lamp(int size, const QColor& color);     // imgFrs, imgSync
+QPixmap KeyMark(int size);                       // ImageCs, ImageGr, ImageFr
 // "WTIMER" (clock agrees) when ok, else "RTIMER".
 QPixmap Timer(bool ok);
 

@@ -168,8 +168,8 @@ void MainFormControls::BuildMenus(QMainWindow& form) {
   SMSPopupMenu->setFont(SansFont(11));
   pmnuTransfer = Item(SMSPopupMenu, QStringLiteral("Transfer"));
   // Ctrl+Enter is either Enter key, the keypad's included.
-  pmnuTransfer->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
-                              QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  pmnuTransfer->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
   pmnuTransferF9 = new QAction(QStringLiteral("Transfer"), &form);
   pmnuTransferF9->setShortcut(QKeySequence(Qt::Key_F9));
   Clear1 = Item(SMSPopupMenu, QStringLiteral("Clear"), QKeySequence(Qt::Key_Escape));
@@ -200,9 +200,8 @@ void MainFormControls::BuildWaterfall() {
   RulerPaintBox->resize(28, RulerPaintBox->height());
   for (TPaintBox* box : {pbss, RulerPaintBox}) {
     box->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(box, &QWidget::customContextMenuRequested, box, [this, box](QPoint at) {
-      SptctrPopupMenu->popup(box->mapToGlobal(at));
-    });
+    QObject::connect(box, &QWidget::customContextMenuRequested, box,
+                     [this, box](QPoint at) { SptctrPopupMenu->popup(box->mapToGlobal(at)); });
   }
   PanelSpectr->SetAlign(RulerPaintBox, TAlign::alRight);
   PanelSpectr->SetAlign(pbss, TAlign::alClient);
@@ -244,7 +243,8 @@ void MainFormControls::BuildPanes() {
   {
     // The selection stays visible while the window has no focus.
     QPalette p = MemoSMSFrom->palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+               p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     MemoSMSFrom->setPalette(p);

@@ -39,8 +39,8 @@ void MessageDisplay::AddLines(const std::string& text) {
   memo.ensureCursorVisible();
 }
 
-void MessageDisplay::LogMessage(const std::string& Kind, const std::string& Digit,
-                                bool Received, bool Skew, const LogFields& fields) {
+void MessageDisplay::LogMessage(const std::string& Kind, const std::string& Digit, bool Received,
+                                bool Skew, const LogFields& fields) {
   const LogEntry entry = BuildLogEntry(Kind, Digit, Received, Skew, fields);
   log.Add(entry);
 

@@ -38,19 +38,19 @@ std::optional<TColor> KindColor(const std::string& Kind, bool Received) {
   if (Kind == "S" || Kind == "$") return Received ? 0x008000 : 0x000080;  // green, maroon
   if (Kind == "T") return Received ? 0xFF0000 : 0x0000FF;                 // blue, red
   if (Kind == "A") return Received ? 0xFF8000 : 0x0000FF;
-  if (Kind == "F") return Received ? 0xA00000 : 0xFF00FF;                 // fuchsia when sent
+  if (Kind == "F") return Received ? 0xA00000 : 0xFF00FF;  // fuchsia when sent
   return std::nullopt;
 }
 
 }  // namespace
 
 LogFields FieldsOfSent(const TProtocol& TxMessage) {
-  return {TxMessage.From, TxMessage.Group, TxMessage.For, TxMessage.FileName, TxMessage.Body,
-          TimestampToLocalText(TxMessage.Time)};
+  return {TxMessage.From,     TxMessage.Group, TxMessage.For,
+          TxMessage.FileName, TxMessage.Body,  TimestampToLocalText(TxMessage.Time)};
 }
 
-LogEntry BuildLogEntry(const std::string& Kind, const std::string& Digit, bool Received,
-                       bool Skew, const LogFields& fields) {
+LogEntry BuildLogEntry(const std::string& Kind, const std::string& Digit, bool Received, bool Skew,
+                       const LogFields& fields) {
   const bool hasBody = !fields.Body.empty();
   std::string e = KindText(Kind, hasBody) + "From: " + fields.From + ", Group: " + fields.Group +
                   ", For: " + fields.For + ".";
@@ -103,8 +103,8 @@ void MessageLog::SaveToFile(const std::filesystem::path& path) {
   if (error) {
     std::error_code ignored;
     std::filesystem::remove(partial, ignored);
-    throw std::runtime_error("Cannot write the message log \"" + path.string() + "\": " +
-                             error.message());
+    throw std::runtime_error("Cannot write the message log \"" + path.string() +
+                             "\": " + error.message());
   }
   LogSaved = true;
 }

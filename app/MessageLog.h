@@ -35,16 +35,16 @@ LogFields FieldsOfSent(const TProtocol& TxMessage);
 using TColor = std::uint32_t;
 
 struct LogEntry {
-  std::string Text;              // may hold CR LF line breaks
-  std::optional<TColor> Color;   // none: the colour stays as it was (black)
+  std::string Text;             // may hold CR LF line breaks
+  std::optional<TColor> Color;  // none: the colour stays as it was (black)
   bool Italic = false;
-  bool SkewWarning = false;      // the bold clock warning line follows
+  bool SkewWarning = false;  // the bold clock warning line follows
 };
 
 // Kind: the MessageKind letter; Digit: the KeyMode digit; Received: the
 // message came in (else it was sent); Skew: its clock was off.
-LogEntry BuildLogEntry(const std::string& Kind, const std::string& Digit, bool Received,
-                       bool Skew, const LogFields& fields);
+LogEntry BuildLogEntry(const std::string& Kind, const std::string& Digit, bool Received, bool Skew,
+                       const LogFields& fields);
 
 inline const std::string SkewWarningLine = ">>> Wrong Simulation Stability. Use Time Sync.";
 inline const std::string SeparatorLine(75, '-');

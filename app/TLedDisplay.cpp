@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-TLedDisplay::TLedDisplay(QWidget* parent) : QWidget(parent) {
-  resize(30, 200);
-}
+TLedDisplay::TLedDisplay(QWidget* parent) : QWidget(parent) { resize(30, 200); }
 
 void TLedDisplay::SetOrientation(TLedDisplayOrientation value) {
   if (value == orientation) return;
@@ -49,12 +47,30 @@ void TLedDisplay::SetPosition(int value) {
   PaintLEDs();
 }
 
-void TLedDisplay::SetActiveColor1(const QColor& value) { activeColor1 = value; PaintLEDs(); }
-void TLedDisplay::SetActiveColor2(const QColor& value) { activeColor2 = value; PaintLEDs(); }
-void TLedDisplay::SetActiveColor3(const QColor& value) { activeColor3 = value; PaintLEDs(); }
-void TLedDisplay::SetDeadColor1(const QColor& value) { deadColor1 = value; PaintLEDs(); }
-void TLedDisplay::SetDeadColor2(const QColor& value) { deadColor2 = value; PaintLEDs(); }
-void TLedDisplay::SetDeadColor3(const QColor& value) { deadColor3 = value; PaintLEDs(); }
+void TLedDisplay::SetActiveColor1(const QColor& value) {
+  activeColor1 = value;
+  PaintLEDs();
+}
+void TLedDisplay::SetActiveColor2(const QColor& value) {
+  activeColor2 = value;
+  PaintLEDs();
+}
+void TLedDisplay::SetActiveColor3(const QColor& value) {
+  activeColor3 = value;
+  PaintLEDs();
+}
+void TLedDisplay::SetDeadColor1(const QColor& value) {
+  deadColor1 = value;
+  PaintLEDs();
+}
+void TLedDisplay::SetDeadColor2(const QColor& value) {
+  deadColor2 = value;
+  PaintLEDs();
+}
+void TLedDisplay::SetDeadColor3(const QColor& value) {
+  deadColor3 = value;
+  PaintLEDs();
+}
 
 void TLedDisplay::PaintLEDs() {
   // Only the segments' pixels are invalidated; the paint event then redraws

@@ -1,8 +1,8 @@
 #include "app/TMainModemForm.h"
 
-#include "app/ModemDisplays.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
+#include "app/ModemDisplays.h"
 #include "app/TPanel.h"
 #include "app/WindowLayout.h"
 

@@ -7,8 +7,8 @@
 namespace {
 
 // The order in which the alignments take their strips.
-constexpr TAlign PlacingOrder[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft,
-                                   TAlign::alRight, TAlign::alClient};
+constexpr TAlign PlacingOrder[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight,
+                                   TAlign::alClient};
 
 int BevelCount(TBevel outer, TBevel inner) {
   return (outer != TBevel::bvNone ? 1 : 0) + (inner != TBevel::bvNone ? 1 : 0);

@@ -52,7 +52,7 @@ class TSplitter : public QWidget {
   int startSize = 0;           // pixels, the control's size at the press
   int startPos = 0;            // mouse position at the press, panel pixels
   int maxSize = 0;
-  int pendingSize = 0;          // pixels, where the drag would put the control
-  int appliedSize = 0;          // pixels, the control's size last applied
+  int pendingSize = 0;  // pixels, where the drag would put the control
+  int appliedSize = 0;  // pixels, the control's size last applied
   std::unique_ptr<QRubberBand> outline;
 };

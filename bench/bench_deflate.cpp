@@ -31,8 +31,7 @@ namespace {
 
 constexpr std::size_t CorpusSize = 4 << 20;  // bytes
 
-std::vector<std::uint8_t> LicenceTexts()
-{
+std::vector<std::uint8_t> LicenceTexts() {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   std::error_code error;
@@ -49,8 +48,7 @@ std::vector<std::uint8_t> LicenceTexts()
 
 // Each word of the source (runs of non-blanks with the blank after them),
 // with the list of words seen right after it.
-const std::vector<std::uint8_t>& Corpus()
-{
+const std::vector<std::uint8_t>& Corpus() {
   static const std::vector<std::uint8_t> corpus = [] {
     std::vector<std::uint8_t> source = LicenceTexts();
     if (source.empty()) {
@@ -85,8 +83,7 @@ const std::vector<std::uint8_t>& Corpus()
   return corpus;
 }
 
-std::vector<std::uint8_t> Compressed()
-{
+std::vector<std::uint8_t> Compressed() {
   const auto& text = Corpus();
   std::vector<std::uint8_t> form(text.size() + DeflatedHeaderSize);
   form.resize(
@@ -94,16 +91,14 @@ std::vector<std::uint8_t> Compressed()
   return form;
 }
 
-void Finish(benchmark::State& state, std::size_t compressed)
-{
+void Finish(benchmark::State& state, std::size_t compressed) {
   const auto& text = Corpus();
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
   state.counters["ratio"] = double(compressed) / double(text.size());
   state.counters["compressed"] = double(compressed);
 }
 
-void DeflateMode4(benchmark::State& state)
-{
+void DeflateMode4(benchmark::State& state) {
   const auto& text = Corpus();
   std::vector<std::uint8_t> form(text.size() + DeflatedHeaderSize);
   int length = 0;
@@ -114,8 +109,7 @@ void DeflateMode4(benchmark::State& state)
   Finish(state, std::size_t(length));
 }
 
-void Inflate(benchmark::State& state)
-{
+void Inflate(benchmark::State& state) {
   const auto form = Compressed();
   std::vector<std::uint8_t> text(Corpus().size());
   for (auto _ : state) {
@@ -130,8 +124,7 @@ BENCHMARK(DeflateMode4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Inflate)->Unit(benchmark::kMillisecond);
 
 #if ORME_HAVE_ZLIB
-void ZlibDeflate6(benchmark::State& state)
-{
+void ZlibDeflate6(benchmark::State& state) {
   const auto& text = Corpus();
   std::vector<std::uint8_t> out(compressBound(uLong(text.size())));
   uLongf length = 0;
@@ -143,8 +136,7 @@ void ZlibDeflate6(benchmark::State& state)
   Finish(state, length);
 }
 
-void ZlibInflate(benchmark::State& state)
-{
+void ZlibInflate(benchmark::State& state) {
   const auto& text = Corpus();
   std::vector<std::uint8_t> packed(compressBound(uLong(text.size())));
   uLongf packedLength = uLongf(packed.size());

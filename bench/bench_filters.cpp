@@ -16,7 +16,8 @@ constexpr std::size_t kSecond = 48000;
 
 std::vector<double> Input() {
   std::vector<double> x(kSecond);
-  for (std::size_t n = 0; n < kSecond; ++n) x[n] = 8000 * std::sin(0.2356 * n) + static_cast<double>(n % 17);
+  for (std::size_t n = 0; n < kSecond; ++n)
+    x[n] = 8000 * std::sin(0.2356 * n) + static_cast<double>(n % 17);
   return x;
 }
 

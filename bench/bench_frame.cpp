@@ -14,8 +14,7 @@ namespace {
 
 const std::vector<std::string> Words = {"", "benchmark group key word"};
 
-TTxFrameSettings SenderSettings()
-{
+TTxFrameSettings SenderSettings() {
   TTxFrameSettings s;
   s.GroupText = "Bench Group";
   s.GroupIndex = 1;
@@ -25,8 +24,7 @@ TTxFrameSettings SenderSettings()
   return s;
 }
 
-TProtocol Message(std::size_t BodyBytes)
-{
+TProtocol Message(std::size_t BodyBytes) {
   TProtocol m;
   m.Protocol = ProtocolV20;
   m.Time = "4637177000";
@@ -46,8 +44,7 @@ TProtocol Message(std::size_t BodyBytes)
   return m;
 }
 
-void BM_BuildTxStream(benchmark::State& state)
-{
+void BM_BuildTxStream(benchmark::State& state) {
   const TProtocol message = Message(static_cast<std::size_t>(state.range(0)));
   const TTxFrameSettings settings = SenderSettings();
   std::size_t samples = 0;
@@ -62,8 +59,7 @@ void BM_BuildTxStream(benchmark::State& state)
 }
 BENCHMARK(BM_BuildTxStream)->Arg(40)->Arg(2600)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeFrame(benchmark::State& state)
-{
+void BM_DecodeFrame(benchmark::State& state) {
   TProtocol message = Message(static_cast<std::size_t>(state.range(0)));
   const std::string symbols = BuildTxSymbols(message, SenderSettings());
   TRxFrameSettings r;

@@ -26,8 +26,8 @@ const std::vector<std::int16_t>& Signal(std::uint8_t protocol) {
 
 void Report(benchmark::State& state, std::size_t samples) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * samples));
-  state.counters["x_real_time"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * samples) / 48000, benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * samples) / 48000, benchmark::Counter::kIsRate);
 }
 
 // Arguments: protocol code (0 = ProtocolV20, 1 = ProtocolV21), vector display
@@ -44,8 +44,8 @@ void Receiver(benchmark::State& state) {
   for (auto _ : state) {
     if (perBuffer) {
       for (std::size_t at = 0; at < samples.size(); at += 2048)
-        rx.DemodulateBlock(samples.data() + at, std::min<std::size_t>(2048, samples.size() - at), protocol, chain,
-                           display, vector);
+        rx.DemodulateBlock(samples.data() + at, std::min<std::size_t>(2048, samples.size() - at),
+                           protocol, chain, display, vector);
     } else {
       for (std::int16_t s : samples) rx.DemodulateSample(s, protocol, chain, display, vector);
     }

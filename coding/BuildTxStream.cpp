@@ -14,8 +14,7 @@
 namespace {
 
 // Compresses the body when that makes it shorter; Header gains "C" or "R".
-void CompressBody(TProtocol& Frame)
-{
+void CompressBody(TProtocol& Frame) {
   const int n = static_cast<int>(Frame.Body.size());
   std::string deflated(Frame.Body.size() + 4, '\0');
   const int e = G_Deflate(Frame.Body.data(), n, deflated.data(), MessageCompressionMode);
@@ -29,55 +28,51 @@ void CompressBody(TProtocol& Frame)
   }
 }
 
-const std::string& KeyWordAt(std::span<const std::string> Words, std::size_t Index, const char* List)
-{
+const std::string& KeyWordAt(std::span<const std::string> Words, std::size_t Index,
+                             const char* List) {
   if (Index >= Words.size())
-    throw std::out_of_range(std::string(List) + " has no key word for item " + std::to_string(Index));
+    throw std::out_of_range(std::string(List) + " has no key word for item " +
+                            std::to_string(Index));
   return Words[Index];
 }
 
 // The word of the body's inner key, none for all-call frames.
-std::optional<std::string> InnerKeyWord(const TProtocol& Frame, const TTxFrameSettings& Settings)
-{
+std::optional<std::string> InnerKeyWord(const TProtocol& Frame, const TTxFrameSettings& Settings) {
   switch (Frame.KeyMode) {
-  case 0:
-    return std::nullopt;
-  case 1:
-    return Settings.GroupText;
-  case 2:
-    return KeyWordAt(Settings.GroupWords, Settings.GroupIndex, "Group key-word list");
-  case 3:
-    return Settings.ForText;
-  case 4:
-    return KeyWordAt(Settings.PersonalWords, Settings.ForIndex, "Personal key-word list");
-  case 5:
-    return Frame.For;  // the station being answered
-  default:
-    throw std::invalid_argument("KeyMode " + std::to_string(Frame.KeyMode) + " is not 0 to 5");
+    case 0:
+      return std::nullopt;
+    case 1:
+      return Settings.GroupText;
+    case 2:
+      return KeyWordAt(Settings.GroupWords, Settings.GroupIndex, "Group key-word list");
+    case 3:
+      return Settings.ForText;
+    case 4:
+      return KeyWordAt(Settings.PersonalWords, Settings.ForIndex, "Personal key-word list");
+    case 5:
+      return Frame.For;  // the station being answered
+    default:
+      throw std::invalid_argument("KeyMode " + std::to_string(Frame.KeyMode) + " is not 0 to 5");
   }
 }
 
-std::string OuterKeyWord(const TTxFrameSettings& Settings)
-{
-  if (!Settings.SimulationStabilityOn)
-    return Settings.BuiltInKeyWord2;
+std::string OuterKeyWord(const TTxFrameSettings& Settings) {
+  if (!Settings.SimulationStabilityOn) return Settings.BuiltInKeyWord2;
   return SyncKeyWord(Settings.SyncWord, KeyTimeNumber(Settings.UtcNow()));
 }
 
 // The outer cipher text: checksummed, enciphered body behind the NUL-joined
 // header fields, checksummed and enciphered as a whole.
-std::string OuterCipherText(TProtocol& Frame, const TTxFrameSettings& Settings)
-{
+std::string OuterCipherText(TProtocol& Frame, const TTxFrameSettings& Settings) {
   const std::optional<std::string> innerWord = InnerKeyWord(Frame, Settings);
   CompressBody(Frame);
   Frame.Body = FrameCrc(Frame.Body) + Frame.Body;
   Frame.Header += static_cast<char>('0' + Frame.KeyMode);
-  if (innerWord)
-    Frame.Body = EncryptText(Frame.Body, DeriveKey(*innerWord));
+  if (innerWord) Frame.Body = EncryptText(Frame.Body, DeriveKey(*innerWord));
 
   std::string fields;
-  for (const std::string* field : {&Frame.Time, &Frame.Header, &Frame.Rand1, &Frame.Rand2, &Frame.From, &Frame.Group,
-                                   &Frame.For, &Frame.FileName}) {
+  for (const std::string* field : {&Frame.Time, &Frame.Header, &Frame.Rand1, &Frame.Rand2,
+                                   &Frame.From, &Frame.Group, &Frame.For, &Frame.FileName}) {
     fields += *field;
     fields += '\0';
   }
@@ -86,11 +81,9 @@ std::string OuterCipherText(TProtocol& Frame, const TTxFrameSettings& Settings)
 }
 
 // The ProtocolV22 codeword of a cipher text that fits its block.
-std::string ReedSolomonPayload(const std::string& Cipher)
-{
+std::string ReedSolomonPayload(const std::string& Cipher) {
   std::string block = BytesToHex(std::string(1, static_cast<char>(Cipher.size()))) + Cipher;
-  while (block.size() < RsDataBytes)
-    block += static_cast<char>(ProgramRandom(255));
+  while (block.size() < RsDataBytes) block += static_cast<char>(ProgramRandom(255));
   std::string codeword(RsCodewordBytes, '\0');
   ReedSolomon.ClearBuffers();
   ReedSolomon.Encode(block.data(), codeword.data());
@@ -99,13 +92,11 @@ std::string ReedSolomonPayload(const std::string& Cipher)
 
 }  // namespace
 
-std::string BuildTxSymbols(TProtocol& Frame, const TTxFrameSettings& Settings)
-{
+std::string BuildTxSymbols(TProtocol& Frame, const TTxFrameSettings& Settings) {
   std::string payload = OuterCipherText(Frame, Settings);
   if (Frame.Protocol == ProtocolV22) {
     if (payload.size() > RsMaxFrameBytes) {
-      if (Settings.ShowWarning)
-        Settings.ShowWarning("Message Too Much.");
+      if (Settings.ShowWarning) Settings.ShowWarning("Message Too Much.");
       return {};
     }
     payload = ReedSolomonPayload(payload);
@@ -118,17 +109,14 @@ std::string BuildTxSymbols(TProtocol& Frame, const TTxFrameSettings& Settings)
   return symbols;
 }
 
-void BuildTxStream(TProtocol& Frame, ByteArray& Stream, const TTxFrameSettings& Settings)
-{
+void BuildTxStream(TProtocol& Frame, ByteArray& Stream, const TTxFrameSettings& Settings) {
   const std::string symbols = BuildTxSymbols(Frame, Settings);
   ByteArray stream;
   std::uint8_t phase = 0;
   for (char symbol : symbols) {
-    if (stream.size() > TxStreamCutSamples)
-      break;  // every later symbol would be skipped as well
+    if (stream.size() > TxStreamCutSamples) break;  // every later symbol would be skipped as well
     AppendSymbolRun(stream, symbol, Frame.Protocol, phase);
-    if (Settings.ProcessMessages)
-      Settings.ProcessMessages();
+    if (Settings.ProcessMessages) Settings.ProcessMessages();
   }
   Stream = std::move(stream);
 }

@@ -23,16 +23,16 @@
 // What the builder reads from the windows at the moment of sending; the main
 // window fills it for each transmission.
 struct TTxFrameSettings {
-  bool VoxOn = false;                  // the settings dialog's VOX box is checked
-  bool SimulationStabilityOn = false;  // outer key from the sync word and the clock
-  std::string SyncWord;                // the settings dialog's sync word
-  std::string GroupText;               // text of the group selector
-  std::size_t GroupIndex = 0;          // item index of the group selector
-  std::string ForText;                 // text of the addressee selector
-  std::size_t ForIndex = 0;            // item index of the addressee selector
+  bool VoxOn = false;                          // the settings dialog's VOX box is checked
+  bool SimulationStabilityOn = false;          // outer key from the sync word and the clock
+  std::string SyncWord;                        // the settings dialog's sync word
+  std::string GroupText;                       // text of the group selector
+  std::size_t GroupIndex = 0;                  // item index of the group selector
+  std::string ForText;                         // text of the addressee selector
+  std::size_t ForIndex = 0;                    // item index of the addressee selector
   std::span<const std::string> GroupWords;     // one key word per group item
   std::span<const std::string> PersonalWords;  // one key word per addressee item
-  std::string BuiltInKeyWord2;         // the network's key word, from the installation
+  std::string BuiltInKeyWord2;                 // the network's key word, from the installation
   // UTC in days since 1899-12-30; read only when SimulationStabilityOn.
   std::function<double()> UtcNow;
   // Shows a warning dialog with an OK button ("Message Too Much.").

@@ -16,21 +16,17 @@ namespace {
 // The frame's bytes: the hexadecimal text after the first "45B0F#" up to the
 // first "#E0F#" behind it (from the start when the start marker is missing;
 // nothing when the end marker is).
-std::string CutFrame(std::string_view FrameSymbols)
-{
+std::string CutFrame(std::string_view FrameSymbols) {
   const auto start = FrameSymbols.find(FrameStartCut);
-  if (start != std::string_view::npos)
-    FrameSymbols.remove_prefix(start + FrameStartCut.size());
+  if (start != std::string_view::npos) FrameSymbols.remove_prefix(start + FrameStartCut.size());
   const auto end = FrameSymbols.find(FrameEndCut);
-  if (end == std::string_view::npos)
-    return {};
+  if (end == std::string_view::npos) return {};
   return HexToBytes(FrameSymbols.substr(0, end));
 }
 
 // Corrects the ProtocolV22 codeword (cut or zero-padded to 255 bytes) and
 // returns the length-prefixed frame bytes of its block.
-std::string ReedSolomonFrame(const std::string& Bytes, std::optional<int>& ErrorsCorrected)
-{
+std::string ReedSolomonFrame(const std::string& Bytes, std::optional<int>& ErrorsCorrected) {
   std::string received = Bytes.substr(0, RsCodewordBytes);
   received.resize(RsCodewordBytes, '\0');
   std::string decoded(RsCodewordBytes, '\0');
@@ -43,28 +39,27 @@ std::string ReedSolomonFrame(const std::string& Bytes, std::optional<int>& Error
 
 // Key 0 (the network's built-in word), then the sync word with the key time
 // numbers T, T + 1 and T - 1; all derived before the first trial.
-std::array<std::string, 4> OuterKeys(const TRxFrameSettings& Settings)
-{
+std::array<std::string, 4> OuterKeys(const TRxFrameSettings& Settings) {
   const bool allCallShut = Settings.AllCallDisabled && Settings.SimulationStabilityOn;
   const std::int64_t t = KeyTimeNumber(Settings.UtcNow);
   return {DeriveKey(allCallShut ? Settings.BuiltInKeyWord1 : Settings.BuiltInKeyWord2),
-          DeriveKey(SyncKeyWord(Settings.SyncWord, t)), DeriveKey(SyncKeyWord(Settings.SyncWord, t + 1)),
+          DeriveKey(SyncKeyWord(Settings.SyncWord, t)),
+          DeriveKey(SyncKeyWord(Settings.SyncWord, t + 1)),
           DeriveKey(SyncKeyWord(Settings.SyncWord, t - 1))};
 }
 
 // Splits up to eight NUL-ended fields off the outer text; the body is the
 // rest (further NULs included), or the whole text when fewer fields end.
 // Returns the number of fields found.
-int SplitFields(const std::string& Outer, TRxFrame& Frame)
-{
-  std::string* const fields[FrameFieldCount] = {&Frame.RxTime, &Frame.RxHeader, &Frame.RxRand1, &Frame.RxRand2,
-                                                &Frame.RxFrom, &Frame.RxGroup,  &Frame.RxFor,   &Frame.RxFileName};
+int SplitFields(const std::string& Outer, TRxFrame& Frame) {
+  std::string* const fields[FrameFieldCount] = {&Frame.RxTime,  &Frame.RxHeader,  &Frame.RxRand1,
+                                                &Frame.RxRand2, &Frame.RxFrom,    &Frame.RxGroup,
+                                                &Frame.RxFor,   &Frame.RxFileName};
   std::size_t at = 0;
   int found = 0;
   while (found < FrameFieldCount) {
     const auto nul = Outer.find('\0', at);
-    if (nul == std::string::npos)
-      break;
+    if (nul == std::string::npos) break;
     fields[found++]->assign(Outer, at, nul - at);
     at = nul + 1;
   }
@@ -76,26 +71,26 @@ int SplitFields(const std::string& Outer, TRxFrame& Frame)
 // for group traffic, its own call sign for addressed traffic and answers.
 // Empty optional for "0" and unknown digits (the body is not deciphered);
 // Missing is set when the selected item has no key-word entry.
-std::optional<std::string> InnerKeyWord(char Digit, const TRxFrameSettings& Settings, bool& Missing)
-{
-  const auto entry = [&Missing](std::span<const std::string> Words, std::size_t Index) -> std::optional<std::string> {
-    if (Index < Words.size())
-      return Words[Index];
+std::optional<std::string> InnerKeyWord(char Digit, const TRxFrameSettings& Settings,
+                                        bool& Missing) {
+  const auto entry = [&Missing](std::span<const std::string> Words,
+                                std::size_t Index) -> std::optional<std::string> {
+    if (Index < Words.size()) return Words[Index];
     Missing = true;
     return std::nullopt;
   };
   switch (Digit) {
-  case '1':
-    return Settings.GroupText;
-  case '2':
-    return entry(Settings.GroupWords, Settings.GroupIndex);
-  case '3':
-  case '5':
-    return Settings.CallSignText;
-  case '4':
-    return entry(Settings.CallSignWords, Settings.CallSignIndex);
-  default:
-    return std::nullopt;
+    case '1':
+      return Settings.GroupText;
+    case '2':
+      return entry(Settings.GroupWords, Settings.GroupIndex);
+    case '3':
+    case '5':
+      return Settings.CallSignText;
+    case '4':
+      return entry(Settings.CallSignWords, Settings.CallSignIndex);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -103,8 +98,7 @@ std::optional<std::string> InnerKeyWord(char Digit, const TRxFrameSettings& Sett
 // behind it. The room is taken without filling it, so that only the bytes
 // actually inflated are ever touched: a damaged or forged stream fails after
 // using little memory, not after clearing gigabytes.
-std::string Inflate(const std::string& Deflated)
-{
+std::string Inflate(const std::string& Deflated) {
   const int length = G_GetInflatedLength(Deflated.data(), static_cast<int>(Deflated.size()));
   const auto room = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(length));
   G_Inflate(Deflated.data(), static_cast<int>(Deflated.size()), room.get());
@@ -112,8 +106,7 @@ std::string Inflate(const std::string& Deflated)
   return std::string(room.get(), static_cast<std::size_t>(length));
 }
 
-bool IsSkewed(std::int64_t FrameTime, std::int64_t Arrival)
-{
+bool IsSkewed(std::int64_t FrameTime, std::int64_t Arrival) {
   // Unsigned difference: any two 64-bit values, no overflow.
   const auto a = static_cast<std::uint64_t>(FrameTime);
   const auto b = static_cast<std::uint64_t>(Arrival);
@@ -123,20 +116,16 @@ bool IsSkewed(std::int64_t FrameTime, std::int64_t Arrival)
 
 }  // namespace
 
-TRxFrame DecodeFrame(std::string_view FrameSymbols, const TRxFrameSettings& Settings)
-{
+TRxFrame DecodeFrame(std::string_view FrameSymbols, const TRxFrameSettings& Settings) {
   TRxFrame frame;
   std::string bytes = CutFrame(FrameSymbols);
-  if (Settings.Protocol == ProtocolV22)
-    bytes = ReedSolomonFrame(bytes, frame.ErrorsCorrected);
+  if (Settings.Protocol == ProtocolV22) bytes = ReedSolomonFrame(bytes, frame.ErrorsCorrected);
 
   const std::array<std::string, 4> keys = OuterKeys(Settings);
   std::string outer;
   for (std::size_t k = 0; k < keys.size() && frame.OuterKey < 0; ++k)
-    if (CheckFrameCrc(DecryptText(bytes, keys[k]), outer))
-      frame.OuterKey = static_cast<int>(k);
-  if (frame.OuterKey < 0)
-    return frame;
+    if (CheckFrameCrc(DecryptText(bytes, keys[k]), outer)) frame.OuterKey = static_cast<int>(k);
+  if (frame.OuterKey < 0) return frame;
 
   const int fields = SplitFields(outer, frame);
   bool missingKey = false;

@@ -20,20 +20,20 @@
 
 // What the decoder reads from the windows when a frame has ended.
 struct TRxFrameSettings {
-  std::uint8_t Protocol = 0;           // the receiver's protocol code
-  bool AllCallDisabled = false;        // "Disable All Call" checked and enabled
+  std::uint8_t Protocol = 0;     // the receiver's protocol code
+  bool AllCallDisabled = false;  // "Disable All Call" checked and enabled
   bool SimulationStabilityOn = false;
-  std::string SyncWord;                // the settings dialog's sync word
-  std::string GroupText;               // text of the own group selector
-  std::size_t GroupIndex = 0;          // its item index
-  std::string CallSignText;            // text of the own call-sign selector
-  std::size_t CallSignIndex = 0;       // its item index
+  std::string SyncWord;                        // the settings dialog's sync word
+  std::string GroupText;                       // text of the own group selector
+  std::size_t GroupIndex = 0;                  // its item index
+  std::string CallSignText;                    // text of the own call-sign selector
+  std::size_t CallSignIndex = 0;               // its item index
   std::span<const std::string> GroupWords;     // one key word per group item
   std::span<const std::string> CallSignWords;  // one key word per call-sign item
-  std::string BuiltInKeyWord1;         // the network's key words, from the installation
+  std::string BuiltInKeyWord1;                 // the network's key words, from the installation
   std::string BuiltInKeyWord2;
-  double UtcNow = 0;                   // UTC in days since 1899-12-30, read for this decode
-  std::int64_t RxTimeStamp = 0;        // arrival time, Round(UtcNow x 100000) at synchronisation
+  double UtcNow = 0;             // UTC in days since 1899-12-30, read for this decode
+  std::int64_t RxTimeStamp = 0;  // arrival time, Round(UtcNow x 100000) at synchronisation
 };
 
 enum class TRxFrameStatus {
@@ -63,7 +63,7 @@ struct TRxFrame {
   char Coding() const { return HeaderChar(1); }
   char Digit() const { return HeaderChar(2); }
 
-private:
+ private:
   char HeaderChar(std::size_t i) const { return i < RxHeader.size() ? RxHeader[i] : '\0'; }
 };
 

@@ -52,8 +52,9 @@ char RunSymbol(std::int32_t RunValue, std::uint8_t Protocol) {
   }
 }
 
-void FrameReceiver::DemodulateSample(std::int16_t Sample, std::uint8_t Protocol, ReceiveChain& Chain,
-                                     bool VectorDisplayOn, VectorBitmap& Vector) {
+void FrameReceiver::DemodulateSample(std::int16_t Sample, std::uint8_t Protocol,
+                                     ReceiveChain& Chain, bool VectorDisplayOn,
+                                     VectorBitmap& Vector) {
   const double x = BandFilter(static_cast<double>(Sample), Protocol, Chain);
   double I, Q;
   Chain.RxHilbert.Process(x, I, Q);
@@ -100,8 +101,9 @@ std::uint8_t FrameReceiver::DemodulateIQ(double I, double Q, double Level, Recei
   return bit;
 }
 
-void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Count, std::uint8_t Protocol,
-                                    ReceiveChain& Chain, bool VectorDisplayOn, VectorBitmap& Vector) {
+void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Count,
+                                    std::uint8_t Protocol, ReceiveChain& Chain,
+                                    bool VectorDisplayOn, VectorBitmap& Vector) {
   TFIRFilter* band = Protocol == ProtocolV20 || Protocol == ProtocolV22 ? &Chain.RxFilterNarrow
                      : Protocol == ProtocolV21                          ? &Chain.RxFilterWide
                                                                         : nullptr;
@@ -121,7 +123,8 @@ void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Cou
 
   const std::size_t delay = static_cast<std::size_t>(hilbert.TapCount / 2);
   auto bandFilter = [&](std::size_t j) {
-    hilbertIn_[taps - 1 + j] = band ? ConvolveNewest(band->Taps.data(), bandTaps, &bandIn_[bandTaps - 1 + j]) : raw_[j];
+    hilbertIn_[taps - 1 + j] =
+        band ? ConvolveNewest(band->Taps.data(), bandTaps, &bandIn_[bandTaps - 1 + j]) : raw_[j];
   };
   auto hilbertStep = [&](std::size_t j) {
     inPhase_[j] = hilbertIn_[taps - 1 + j - delay];

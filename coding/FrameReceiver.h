@@ -32,8 +32,8 @@ class FrameReceiver {
   // One input sample of the current protocol; ends by slicing the decided
   // bit. Plots the demodulator's point into Vector when RxSynced or
   // VectorDisplayOn is set, and leaves Vector untouched otherwise.
-  void DemodulateSample(std::int16_t Sample, std::uint8_t Protocol, ReceiveChain& Chain, bool VectorDisplayOn,
-                        VectorBitmap& Vector);
+  void DemodulateSample(std::int16_t Sample, std::uint8_t Protocol, ReceiveChain& Chain,
+                        bool VectorDisplayOn, VectorBitmap& Vector);
 
   // The same as DemodulateSample on each of Count samples in turn, with
   // bit-identical results (same arithmetic, same summation order), for one
@@ -41,20 +41,20 @@ class FrameReceiver {
   // ahead of the carrier loop and the points are plotted after it, which
   // makes it about twice as fast. RxSynced and the display flag hold for the
   // whole block, as they do for one input buffer.
-  void DemodulateBlock(const std::int16_t* Samples, std::size_t Count, std::uint8_t Protocol, ReceiveChain& Chain,
-                       bool VectorDisplayOn, VectorBitmap& Vector);
+  void DemodulateBlock(const std::int16_t* Samples, std::size_t Count, std::uint8_t Protocol,
+                       ReceiveChain& Chain, bool VectorDisplayOn, VectorBitmap& Vector);
 
   // Counts the run of equal bits; at a reversal turns the finished run into
   // a symbol (or none), and counts an error for a run shorter than 15
   // samples and for every sample of a run beyond 5000.
   void SliceSymbol(std::uint8_t Bit, std::uint8_t Protocol);
 
-  std::string RxSymbols;     // every symbol sliced since the last reset
-  std::string FrameSymbols;  // symbols sliced while RxSynced and not RxFrameEnded
-  bool RxSynced = false;     // set by the detector at the synchronisation pattern
-  bool RxFrameEnded = false;  // set by the detector at the end of the frame
-  std::int32_t RxRunLength = 0;   // samples since the last reversal, that sample not counted
-  std::int64_t RxErrorCount = 0;  // slicer errors since the last reset
+  std::string RxSymbols;           // every symbol sliced since the last reset
+  std::string FrameSymbols;        // symbols sliced while RxSynced and not RxFrameEnded
+  bool RxSynced = false;           // set by the detector at the synchronisation pattern
+  bool RxFrameEnded = false;       // set by the detector at the end of the frame
+  std::int32_t RxRunLength = 0;    // samples since the last reversal, that sample not counted
+  std::int64_t RxErrorCount = 0;   // slicer errors since the last reset
   std::int64_t RxSampleCount = 0;  // samples sliced since the last reset
   std::uint8_t RxLastBit = 0;      // bit of the previous sample
   double RxPhaseError = 0;         // radians; fed back to the carrier oscillator
@@ -64,7 +64,8 @@ class FrameReceiver {
   // output on: normalising, mixing with the carrier oscillator, low-pass,
   // decision and phase error. Returns the bit; Point receives the point to
   // plot.
-  std::uint8_t DemodulateIQ(double I, double Q, double Level, ReceiveChain& Chain, VectorBitmap::Point& Point);
+  std::uint8_t DemodulateIQ(double I, double Q, double Level, ReceiveChain& Chain,
+                            VectorBitmap::Point& Point);
 
   // Scratch of DemodulateBlock, kept to avoid allocating per buffer.
   std::vector<double> raw_, bandIn_, hilbertIn_, inPhase_, quad_, level_;

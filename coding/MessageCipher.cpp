@@ -17,8 +17,7 @@ constexpr std::size_t DroppedFormBytes = 6;
 
 enum class Direction { Encipher, Decipher };
 
-std::string RunCipher(std::string_view Data, std::string_view KeyText, Direction direction)
-{
+std::string RunCipher(std::string_view Data, std::string_view KeyText, Direction direction) {
   std::string text(Data);
   auto ctx = Cast256Create(KeyText);
   Cast256ResetChain(*ctx);
@@ -32,8 +31,7 @@ std::string RunCipher(std::string_view Data, std::string_view KeyText, Direction
 
 }  // namespace
 
-std::string DeriveKey(std::string_view Word)
-{
+std::string DeriveKey(std::string_view Word) {
   auto hash = Sha1Create();
   Sha1Update(*hash, Word);
   TSha1Digest digest = Sha1Final(std::move(hash));
@@ -58,12 +56,10 @@ std::string DeriveKey(std::string_view Word)
   return result;
 }
 
-std::string EncryptText(std::string_view Data, std::string_view KeyText)
-{
+std::string EncryptText(std::string_view Data, std::string_view KeyText) {
   return RunCipher(Data, KeyText, Direction::Encipher);
 }
 
-std::string DecryptText(std::string_view Data, std::string_view KeyText)
-{
+std::string DecryptText(std::string_view Data, std::string_view KeyText) {
   return RunCipher(Data, KeyText, Direction::Decipher);
 }

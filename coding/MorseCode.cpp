@@ -12,13 +12,14 @@ struct TMorseRow {
 };
 
 constexpr TMorseRow LetterRows[] = {
-    {'a', 224, "01"},   {'b', 225, "1000"}, {'c', 246, "1010"}, {'d', 228, "100"},   {'e', 229, "0"},
-    {'f', 244, "0010"}, {'g', 227, "110"},  {'h', 245, "0000"}, {'i', 232, "00"},    {'j', 233, "0111"},
-    {'k', 234, "101"},  {'l', 235, "0100"}, {'m', 236, "11"},   {'n', 237, "10"},    {'o', 238, "111"},
-    {'p', 239, "0110"}, {'q', 249, "1101"}, {'r', 240, "010"},  {'s', 241, "000"},   {'t', 242, "1"},
-    {'u', 243, "001"},  {'v', 230, "0001"}, {'w', 226, "011"},  {'x', 252, "1001"},  {'y', 251, "1011"},
-    {'z', 231, "1100"}, {0, 247, "1110"},   {0, 248, "1111"},   {0, 253, "00100"},   {0, 254, "0011"},
-    {0, 255, "0101"},
+    {'a', 224, "01"},   {'b', 225, "1000"}, {'c', 246, "1010"}, {'d', 228, "100"},
+    {'e', 229, "0"},    {'f', 244, "0010"}, {'g', 227, "110"},  {'h', 245, "0000"},
+    {'i', 232, "00"},   {'j', 233, "0111"}, {'k', 234, "101"},  {'l', 235, "0100"},
+    {'m', 236, "11"},   {'n', 237, "10"},   {'o', 238, "111"},  {'p', 239, "0110"},
+    {'q', 249, "1101"}, {'r', 240, "010"},  {'s', 241, "000"},  {'t', 242, "1"},
+    {'u', 243, "001"},  {'v', 230, "0001"}, {'w', 226, "011"},  {'x', 252, "1001"},
+    {'y', 251, "1011"}, {'z', 231, "1100"}, {0, 247, "1110"},   {0, 248, "1111"},
+    {0, 253, "00100"},  {0, 254, "0011"},   {0, 255, "0101"},
 };
 
 constexpr std::pair<unsigned char, std::string_view> SignRows[] = {
@@ -45,7 +46,8 @@ constexpr std::array<std::string_view, 256> CodeTable = MakeCodeTable();
 // Windows-1251 capitals (Ё and the non-Russian letters) have no code in either
 // case, so they are left as they are.
 unsigned char ToSmall(unsigned char ch) {
-  if ((ch >= 'A' && ch <= 'Z') || (ch >= 192 && ch <= 223)) return static_cast<unsigned char>(ch + 32);
+  if ((ch >= 'A' && ch <= 'Z') || (ch >= 192 && ch <= 223))
+    return static_cast<unsigned char>(ch + 32);
   return ch;
 }
 
@@ -64,7 +66,8 @@ void BuildMorseStream(std::string_view Text, ByteArray& Stream) {
   Stream.clear();
   for (char raw : Text) {
     if (Stream.size() > MorseStreamLimit) break;
-    const std::string_view code = MorseCodeOf(static_cast<char>(ToSmall(static_cast<unsigned char>(raw))));
+    const std::string_view code =
+        MorseCodeOf(static_cast<char>(ToSmall(static_cast<unsigned char>(raw))));
     if (code.empty()) Append(Stream, 7, 0);
     for (char element : code) {
       Append(Stream, element == '1' ? 3 : 1, 1);

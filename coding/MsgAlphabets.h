@@ -89,15 +89,13 @@ inline constexpr std::array<std::uint16_t, LongLengthBase> ShortLengthSymbols = 
 }();
 
 // The literal/length symbol of a match length (3 to MaxMatch).
-inline int LengthSymbol(int length)
-{
+inline int LengthSymbol(int length) {
   return length < LongLengthBase ? ShortLengthSymbols[length] : LongLengthSymbol;
 }
 
 // Width of all extra bits that follow a length's code: the table's width, or
 // the long length's one, two or three groups (8, 16 or 23 bits).
-inline int LengthExtraWidth(int length)
-{
+inline int LengthExtraWidth(int length) {
   const int symbol = LengthSymbol(length);
   if (symbol < FirstExtraLengthSymbol) return 0;
   if (symbol < LongLengthSymbol) return LengthExtra[symbol - FirstExtraLengthSymbol];
@@ -107,8 +105,7 @@ inline int LengthExtraWidth(int length)
 
 // The distance symbol of a distance (1 to 262144). Above 8, each power of two
 // holds four symbols (two from 65537 on).
-inline int DistanceSymbol(int distance)
-{
+inline int DistanceSymbol(int distance) {
   if (distance <= 8) return distance - 1;
   const unsigned x = unsigned(distance - 1);
   const int top = std::bit_width(x) - 1;  // 3..17

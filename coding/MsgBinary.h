@@ -10,14 +10,12 @@
 
 namespace MsgBinary {
 
-inline std::uint32_t Load32(const std::uint8_t* p)
-{
+inline std::uint32_t Load32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
          std::uint32_t(p[3]) << 24;
 }
 
-inline void Store32(std::uint8_t* p, std::uint32_t v)
-{
+inline void Store32(std::uint8_t* p, std::uint32_t v) {
   p[0] = std::uint8_t(v);
   p[1] = std::uint8_t(v >> 8);
   p[2] = std::uint8_t(v >> 16);
@@ -26,15 +24,13 @@ inline void Store32(std::uint8_t* p, std::uint32_t v)
 
 // Four or eight bytes in machine order, for comparing runs of bytes (and, on
 // little-endian machines, for filling the bit reader).
-inline std::uint32_t LoadWord32(const std::uint8_t* p)
-{
+inline std::uint32_t LoadWord32(const std::uint8_t* p) {
   std::uint32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-inline std::uint64_t LoadWord64(const std::uint8_t* p)
-{
+inline std::uint64_t LoadWord64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
   return v;

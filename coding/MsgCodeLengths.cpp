@@ -23,8 +23,7 @@ struct BuildScratch {
 
 // Hoare quicksort of Heap[lo..hi] by frequency; its handling of equal keys
 // decides the codes, so it is kept exactly as it stands.
-void SortByFrequency(BuildScratch& w, const std::int32_t* freq, int lo, int hi)
-{
+void SortByFrequency(BuildScratch& w, const std::int32_t* freq, int lo, int hi) {
   int i;
   do {
     i = lo;
@@ -44,13 +43,11 @@ void SortByFrequency(BuildScratch& w, const std::int32_t* freq, int lo, int hi)
   } while (i < hi);
 }
 
-bool Smaller(const BuildScratch& w, const std::int32_t* freq, int a, int b)
-{
+bool Smaller(const BuildScratch& w, const std::int32_t* freq, int a, int b) {
   return freq[a] < freq[b] || (freq[a] == freq[b] && w.Depth[a] <= w.Depth[b]);
 }
 
-void SiftDownFromTop(BuildScratch& w, const std::int32_t* freq)
-{
+void SiftDownFromTop(BuildScratch& w, const std::int32_t* freq) {
   const int k = w.HeapSize;
   const std::int32_t v = w.Heap[1];
   int p = 1;
@@ -67,8 +64,7 @@ void SiftDownFromTop(BuildScratch& w, const std::int32_t* freq)
 
 // Steps 1 and 2 of a build: the used symbols go on the heap; fewer than two
 // get partners of frequency 1.
-void CollectSymbols(CodeAlphabet& a, BuildScratch& w)
-{
+void CollectSymbols(CodeAlphabet& a, BuildScratch& w) {
   w.HeapSize = 0;
   a.MaxCode = -1;
   for (int s = 0; s < a.Size; ++s) {
@@ -100,8 +96,7 @@ void CollectSymbols(CodeAlphabet& a, BuildScratch& w)
 }
 
 // Builds the tree; Len[x] becomes the parent of every node x.
-void MergeNodes(CodeAlphabet& a, BuildScratch& w)
-{
+void MergeNodes(CodeAlphabet& a, BuildScratch& w) {
   std::int32_t* freq = a.Freq.data();
   int node = a.Size;
   w.MergedCount = 0;
@@ -124,8 +119,7 @@ void MergeNodes(CodeAlphabet& a, BuildScratch& w)
 // Brings an over-deep tree to MaxLen: first the counts per length, then the
 // lengths themselves, handed out from the least frequent leaves (merged
 // first) upward.
-int RepairLengths(CodeAlphabet& a, const BuildScratch& w, int overflow)
-{
+int RepairLengths(CodeAlphabet& a, const BuildScratch& w, int overflow) {
   const int maxLen = a.MaxLen;
   do {
     int b = maxLen - 1;
@@ -151,8 +145,7 @@ int RepairLengths(CodeAlphabet& a, const BuildScratch& w, int overflow)
 
 }  // namespace
 
-int BuildCodeLengths(CodeAlphabet& a)
-{
+int BuildCodeLengths(CodeAlphabet& a) {
   BuildScratch w;
   CollectSymbols(a, w);
   SortByFrequency(w, a.Freq.data(), 1, w.HeapSize);
@@ -180,8 +173,7 @@ int BuildCodeLengths(CodeAlphabet& a)
   return cost;
 }
 
-void AssignCodes(CodeAlphabet& a)
-{
+void AssignCodes(CodeAlphabet& a) {
   std::array<std::uint32_t, MaxCodeBits + 1> next{};
   next[1] = 0;
   for (int length = 2; length <= a.MaxLen; ++length)
@@ -192,8 +184,7 @@ void AssignCodes(CodeAlphabet& a)
   }
 }
 
-LengthList EncodeLengthList(const CodeAlphabet& a, bool literalList)
-{
+LengthList EncodeLengthList(const CodeAlphabet& a, bool literalList) {
   LengthList list;
   int maxCode = a.MaxCode;
   if (literalList && maxCode < 255) maxCode = 255;
@@ -227,8 +218,7 @@ LengthList EncodeLengthList(const CodeAlphabet& a, bool literalList)
   return list;
 }
 
-int CodeLengthCount(const CodeAlphabet& a)
-{
+int CodeLengthCount(const CodeAlphabet& a) {
   int count = 6;
   for (int k = 0; k < CodeLengthSymbols; ++k)
     if (a.Len[CodeLengthOrder[k]] != 0) count = std::max(count, k + 1);

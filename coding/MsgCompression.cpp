@@ -12,31 +12,27 @@
 namespace {
 
 // H of a form that is known to hold at least its header.
-int ReadHeader(const void* Source, int SourceSize)
-{
+int ReadHeader(const void* Source, int SourceSize) {
   if (SourceSize < DeflatedHeaderSize) RaiseCodecError(MsgConsts::ReadBeyondStream);
   const auto h = std::int32_t(MsgBinary::Load32(static_cast<const std::uint8_t*>(Source)));
   if (h == INT32_MIN) RaiseCodecError(MsgConsts::InvalidLength);
   return h;
 }
 
-void WriteHeader(void* Dest, int h)
-{
+void WriteHeader(void* Dest, int h) {
   MsgBinary::Store32(static_cast<std::uint8_t*>(Dest), std::uint32_t(h));
 }
 
 }  // namespace
 
-int G_GetInflatedLength(const void* Source, int SourceSize)
-{
+int G_GetInflatedLength(const void* Source, int SourceSize) {
   if (Source == nullptr)
     RaiseNilParameter(MsgConsts::NilParameter, "SourceBytes", "G_GetInflatedLength");
   const int h = ReadHeader(Source, SourceSize);
   return h < 0 ? -h : h;
 }
 
-int G_Inflate(const void* Source, int SourceSize, void* Dest)
-{
+int G_Inflate(const void* Source, int SourceSize, void* Dest) {
   if (Source == nullptr) RaiseNilParameter(MsgConsts::NilParameter, "SourceBytes", "G_Inflate");
   const int h = ReadHeader(Source, SourceSize);
   if (h == 0 || Dest == nullptr) return h < 0 ? -h : h;
@@ -53,8 +49,7 @@ int G_Inflate(const void* Source, int SourceSize, void* Dest)
 
 void ReleaseInflateBuffers() {}
 
-int G_Deflate(const void* Source, int SourceLength, void* Dest, CompressionMode Mode)
-{
+int G_Deflate(const void* Source, int SourceLength, void* Dest, CompressionMode Mode) {
   if (Mode > MessageCompressionMode) RaiseCodecError(MsgConsts::InvalidMode);
   if (SourceLength < 0 || SourceLength > INT_MAX - DeflatedHeaderSize)
     RaiseCodecError(MsgConsts::InvalidLength);

@@ -4,8 +4,7 @@
 #include <string>
 
 void RaiseNilParameter(std::string_view Format, std::string_view ParamName,
-                       std::string_view FuncName)
-{
+                       std::string_view FuncName) {
   // Plain substitution rather than a printf family call: the format is data.
   const std::string_view names[] = {ParamName, FuncName};
   std::string text;
@@ -21,7 +20,4 @@ void RaiseNilParameter(std::string_view Format, std::string_view ParamName,
   throw std::runtime_error(text);
 }
 
-void RaiseCodecError(std::string_view Message)
-{
-  throw std::runtime_error(std::string(Message));
-}
+void RaiseCodecError(std::string_view Message) { throw std::runtime_error(std::string(Message)); }

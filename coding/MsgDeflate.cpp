@@ -39,8 +39,7 @@ class BitWriter {
   BitWriter(std::uint8_t* out, int capacity) : Out(out), Capacity(capacity) {}
 
   // Appends the Width (1 to 30) low bits of Value, which has no bits above.
-  void Put(int width, std::uint32_t value)
-  {
+  void Put(int width, std::uint32_t value) {
     Buffer |= std::uint64_t(value) << Count;
     Count += width;
     if (Count >= 32) {
@@ -54,8 +53,7 @@ class BitWriter {
 
   // Stores the bytes of the last word that hold bits; returns the payload
   // length in bytes.
-  int Finish()
-  {
+  int Finish() {
     const int bytes = (Count + 7) / 8;
     if (Stored + bytes > Capacity) throw PayloadFull{};
     for (int k = 0; k < bytes; ++k) Out[Stored++] = std::uint8_t(Buffer >> (8 * k));
@@ -81,8 +79,7 @@ struct BufferedSymbol {
 
 // The fixed block's literal/length codes, bit-reversed, made by the same
 // canonical assignment as the dynamic codes.
-const CodeAlphabet& FixedLiteralCodes()
-{
+const CodeAlphabet& FixedLiteralCodes() {
   static const CodeAlphabet codes = [] {
     CodeAlphabet a(LiteralLengthSymbols, MaxCodeBits);
     for (int s = 0; s < LiteralLengthSymbols; ++s) {
@@ -96,8 +93,7 @@ const CodeAlphabet& FixedLiteralCodes()
 }
 
 // The identity code of the fixed block's 6-bit distance fields.
-const CodeAlphabet& FixedDistanceCodes()
-{
+const CodeAlphabet& FixedDistanceCodes() {
   static const CodeAlphabet codes = [] {
     CodeAlphabet a(DistanceSymbols, MaxCodeBits);
     for (int d = 0; d < DistanceSymbols; ++d) {
@@ -121,8 +117,7 @@ class Deflater {
         Head(std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(HashMask) + 1)),
         Chain(std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(W))),
         Symbols(BlockSymbols),
-        Writer(payload, length)
-  {
+        Writer(payload, length) {
     std::fill_n(Head.get(), HashMask + 1, -W);
   }
 
@@ -131,8 +126,7 @@ class Deflater {
  private:
   // Inserts position i (one after the last inserted, or 0) into its hash
   // chain; returns the newest earlier position with the same hash.
-  int Insert(int i)
-  {
+  int Insert(int i) {
     if (i == 0)
       Hash = (B[0] << (2 * Shift) ^ B[1] << Shift ^ B[2]) & HashMask;
     else
@@ -147,8 +141,7 @@ class Deflater {
 
   // The first position q2 >= q where q2 == limit or B[q2] differs from the
   // byte as far behind it as p is behind q.
-  int MatchExtent(int p, int q, int limit) const
-  {
+  int MatchExtent(int p, int q, int limit) const {
     while (q + 8 <= limit) {
       const std::uint64_t diff = MsgBinary::LoadWord64(B + p) ^ MsgBinary::LoadWord64(B + q);
       if (diff != 0) {
@@ -170,8 +163,7 @@ class Deflater {
   bool FindLongerMatch(int i, int c, int count);
   static bool AcceptLongerMatch(int gain, int d, int currentDistance);
 
-  void EmitLiteral(int x)
-  {
+  void EmitLiteral(int x) {
     if (SymbolCount == BlockSymbols) FlushBlock();
     Symbols[SymbolCount++].Symbol = std::uint16_t(x);
     ++Literals.Freq[x];
@@ -208,8 +200,7 @@ class Deflater {
   BitWriter Writer;
 };
 
-int Deflater::Run()
-{
+int Deflater::Run() {
   Insert(0);
   EmitLiteral(B[0]);
   int i = 1;
@@ -257,8 +248,7 @@ int Deflater::Run()
 // Walks the chain from c for the newest candidate worth taking: 5 bytes or
 // more at any distance, 4 bytes up to 65536 back, 3 bytes up to 4096 back.
 // On success c and count are left at the match for the longer search.
-bool Deflater::FindMatch(int i, int& c, int& count)
-{
+bool Deflater::FindMatch(int i, int& c, int& count) {
   const int limit = std::min(i + MaxMatch, N);
   for (;;) {
     if (B[c] == B[i] && B[c + 1] == B[i + 1] && B[c + 2] == B[i + 2]) {
@@ -282,8 +272,7 @@ bool Deflater::FindMatch(int i, int& c, int& count)
   }
 }
 
-bool Deflater::AcceptLongerMatch(int gain, int d, int currentDistance)
-{
+bool Deflater::AcceptLongerMatch(int gain, int d, int currentDistance) {
   if (gain >= 3) return true;
   if (gain == 1) {
     if (d <= 1024) return true;
@@ -300,8 +289,7 @@ bool Deflater::AcceptLongerMatch(int gain, int d, int currentDistance)
 // Walks the chain from c for candidates that extend the current match (L, D),
 // screened by the four bytes at the end of the current length. Returns
 // whether any was taken; L and D are then the last one taken.
-bool Deflater::FindLongerMatch(int i, int c, int count)
-{
+bool Deflater::FindLongerMatch(int i, int c, int count) {
   const int limit = std::min(i + MaxMatch, N);
   int length = L;
   // No candidate can gain when the match already reaches the limit.
@@ -334,8 +322,7 @@ bool Deflater::FindLongerMatch(int i, int c, int count)
   return found;
 }
 
-void Deflater::EmitMatch(int length, int distance)
-{
+void Deflater::EmitMatch(int length, int distance) {
   if (SymbolCount == BlockSymbols) FlushBlock();
   const int symbol = LengthSymbol(length);
   const int distanceSymbol = DistanceSymbol(distance);
@@ -346,8 +333,7 @@ void Deflater::EmitMatch(int length, int distance)
   ExtraBits += LengthExtraWidth(length) + DistanceExtra[distanceSymbol];
 }
 
-void Deflater::FlushBlock()
-{
+void Deflater::FlushBlock() {
   const int blockBytes = BlockEnd - BlockStart;
   const int literalCost = BuildCodeLengths(Literals);
   const LengthList literalList = EncodeLengthList(Literals, true);
@@ -393,8 +379,7 @@ void Deflater::FlushBlock()
   ClearBlock();
 }
 
-void Deflater::WriteLengthList(const LengthList& list)
-{
+void Deflater::WriteLengthList(const LengthList& list) {
   for (int k = 0; k < list.Entries; ++k) {
     const int symbol = list.Symbols[k];
     const int width = CodeLengths.Len[symbol];
@@ -405,8 +390,7 @@ void Deflater::WriteLengthList(const LengthList& list)
   }
 }
 
-void Deflater::WriteSymbols(const CodeAlphabet& literals, const CodeAlphabet& distances)
-{
+void Deflater::WriteSymbols(const CodeAlphabet& literals, const CodeAlphabet& distances) {
   for (int k = 0; k < SymbolCount; ++k) {
     const BufferedSymbol& s = Symbols[k];
     Writer.Put(literals.Len[s.Symbol], std::uint32_t(literals.Freq[s.Symbol]));
@@ -431,8 +415,7 @@ void Deflater::WriteSymbols(const CodeAlphabet& literals, const CodeAlphabet& di
   }
 }
 
-void Deflater::ClearBlock()
-{
+void Deflater::ClearBlock() {
   std::fill_n(Literals.Freq.begin(), LiteralLengthSymbols, 0);
   std::fill_n(Distances.Freq.begin(), DistanceSymbols, 0);
   ExtraBits = 0;
@@ -442,8 +425,7 @@ void Deflater::ClearBlock()
 
 }  // namespace
 
-int DeflatePayload(const std::uint8_t* Source, int SourceLength, std::uint8_t* Payload, int Mode)
-{
+int DeflatePayload(const std::uint8_t* Source, int SourceLength, std::uint8_t* Payload, int Mode) {
   auto deflater = std::make_unique<Deflater>(Source, SourceLength, Payload, Mode);
   try {
     return deflater->Run();

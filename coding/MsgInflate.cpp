@@ -22,8 +22,7 @@ class BitReader {
   BitReader(const std::uint8_t* data, std::size_t size) : In(data), End(data + size) {}
 
   // At least 56 bits (real or phantom) are in the buffer afterwards.
-  void Refill()
-  {
+  void Refill() {
     if (End - In >= 8) {
       Buffer |= Load64LE(In) << Count;
       In += (63 - Count) >> 3;
@@ -42,29 +41,25 @@ class BitReader {
 
   std::uint32_t Peek() const { return std::uint32_t(Buffer); }
 
-  void Consume(int bits)
-  {
+  void Consume(int bits) {
     Buffer >>= bits;
     Count -= bits;
   }
 
   // Takes a field of up to 32 bits that the buffer already holds.
-  std::uint32_t Take(int bits)
-  {
+  std::uint32_t Take(int bits) {
     const std::uint32_t v = std::uint32_t(Buffer & ((std::uint64_t(1) << bits) - 1));
     Consume(bits);
     return v;
   }
 
-  std::uint32_t Field(int bits)
-  {
+  std::uint32_t Field(int bits) {
     if (Count < bits) Refill();
     return Take(bits);
   }
 
   // Fails when a bit beyond the payload has been consumed.
-  void CheckOverrun() const
-  {
+  void CheckOverrun() const {
     if (Count < Phantom) RaiseCodecError(MsgConsts::ReadBeyondStream);
   }
 
@@ -72,8 +67,7 @@ class BitReader {
   int RealBitsLeft() const { return Count - Phantom + int(End - In) * 8; }
 
  private:
-  static std::uint64_t Load64LE(const std::uint8_t* p)
-  {
+  static std::uint64_t Load64LE(const std::uint8_t* p) {
     std::uint64_t v = MsgBinary::LoadWord64(p);
     if constexpr (std::endian::native == std::endian::big) {
       std::uint64_t r = 0;
@@ -100,8 +94,7 @@ class DecodeTable {
   // at most one 16-entry second level per symbol.
   static constexpr int Capacity = (1 << 10) + LiteralLengthSymbols * 16;
 
-  void Build(const std::uint8_t* lengths, int symbols, int firstBits)
-  {
+  void Build(const std::uint8_t* lengths, int symbols, int firstBits) {
     std::array<int, MaxCodeBits + 1> count{};
     for (int s = 0; s < symbols; ++s) ++count[lengths[s]];
     count[0] = 0;
@@ -143,8 +136,7 @@ class DecodeTable {
   }
 
   // Decodes one symbol; the reader must hold at least MaxCodeBits bits.
-  int Decode(BitReader& reader) const
-  {
+  int Decode(BitReader& reader) const {
     const std::uint32_t bits = reader.Peek();
     std::uint32_t e = Entries[bits & ((1u << RootBits) - 1)];
     if (e & LinkFlag) e = Entries[(e & 0xFFFF) + ((bits >> RootBits) & ((1u << SubBits) - 1))];
@@ -168,12 +160,9 @@ class DecodeTable {
 class Inflater {
  public:
   Inflater(const std::uint8_t* payload, std::size_t size, std::uint8_t* dest, int length)
-      : Reader(payload, size), Out(dest), Begin(dest), End(dest + length)
-  {
-  }
+      : Reader(payload, size), Out(dest), Begin(dest), End(dest + length) {}
 
-  void Run()
-  {
+  void Run() {
     for (;;) {
       Reader.Refill();
       if (Reader.Take(1)) {
@@ -190,8 +179,7 @@ class Inflater {
   }
 
  private:
-  static const DecodeTable& FixedLiteralTable()
-  {
+  static const DecodeTable& FixedLiteralTable() {
     static const DecodeTable table = [] {
       DecodeTable t;
       t.Build(FixedLengths.data(), LiteralLengthSymbols, 10);
@@ -200,15 +188,13 @@ class Inflater {
     return table;
   }
 
-  void CopyStored()
-  {
+  void CopyStored() {
     const int count = int(Reader.Field(8)) + StoredCountBase;
     const int k = int(std::min<std::ptrdiff_t>(count, End - Out));
     for (int done = 0; done < k; ++done) *Out++ = std::uint8_t(Reader.Field(8));
   }
 
-  void ReadDynamicHeader()
-  {
+  void ReadDynamicHeader() {
     std::array<std::uint8_t, CodeLengthSymbols> codeLengthLengths{};
     const int sent = int(Reader.Field(4)) + 5;
     for (int k = 0; k < sent; ++k)
@@ -228,8 +214,7 @@ class Inflater {
     DistanceTable.Build(lengths.data(), DistanceSymbols, 8);
   }
 
-  void ReadLengthList(std::uint8_t* lengths, int total)
-  {
+  void ReadLengthList(std::uint8_t* lengths, int total) {
     int previous = InitialPreviousLength;
     for (int i = 0; i < total;) {
       Reader.Refill();
@@ -248,8 +233,7 @@ class Inflater {
     }
   }
 
-  int ReadLength(int symbol)
-  {
+  int ReadLength(int symbol) {
     if (symbol < FirstExtraLengthSymbol) return symbol - FirstLengthSymbol + MinMatch;
     if (symbol < LongLengthSymbol) {
       const int row = symbol - FirstExtraLengthSymbol;
@@ -267,8 +251,7 @@ class Inflater {
   }
 
   template <bool FixedDistances>
-  void DecodeSymbols()
-  {
+  void DecodeSymbols() {
     const DecodeTable& literals = FixedDistances ? FixedLiteralTable() : LiteralTable;
     for (int n = 0; n < BlockSymbols; ++n) {
       Reader.Refill();
@@ -293,8 +276,7 @@ class Inflater {
 
   // Copies forward, byte after byte in effect, so a distance below the
   // length repeats the last distance bytes.
-  void CopyMatch(int distance, int length)
-  {
+  void CopyMatch(int distance, int length) {
     if (distance > Out - Begin) RaiseCodecError(MsgConsts::DistanceBeforeStart);
     if (length > End - Out) RaiseCodecError(MsgConsts::MatchPastEnd);
     const std::uint8_t* from = Out - distance;
@@ -323,8 +305,7 @@ class Inflater {
 }  // namespace
 
 void InflateBlocks(const std::uint8_t* Payload, std::size_t PayloadSize, std::uint8_t* Dest,
-                   int Length)
-{
+                   int Length) {
   auto inflater = std::make_unique<Inflater>(Payload, PayloadSize, Dest, Length);
   inflater->Run();
 }

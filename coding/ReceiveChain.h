@@ -21,12 +21,12 @@ class ReceiveChain {
   explicit ReceiveChain(std::int32_t CarrierHz);
 
   // Members in the order of creation.
-  TFIRFilter MorseFilter;     // 999.5..1000.5 Hz band-pass, 200 taps, shapes the keyed Morse tone
+  TFIRFilter MorseFilter;  // 999.5..1000.5 Hz band-pass, 200 taps, shapes the keyed Morse tone
   THilbert RxHilbert;
-  TFIRFilter RxFilterNarrow;  // carrier +- (c div 4)/2 Hz, 40 taps (ProtocolV20, ProtocolV22)
-  TFIRFilter RxFilterWide;    // carrier +- (c div 2)/2 Hz, 20 taps (ProtocolV21)
+  TFIRFilter RxFilterNarrow;   // carrier +- (c div 4)/2 Hz, 40 taps (ProtocolV20, ProtocolV22)
+  TFIRFilter RxFilterWide;     // carrier +- (c div 2)/2 Hz, 20 taps (ProtocolV21)
   TGenSinCosUpr RxCarrierNco;  // at the carrier
-  TLPFPor1 RxLevelFilter;     // at half the carrier
-  TIirLPF RxFilterI;          // two sections peaking at half the carrier
+  TLPFPor1 RxLevelFilter;      // at half the carrier
+  TIirLPF RxFilterI;           // two sections peaking at half the carrier
   TIirLPF RxFilterQ;
 };

@@ -48,7 +48,8 @@ void Compress(TSha1Context& ctx) {
 }
 
 void AddBitCount(TSha1Context& ctx, std::uint32_t bytes) {
-  const std::uint64_t bits = (std::uint64_t{ctx.LengthHigh} << 32 | ctx.LengthLow) + std::uint64_t{bytes} * 8;
+  const std::uint64_t bits =
+      (std::uint64_t{ctx.LengthHigh} << 32 | ctx.LengthLow) + std::uint64_t{bytes} * 8;
   ctx.LengthHigh = static_cast<std::uint32_t>(bits >> 32);
   ctx.LengthLow = static_cast<std::uint32_t>(bits);
 }

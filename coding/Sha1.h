@@ -13,12 +13,12 @@
 #include <string_view>
 
 struct TSha1Context {
-  std::uint8_t Block[64] = {};     // bytes waiting for compression
-  std::uint32_t LengthHigh = 0;    // message length in bits, high word
-  std::uint32_t LengthLow = 0;     // message length in bits, low word
-  std::uint32_t BlockUsed = 0;     // bytes waiting in Block
-  std::uint32_t H[5] = {};         // chaining words H0 to H4
-  std::uint32_t W[80] = {};        // message schedule of the current block
+  std::uint8_t Block[64] = {};   // bytes waiting for compression
+  std::uint32_t LengthHigh = 0;  // message length in bits, high word
+  std::uint32_t LengthLow = 0;   // message length in bits, low word
+  std::uint32_t BlockUsed = 0;   // bytes waiting in Block
+  std::uint32_t H[5] = {};       // chaining words H0 to H4
+  std::uint32_t W[80] = {};      // message schedule of the current block
 
   TSha1Context() = default;
   TSha1Context(const TSha1Context&) = delete;

@@ -42,7 +42,8 @@ void TReedSolomon::BuildFieldTables() {
   AlphaTo[FieldBits] = alpha8;
   for (int i = FieldBits + 1; i < 255; ++i) {
     const std::uint8_t prev = AlphaTo[i - 1];
-    AlphaTo[i] = prev >= 128 ? static_cast<std::uint8_t>((prev << 1) ^ alpha8) : static_cast<std::uint8_t>(prev << 1);
+    AlphaTo[i] = prev >= 128 ? static_cast<std::uint8_t>((prev << 1) ^ alpha8)
+                             : static_cast<std::uint8_t>(prev << 1);
   }
   for (int i = 255; i < 2 * 255; ++i) AlphaTo[i] = AlphaTo[i - 255];
   IndexOf.fill(-1);
@@ -94,8 +95,9 @@ int TReedSolomon::Encode(const void* Src, void* Dst) {
       continue;
     }
     for (int j = RsParityBytes - 1; j > 0; --j) {
-      b[j] = GeneratorLog[j] == -1 ? b[j - 1]
-                                   : static_cast<std::uint8_t>(b[j - 1] ^ AlphaTo[GeneratorLog[j] + f]);
+      b[j] = GeneratorLog[j] == -1
+                 ? b[j - 1]
+                 : static_cast<std::uint8_t>(b[j - 1] ^ AlphaTo[GeneratorLog[j] + f]);
     }
     b[0] = AlphaTo[GeneratorLog[0] + f];
   }
@@ -130,7 +132,7 @@ int TReedSolomon::FindLocator(const std::uint8_t (&s)[RsParityBytes], Poly& lamb
   lambda[0] = 1;
   prev[0] = 1;
   int length = 0;
-  int shift = 1;             // steps since prev was saved
+  int shift = 1;  // steps since prev was saved
   std::uint8_t prevDiscrepancy = 1;
   for (int n = 0; n < RsParityBytes; ++n) {
     std::uint8_t d = s[n];
@@ -159,7 +161,8 @@ int TReedSolomon::FindLocator(const std::uint8_t (&s)[RsParityBytes], Poly& lamb
 // 255 - i (byte 0 for i = 255). Term k of lambda is kept as a log that grows
 // by k per step. lambda has degree at most L, so at most L roots turn up;
 // fewer than L means the errors do not lie on L distinct bytes of the word.
-int TReedSolomon::FindErrorPositions(const Poly& lambda, int length, int (&positions)[RsMaxErrors]) const {
+int TReedSolomon::FindErrorPositions(const Poly& lambda, int length,
+                                     int (&positions)[RsMaxErrors]) const {
   int term[RsMaxErrors + 1];
   for (int k = 1; k <= length; ++k) term[k] = IndexOf[lambda[k]];
   int found = 0;
@@ -189,7 +192,8 @@ int TReedSolomon::Decode(const void* Src, void* Dst) {
 
   std::uint8_t s[RsParityBytes];
   ComputeSyndromes(s);
-  if (std::all_of(s, s + RsParityBytes, [](std::uint8_t v) { return v == 0; })) return asReceived(0);
+  if (std::all_of(s, s + RsParityBytes, [](std::uint8_t v) { return v == 0; }))
+    return asReceived(0);
 
   Poly lambda;
   const int length = FindLocator(s, lambda);

@@ -13,7 +13,8 @@
 // the search starting again at the beginning after each replacement; New must
 // then not contain Old (std::invalid_argument otherwise, as the search would
 // never end).
-std::string ReplaceText(std::string_view S, std::string_view Old, std::string_view New, bool FirstOnly);
+std::string ReplaceText(std::string_view S, std::string_view Old, std::string_view New,
+                        bool FirstOnly);
 
 // Reads uppercase hexadecimal digits from the first character on and stops at
 // the first other character (lower-case letters included). An empty text

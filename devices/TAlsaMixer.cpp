@@ -13,12 +13,13 @@ bool TAlsaMixer::Open(const std::string& Card) {
     Mixer = nullptr;
     return false;
   }
-  if (snd_mixer_attach(Mixer, Card.c_str()) < 0 || snd_mixer_selem_register(Mixer, nullptr, nullptr) < 0 ||
-      snd_mixer_load(Mixer) < 0) {
+  if (snd_mixer_attach(Mixer, Card.c_str()) < 0 ||
+      snd_mixer_selem_register(Mixer, nullptr, nullptr) < 0 || snd_mixer_load(Mixer) < 0) {
     Close();
     return false;
   }
-  for (snd_mixer_elem_t* e = snd_mixer_first_elem(Mixer); e != nullptr; e = snd_mixer_elem_next(e)) {
+  for (snd_mixer_elem_t* e = snd_mixer_first_elem(Mixer); e != nullptr;
+       e = snd_mixer_elem_next(e)) {
     if (!snd_mixer_selem_is_active(e) || !snd_mixer_selem_has_playback_volume(e)) continue;
     Elements.push_back(e);
     Names.emplace_back(snd_mixer_selem_get_name(e));
@@ -48,7 +49,8 @@ void TAlsaMixer::Set(std::size_t Element, long Raw) {
 }
 
 std::vector<int> TAlsaMixer::PollDescriptors() const {
-  std::vector<pollfd> fds(static_cast<std::size_t>(std::max(0, snd_mixer_poll_descriptors_count(Mixer))));
+  std::vector<pollfd> fds(
+      static_cast<std::size_t>(std::max(0, snd_mixer_poll_descriptors_count(Mixer))));
   const int n = snd_mixer_poll_descriptors(Mixer, fds.data(), static_cast<unsigned>(fds.size()));
   std::vector<int> out;
   for (int i = 0; i < n; ++i) out.push_back(fds[static_cast<std::size_t>(i)].fd);
@@ -76,8 +78,11 @@ int TAlsaMixer::ChooseElement(const std::vector<std::string>& Names, int Slot) {
         if (const int i = find(name); i >= 0) return i;
       return Names.empty() ? -1 : 0;
     }
-    case 1: return find("Treble");
-    case 2: return find("Bass");
-    default: return -1;
+    case 1:
+      return find("Treble");
+    case 2:
+      return find("Bass");
+    default:
+      return -1;
   }
 }

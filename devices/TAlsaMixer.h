@@ -29,7 +29,7 @@ class TAlsaMixer {
   const std::vector<std::string>& VolumeElements() const { return Names; }
   // Raw range and value of element number Element of VolumeElements.
   void Range(std::size_t Element, long& Min, long& Max) const;
-  long Get(std::size_t Element) const;  // the first channel stands for all
+  long Get(std::size_t Element) const;      // the first channel stands for all
   void Set(std::size_t Element, long Raw);  // every channel alike
 
   std::vector<int> PollDescriptors() const;

@@ -39,20 +39,30 @@ bool RestrictToFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* hw) {
 
 std::uint32_t MMResultFromAlsa(int Error) {
   switch (-Error) {
-    case 0: return MMSYSERR_NOERROR;
-    case ENOENT: return MMSYSERR_BADDEVICEID;  // no PCM or card of that name
+    case 0:
+      return MMSYSERR_NOERROR;
+    case ENOENT:
+      return MMSYSERR_BADDEVICEID;  // no PCM or card of that name
     case ENODEV:
     case ENXIO:
-    case ESHUTDOWN: return MMSYSERR_NODRIVER;  // the device is gone
+    case ESHUTDOWN:
+      return MMSYSERR_NODRIVER;  // the device is gone
     case EBUSY:
-    case EAGAIN: return MMSYSERR_ALLOCATED;
-    case ENOMEM: return MMSYSERR_NOMEM;
+    case EAGAIN:
+      return MMSYSERR_ALLOCATED;
+    case ENOMEM:
+      return MMSYSERR_NOMEM;
     case EACCES:
-    case EPERM: return MMSYSERR_NOTENABLED;
-    case EBADFD: return MMSYSERR_INVALHANDLE;
-    case ENOSYS: return MMSYSERR_NOTSUPPORTED;
-    case EINVAL: return MMSYSERR_INVALPARAM;
-    default: return MMSYSERR_ERROR;
+    case EPERM:
+      return MMSYSERR_NOTENABLED;
+    case EBADFD:
+      return MMSYSERR_INVALHANDLE;
+    case ENOSYS:
+      return MMSYSERR_NOTSUPPORTED;
+    case EINVAL:
+      return MMSYSERR_INVALPARAM;
+    default:
+      return MMSYSERR_ERROR;
   }
 }
 
@@ -69,7 +79,8 @@ bool TAlsaPcm::Accepts(const std::string& PcmName, TWaveDirection Direction) {
   snd_pcm_t* pcm = nullptr;
   // A device in use by another program cannot be asked; it is listed as
   // usable, and opening it while it is still busy says so.
-  if (const int err = snd_pcm_open(&pcm, PcmName.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK); err < 0)
+  if (const int err = snd_pcm_open(&pcm, PcmName.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK);
+      err < 0)
     return err == -EBUSY;
   snd_pcm_hw_params_t* hw;
   snd_pcm_hw_params_alloca(&hw);
@@ -112,7 +123,8 @@ std::uint32_t TAlsaPcm::SetUp() {
   snd_pcm_uframes_t period = PeriodFrames;
   int dir = 0;
   snd_pcm_hw_params_set_period_size_near(Pcm, hw, &period, &dir);
-  snd_pcm_uframes_t ring = Direction == TWaveDirection::Input ? CaptureRingFrames : PlaybackRingFrames;
+  snd_pcm_uframes_t ring =
+      Direction == TWaveDirection::Input ? CaptureRingFrames : PlaybackRingFrames;
   snd_pcm_hw_params_set_buffer_size_near(Pcm, hw, &ring);
   if (const int err = snd_pcm_hw_params(Pcm, hw); err < 0) return MMResultFromAlsa(err);
   snd_pcm_uframes_t frames = 0;

@@ -85,7 +85,7 @@ class TAlsaPcm {
   const TEvents Events;
   snd_pcm_t* Pcm = nullptr;
   unsigned long BufferFrames = 0;  // frames the device's ring buffer holds
-  int WakeFd = -1;                     // eventfd that interrupts the worker's poll
+  int WakeFd = -1;                 // eventfd that interrupts the worker's poll
   std::thread Worker;
 
   // Shared with the worker, under Mutex.

@@ -12,9 +12,9 @@
 #include <string>
 
 // Baud rates selectable by TCustomDummyComPort::BaudIndex.
-inline constexpr std::array<unsigned, 15> BaudRates{
-    110, 300, 600, 1200, 2400, 4800, 9600, 14400,
-    19200, 38400, 56000, 57600, 115200, 128000, 256000};
+inline constexpr std::array<unsigned, 15> BaudRates{110,   300,   600,    1200,   2400,
+                                                    4800,  9600,  14400,  19200,  38400,
+                                                    56000, 57600, 115200, 128000, 256000};
 
 class TCustomDummyComPort {
  public:

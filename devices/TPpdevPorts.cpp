@@ -47,8 +47,11 @@ bool TPpdevPorts::Write(int Port, std::uint8_t Reg, std::uint8_t Value) {
   if (Port < 0 || Port > 2 || Handles[Port] < 0) return false;
   unsigned char v = Value;
   switch (Reg) {
-    case 0: return ::ioctl(Handles[Port], PPWDATA, &v) == 0;
-    case 2: return ::ioctl(Handles[Port], PPWCONTROL, &v) == 0;
-    default: return false;  // the status register is read only
+    case 0:
+      return ::ioctl(Handles[Port], PPWDATA, &v) == 0;
+    case 2:
+      return ::ioctl(Handles[Port], PPWCONTROL, &v) == 0;
+    default:
+      return false;  // the status register is read only
   }
 }

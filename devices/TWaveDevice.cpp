@@ -8,13 +8,14 @@
 TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent)
     : QObject(Parent),
       // The worker thread posts; the lambdas run on this object's thread.
-      Pcm(Direction,
-          {[this](TWaveHeader* header) {
-             QMetaObject::invokeMethod(this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
-           },
-           [this](std::uint32_t code) {
-             QMetaObject::invokeMethod(this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
-           }}),
+      Pcm(Direction, {[this](TWaveHeader* header) {
+                        QMetaObject::invokeMethod(
+                            this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
+                      },
+                      [this](std::uint32_t code) {
+                        QMetaObject::invokeMethod(
+                            this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
+                      }}),
       Direction(Direction) {}
 
 TWaveDevice::~TWaveDevice() = default;
@@ -28,7 +29,8 @@ std::uint32_t TWaveDevice::Open(int Device) {
 std::uint32_t TWaveDevice::OpenPcm(const std::string& Name) {
   const std::uint32_t code = Pcm.Open(Name);
   if (code == MMSYSERR_NOERROR)
-    QMetaObject::invokeMethod(this, [this] { emit Opened(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit Opened(); }, Qt::QueuedConnection);
   return code;
 }
 
@@ -37,6 +39,7 @@ std::uint32_t TWaveDevice::Reset() { return Pcm.Reset(); }
 std::uint32_t TWaveDevice::Close() {
   const std::uint32_t code = Pcm.Close();
   if (code == MMSYSERR_NOERROR)
-    QMetaObject::invokeMethod(this, [this] { emit Closed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit Closed(); }, Qt::QueuedConnection);
   return code;
 }

@@ -20,18 +20,21 @@ std::vector<TPcmHint> PcmHints() {
   std::vector<TPcmHint> hints;
   void** list = nullptr;
   if (snd_device_name_hint(-1, "pcm", &list) < 0) return hints;
-  for (void** h = list; *h != nullptr; ++h) hints.push_back({TakeHint(*h, "NAME"), TakeHint(*h, "IOID")});
+  for (void** h = list; *h != nullptr; ++h)
+    hints.push_back({TakeHint(*h, "NAME"), TakeHint(*h, "IOID")});
   snd_device_name_free_hint(list);
   return hints;
 }
 
 void Erase(std::string& text, const std::string& part) {
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part)) text.erase(at, part.size());
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part))
+    text.erase(at, part.size());
 }
 
 }  // namespace
 
-std::vector<std::string> SelectWavePcms(const std::vector<TPcmHint>& Hints, TWaveDirection Direction) {
+std::vector<std::string> SelectWavePcms(const std::vector<TPcmHint>& Hints,
+                                        TWaveDirection Direction) {
   // "default" follows the user's choice (a sound server, a default card);
   // plughw reaches each card device and converts to the modem's format. The
   // other hints are plugins, channel layouts or the same devices again.

@@ -11,8 +11,8 @@
 #include <vector>
 
 struct TWaveDeviceInfo {
-  std::string Name;  // at most WaveDeviceNameLength characters
-  std::string Pcm;   // the ALSA name the device is opened by
+  std::string Name;        // at most WaveDeviceNameLength characters
+  std::string Pcm;         // the ALSA name the device is opened by
   bool Supported = false;  // opens and takes 48000 Hz mono 16-bit samples
 };
 
@@ -33,6 +33,7 @@ std::vector<std::string> WaveDevicePcms(TWaveDirection Direction);
 std::vector<TWaveDeviceInfo> ListWaveDevices(TWaveDirection Direction);
 
 // Chooses and orders the devices among ALSA's name hints.
-std::vector<std::string> SelectWavePcms(const std::vector<TPcmHint>& Hints, TWaveDirection Direction);
+std::vector<std::string> SelectWavePcms(const std::vector<TPcmHint>& Hints,
+                                        TWaveDirection Direction);
 // "plughw:CARD=PCH,DEV=0" -> "plughw:PCH,0", cut to WaveDeviceNameLength.
 std::string WaveDeviceName(const std::string& Pcm);

@@ -18,7 +18,8 @@ void LoadHistory(const THCicleBuf& Ring, std::size_t Count, std::vector<double>&
 
 // LoadHistory, then Linear[Ring.Size - 1 + j] = In[j] for the block, each
 // input also Put into the ring as the per-sample filter would.
-void LinearizeBlock(THCicleBuf& Ring, const double* In, std::size_t Count, std::vector<double>& Linear);
+void LinearizeBlock(THCicleBuf& Ring, const double* In, std::size_t Count,
+                    std::vector<double>& Linear);
 
 // One output of a convolution summed in tap order from the newest input
 // backwards: Taps[0] x Newest[0] + Taps[1] x Newest[-1] + ..., the running

@@ -46,14 +46,14 @@ std::span<const TComplexSingle> FftTwiddleTable(int N);
 // natural order on output (forward) or takes it on input (inverse); TempBuf is
 // scratch of at least N elements for the permutation, or null to allocate one
 // per call. A size outside 2, 4, ..., 8192 leaves Data untouched.
-void FftTransform(TComplexSingle* Data, int N, bool Inverse, bool Scale,
-                  bool Reorder, TComplexSingle* TempBuf = nullptr);
+void FftTransform(TComplexSingle* Data, int N, bool Inverse, bool Scale, bool Reorder,
+                  TComplexSingle* TempBuf = nullptr);
 
 // The permutation step of FftTransform: copies Data to TempBuf (or to a
 // buffer allocated for the call), then gathers Data[f] := copy[Order[f]]
 // (forward) or scatters Data[Order[f]] := copy[f] (inverse).
-void FftPermute(TComplexSingle* Data, int N, const std::uint16_t* Order,
-                bool Inverse, TComplexSingle* TempBuf);
+void FftPermute(TComplexSingle* Data, int N, const std::uint16_t* Order, bool Inverse,
+                TComplexSingle* TempBuf);
 
 // Multiplies all 2N components of Data by Factor.
 void FftScale(TComplexSingle* Data, int N, float Factor);

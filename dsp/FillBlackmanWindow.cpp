@@ -10,6 +10,7 @@ void FillBlackmanWindow(std::uint16_t N) {
   SpectrumWindow.assign(N, 0.0);
   for (int i = 0; i < N; ++i) {
     const long double angle = twoPi * i / N;
-    SpectrumWindow[i] = static_cast<double>((0.42L - 0.5L * std::cos(angle)) + 0.08L * std::cos(2 * angle));
+    SpectrumWindow[i] =
+        static_cast<double>((0.42L - 0.5L * std::cos(angle)) + 0.08L * std::cos(2 * angle));
   }
 }

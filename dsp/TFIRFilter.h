@@ -36,7 +36,7 @@ class TFIRFilter {
     return y;
   }
 
-  std::int32_t TapCount;      // N
-  std::vector<double> Taps;   // tap i weights the input i samples old
-  THCicleBuf Buffer;          // the last N inputs
+  std::int32_t TapCount;     // N
+  std::vector<double> Taps;  // tap i weights the input i samples old
+  THCicleBuf Buffer;         // the last N inputs
 };

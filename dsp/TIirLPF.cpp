@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 TIirLPF::TIirLPF(std::uint8_t sections, double Fpeak, double SampleRate, double Q, double gain)
-    : Gain(gain), Sections(sections), State{std::vector<double>(sections, 0.0), std::vector<double>(sections, 0.0)} {
+    : Gain(gain),
+      Sections(sections),
+      State{std::vector<double>(sections, 0.0), std::vector<double>(sections, 0.0)} {
   // Below sqrt(0.5) there is no real design: fail as the run-time's invalid
   // floating-point operation would instead of filtering with NaN weights.
   if (!(Q * Q - 0.5 > 0)) throw std::domain_error("Invalid floating point operation");

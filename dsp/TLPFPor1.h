@@ -9,7 +9,8 @@ class TLPFPor1 {
  public:
   // Freq below SampleRate / pi keeps the smoother stable.
   TLPFPor1(double Freq, double SampleRate)
-      : Beta(1 - 2 * std::numbers::pi * Freq / SampleRate), Alpha(2 * std::numbers::pi * Freq / SampleRate) {}
+      : Beta(1 - 2 * std::numbers::pi * Freq / SampleRate),
+        Alpha(2 * std::numbers::pi * Freq / SampleRate) {}
 
   double Filter(double X) {
     Last = X * Alpha + Last * Beta;

@@ -16,39 +16,36 @@
 
 // Expands container; the container's own exceptions end it normally, any
 // other failure reaches the fuzzer.
-inline void ExpandTolerated(TPackCoder& coder, const std::string& container)
-{
-    std::string out;
-    try {
-        coder.ExpandString(container, out);
-    } catch (const ELZHBadDecodeTable&) {
-    } catch (const EBadChecksum&) {
-    } catch (const EInvalidKey&) {
-    } catch (const EUnrecognizedCompressionMethod&) {
-    } catch (const EInvalidHeaderArchiveType&) {
-    }
+inline void ExpandTolerated(TPackCoder& coder, const std::string& container) {
+  std::string out;
+  try {
+    coder.ExpandString(container, out);
+  } catch (const ELZHBadDecodeTable&) {
+  } catch (const EBadChecksum&) {
+  } catch (const EInvalidKey&) {
+  } catch (const EUnrecognizedCompressionMethod&) {
+  } catch (const EInvalidHeaderArchiveType&) {
+  }
 }
 
-inline int FuzzExpand(const char* code, const uint8_t* data, size_t size)
-{
-    if (size < 8)
-        return 0;
-    const bool locked = data[0] & 1;
-    const int32_t expanded = static_cast<int32_t>((data[1] | data[2] << 8 | data[3] << 16) & 0xFFFFF);
-    const int32_t checksum =
-        static_cast<int32_t>(data[4] | data[5] << 8 | data[6] << 16 | static_cast<uint32_t>(data[7]) << 24);
+inline int FuzzExpand(const char* code, const uint8_t* data, size_t size) {
+  if (size < 8) return 0;
+  const bool locked = data[0] & 1;
+  const int32_t expanded = static_cast<int32_t>((data[1] | data[2] << 8 | data[3] << 16) & 0xFFFFF);
+  const int32_t checksum = static_cast<int32_t>(data[4] | data[5] << 8 | data[6] << 16 |
+                                                static_cast<uint32_t>(data[7]) << 24);
 
-    TPackHeader h;
-    std::copy(code, code + 3, h.MethodCode.begin());
-    h.UncompressedSize = expanded;
-    h.Checksum = checksum;
-    h.Lock = locked ? 2 : 0;
-    const auto head = h.ToBytes();
-    std::string container(head.begin(), head.end());
-    container.append(reinterpret_cast<const char*>(data) + 8, size - 8);
+  TPackHeader h;
+  std::copy(code, code + 3, h.MethodCode.begin());
+  h.UncompressedSize = expanded;
+  h.Checksum = checksum;
+  h.Lock = locked ? 2 : 0;
+  const auto head = h.ToBytes();
+  std::string container(head.begin(), head.end());
+  container.append(reinterpret_cast<const char*>(data) + 8, size - 8);
 
-    TPackCoder coder;
-    coder.Key = locked ? 0x5A5A5A5A : 0;
-    ExpandTolerated(coder, container);
-    return 0;
+  TPackCoder coder;
+  coder.Key = locked ? 0x5A5A5A5A : 0;
+  ExpandTolerated(coder, container);
+  return 0;
 }

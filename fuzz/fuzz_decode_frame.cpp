@@ -25,10 +25,8 @@ const std::vector<std::string> Words = {"word zero", "word one"};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
-{
-  if (Size == 0)
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
   const std::string rest(reinterpret_cast<const char*>(Data) + 1, Size - 1);
   TRxFrameSettings settings;
   settings.Protocol = (Data[0] & 2) ? ProtocolV22 : ProtocolV20;
@@ -45,10 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::string fields = rest;
     std::size_t body = 0;
     for (int nul = 0; nul < FrameFieldCount && body != std::string::npos; ++nul)
-      if ((body = fields.find('\0', body)) != std::string::npos)
-        ++body;
-    if (body != std::string::npos)
-      fields.insert(body, FrameCrc(fields.substr(body)));
+      if ((body = fields.find('\0', body)) != std::string::npos) ++body;
+    if (body != std::string::npos) fields.insert(body, FrameCrc(fields.substr(body)));
     const std::string cipher = EncryptText(FrameCrc(fields) + fields, DeriveKey(NetworkWord));
     symbols = std::string(FrameStartCut) + BytesToHex(cipher) + std::string(FrameEndCut);
   }

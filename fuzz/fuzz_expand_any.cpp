@@ -6,13 +6,11 @@
 
 #include "FuzzExpand.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    const std::string in(reinterpret_cast<const char*>(data), size);
-    if (size > 12 && (data[11] != 0 || data[10] > 0x10))
-        return 0;
-    TPackCoder coder;
-    coder.Key = size > 0 && (data[0] & 1) ? 0x01020304 : 0;
-    ExpandTolerated(coder, in);
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string in(reinterpret_cast<const char*>(data), size);
+  if (size > 12 && (data[11] != 0 || data[10] > 0x10)) return 0;
+  TPackCoder coder;
+  coder.Key = size > 0 && (data[0] & 1) ? 0x01020304 : 0;
+  ExpandTolerated(coder, in);
+  return 0;
 }

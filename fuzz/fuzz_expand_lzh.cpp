@@ -2,7 +2,6 @@
 
 #include "FuzzExpand.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return FuzzExpand("LZH", data, size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return FuzzExpand("LZH", data, size);
 }

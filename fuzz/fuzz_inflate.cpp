@@ -14,8 +14,7 @@ namespace {
 constexpr int MaxExpanded = 1 << 24;  // bytes; keeps each run's memory bounded
 constexpr int MaxRecompressed = 1 << 16;
 
-void CheckRoundTrip(const std::vector<std::uint8_t>& text, std::uint8_t modeSeed)
-{
+void CheckRoundTrip(const std::vector<std::uint8_t>& text, std::uint8_t modeSeed) {
   const CompressionMode mode = CompressionMode(modeSeed % 5);
   std::vector<std::uint8_t> form(text.size() + DeflatedHeaderSize);
   const int length = G_Deflate(text.data(), int(text.size()), form.data(), mode);
@@ -27,8 +26,7 @@ void CheckRoundTrip(const std::vector<std::uint8_t>& text, std::uint8_t modeSeed
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > std::size_t(MaxExpanded)) return 0;
   try {
     const int length = G_GetInflatedLength(data, int(size));

@@ -12,7 +12,7 @@
 inline constexpr std::int64_t MsPerDay = 86400000;
 inline constexpr std::int64_t StampUnitsPerDay = 100000;
 inline constexpr std::int64_t MsPerStampUnit = MsPerDay / StampUnitsPerDay;  // 864
-inline constexpr std::int64_t UnixEpochDayCount = 25569;   // 1970-01-01
+inline constexpr std::int64_t UnixEpochDayCount = 25569;                     // 1970-01-01
 
 // A calendar date and time of day (proleptic Gregorian calendar).
 struct CivilTime {

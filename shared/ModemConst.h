@@ -13,10 +13,10 @@
 using ByteArray = std::vector<std::uint8_t>;
 
 // Protocol codes (one byte on the settings file and in TProtocol.Protocol).
-inline constexpr std::uint8_t ProtocolV20 = 0;       // "Ormel v2.0", 1800 Hz
-inline constexpr std::uint8_t ProtocolV21 = 1;       // "Ormel v2.1 - Optimal", 2400 Hz
-inline constexpr std::uint8_t ProtocolV22 = 2;       // "Ormel v2.2 - RS", 1800 Hz
-inline constexpr std::uint8_t ProtocolMorse = 64;    // "Morse Code", 1000 Hz tone
+inline constexpr std::uint8_t ProtocolV20 = 0;     // "Ormel v2.0", 1800 Hz
+inline constexpr std::uint8_t ProtocolV21 = 1;     // "Ormel v2.1 - Optimal", 2400 Hz
+inline constexpr std::uint8_t ProtocolV22 = 2;     // "Ormel v2.2 - RS", 1800 Hz
+inline constexpr std::uint8_t ProtocolMorse = 64;  // "Morse Code", 1000 Hz tone
 inline constexpr std::uint8_t ProtocolTestTone = 255;
 
 // The message to transmit, filled by the main window and read by the frame
@@ -30,9 +30,9 @@ struct TProtocol {
   std::string Rand2;        // decimal text, 0 to 98
   std::string From;         // own call sign
   std::string Group;
-  std::string For;          // addressee
+  std::string For;             // addressee
   std::string FileName = "0";  // "0" when no file is sent
-  std::string Body;         // text, whole file contents or answer text
+  std::string Body;            // text, whole file contents or answer text
   std::uint8_t KeyMode = 0;    // 0 to 5
 };
 

@@ -26,7 +26,7 @@ inline constexpr const char* NetworkKeysFileName = "orme-network.ini";
 // A missing, unreadable or damaged keys file; what() names the file and the
 // fault.
 class ENetworkKeysError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 

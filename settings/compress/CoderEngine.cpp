@@ -10,80 +10,73 @@
 
 TCoderEngine::TCoderEngine(TStream& dest, TStream& source, int32_t inputSize, int32_t key,
                            bool scramble, bool unscramble, const TPackProgressHandler& onProgress)
-    : Dest(dest), Source(source), OnProgress(onProgress), In(BufferSize), Out(BufferSize),
-      RemainingInput(std::max(inputSize, 0)), Scramble(scramble && key != 0),
-      Unscramble(unscramble && key != 0)
-{
-    const auto k = static_cast<uint32_t>(key);
-    for (int i = 0; i < 4; ++i)
-        KeyBytes[i] = static_cast<uint8_t>(k >> (8 * i));
+    : Dest(dest),
+      Source(source),
+      OnProgress(onProgress),
+      In(BufferSize),
+      Out(BufferSize),
+      RemainingInput(std::max(inputSize, 0)),
+      Scramble(scramble && key != 0),
+      Unscramble(unscramble && key != 0) {
+  const auto k = static_cast<uint32_t>(key);
+  for (int i = 0; i < 4; ++i) KeyBytes[i] = static_cast<uint8_t>(k >> (8 * i));
 }
 
-bool TCoderEngine::Refill()
-{
-    CoderEndOfInput = true;
-    if (RemainingInput == 0)
-        return false;
-    ReadChunk = std::min(ReadChunk, RemainingInput);
-    const int32_t n = Source.Read(In.data(), ReadChunk);
-    InPos = 0;
-    InCount = std::max(n, 0);
-    if (InCount == 0)
-        return false;
-    RemainingInput -= InCount;
-    if (OnProgress) {
-        Consumed += InCount;
-        int32_t percent = CompressionPercent(Consumed, Consumed + RemainingInput);
-        OnProgress(percent);
-        if (percent == -1)
-            return false;
-    }
-    std::this_thread::yield();
-    CoderEndOfInput = false;
-    return true;
+bool TCoderEngine::Refill() {
+  CoderEndOfInput = true;
+  if (RemainingInput == 0) return false;
+  ReadChunk = std::min(ReadChunk, RemainingInput);
+  const int32_t n = Source.Read(In.data(), ReadChunk);
+  InPos = 0;
+  InCount = std::max(n, 0);
+  if (InCount == 0) return false;
+  RemainingInput -= InCount;
+  if (OnProgress) {
+    Consumed += InCount;
+    int32_t percent = CompressionPercent(Consumed, Consumed + RemainingInput);
+    OnProgress(percent);
+    if (percent == -1) return false;
+  }
+  std::this_thread::yield();
+  CoderEndOfInput = false;
+  return true;
 }
 
-void TCoderEngine::WriteOutBlock()
-{
-    std::this_thread::yield();
-    Dest.Write(Out.data(), OutCount);
-    OutCount = 0;
+void TCoderEngine::WriteOutBlock() {
+  std::this_thread::yield();
+  Dest.Write(Out.data(), OutCount);
+  OutCount = 0;
 }
 
-void TCoderEngine::Flush()
-{
-    Dest.Write(Out.data(), OutCount);
-    OutCount = 0;
+void TCoderEngine::Flush() {
+  Dest.Write(Out.data(), OutCount);
+  OutCount = 0;
 }
 
 TCoderResult RunCoder(bool compressing, TPackMethod method, TStream& dest, TStream& source,
                       int32_t inputSize, int32_t uncompressedSize, int32_t key,
-                      bool unscrambleAllowed, const TPackProgressHandler& onProgress)
-{
-    TCoderEngine engine(dest, source, inputSize, key, compressing,
-                        !compressing && unscrambleAllowed, onProgress);
-    switch (method) {
+                      bool unscrambleAllowed, const TPackProgressHandler& onProgress) {
+  TCoderEngine engine(dest, source, inputSize, key, compressing, !compressing && unscrambleAllowed,
+                      onProgress);
+  switch (method) {
     case TPackMethod::RLE:
-        compressing ? RleEncode(engine) : RleDecode(engine);
-        break;
+      compressing ? RleEncode(engine) : RleDecode(engine);
+      break;
     case TPackMethod::LZH:
-        compressing ? LzhEncode(engine) : LzhDecode(engine, uncompressedSize);
-        break;
+      compressing ? LzhEncode(engine) : LzhDecode(engine, uncompressedSize);
+      break;
     case TPackMethod::LH5:
-        compressing ? Lh5Encode(engine) : Lh5Decode(engine, uncompressedSize);
-        break;
+      compressing ? Lh5Encode(engine) : Lh5Decode(engine, uncompressedSize);
+      break;
     default:
-        break;
-    }
-    engine.Flush();
-    return {engine.OutputCount, compressing ? engine.InputSum : engine.OutputSum};
+      break;
+  }
+  engine.Flush();
+  return {engine.OutputCount, compressing ? engine.InputSum : engine.OutputSum};
 }
 
-int32_t CompressionPercent(int32_t part, int32_t whole)
-{
-    if (whole > 100000)
-        return part / (whole / 100);
-    if (whole == 0)
-        return 0;  // an empty whole has no share to give; the container never asks
-    return static_cast<int32_t>(static_cast<uint32_t>(part) * 100u) / whole;
+int32_t CompressionPercent(int32_t part, int32_t whole) {
+  if (whole > 100000) return part / (whole / 100);
+  if (whole == 0) return 0;  // an empty whole has no share to give; the container never asks
+  return static_cast<int32_t>(static_cast<uint32_t>(part) * 100u) / whole;
 }

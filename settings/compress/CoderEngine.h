@@ -20,82 +20,75 @@ using TPackProgressHandler = std::function<void(int32_t& percent)>;
 // Raised by a decoder whose stream has ended before the bytes it describes:
 // the container reports it as the checksum failure that such a stream causes.
 class ECoderInputOverrun : public std::runtime_error {
-public:
-    ECoderInputOverrun() : std::runtime_error("coded stream ends too early") {}
+ public:
+  ECoderInputOverrun() : std::runtime_error("coded stream ends too early") {}
 };
 
 class TCoderEngine {
-public:
-    static constexpr int32_t BufferSize = 8192;  // bytes, both directions
+ public:
+  static constexpr int32_t BufferSize = 8192;  // bytes, both directions
 
-    TCoderEngine(TStream& dest, TStream& source, int32_t inputSize, int32_t key, bool scramble,
-                 bool unscramble, const TPackProgressHandler& onProgress);
+  TCoderEngine(TStream& dest, TStream& source, int32_t inputSize, int32_t key, bool scramble,
+               bool unscramble, const TPackProgressHandler& onProgress);
 
-    // The next input byte; 0 with CoderEndOfInput set once the input is used up.
-    uint8_t CoderReadByte()
-    {
-        if (InPos == InCount && !Refill())
-            return 0;
-        uint8_t b = In[InPos++];
-        InputSum += b;
-        ++BytesRead;
-        if (Unscramble)
-            b = ScrambleByte(b);
-        return b;
-    }
+  // The next input byte; 0 with CoderEndOfInput set once the input is used up.
+  uint8_t CoderReadByte() {
+    if (InPos == InCount && !Refill()) return 0;
+    uint8_t b = In[InPos++];
+    InputSum += b;
+    ++BytesRead;
+    if (Unscramble) b = ScrambleByte(b);
+    return b;
+  }
 
-    void CoderWriteByte(uint8_t b)
-    {
-        if (OutCount == BufferSize)
-            WriteOutBlock();
-        if (Scramble)
-            b = ScrambleByte(b);
-        Out[OutCount++] = b;
-        OutputSum += b;
-        ++OutputCount;
-    }
+  void CoderWriteByte(uint8_t b) {
+    if (OutCount == BufferSize) WriteOutBlock();
+    if (Scramble) b = ScrambleByte(b);
+    Out[OutCount++] = b;
+    OutputSum += b;
+    ++OutputCount;
+  }
 
-    // Writes the bytes still in the output buffer.
-    void Flush();
+  // Writes the bytes still in the output buffer.
+  void Flush();
 
-    // Set by every read that found the input used up, cleared by every refill.
-    bool CoderEndOfInput = false;
+  // Set by every read that found the input used up, cleared by every refill.
+  bool CoderEndOfInput = false;
 
-    uint32_t InputSum = 0;    // sum of the bytes read, before unscrambling
-    uint32_t OutputSum = 0;   // sum of the bytes written, after scrambling
-    int32_t OutputCount = 0;  // bytes written
-    int64_t BytesRead = 0;    // input bytes delivered to the coder
+  uint32_t InputSum = 0;    // sum of the bytes read, before unscrambling
+  uint32_t OutputSum = 0;   // sum of the bytes written, after scrambling
+  int32_t OutputCount = 0;  // bytes written
+  int64_t BytesRead = 0;    // input bytes delivered to the coder
 
-private:
-    bool Refill();
-    void WriteOutBlock();
-    uint8_t ScrambleByte(uint8_t b)
-    {
-        b ^= KeyBytes[KeyIndex];
-        KeyIndex = (KeyIndex + 1) & 3;
-        return b;
-    }
+ private:
+  bool Refill();
+  void WriteOutBlock();
+  uint8_t ScrambleByte(uint8_t b) {
+    b ^= KeyBytes[KeyIndex];
+    KeyIndex = (KeyIndex + 1) & 3;
+    return b;
+  }
 
-    TStream& Dest;
-    TStream& Source;
-    TPackProgressHandler OnProgress;
-    std::vector<uint8_t> In;
-    std::vector<uint8_t> Out;
-    int32_t InPos = 0;
-    int32_t InCount = 0;
-    int32_t OutCount = 0;
-    int32_t RemainingInput;         // bytes not yet read from the source
-    int32_t ReadChunk = BufferSize;  // bytes per refill; only ever shrinks
-    int32_t Consumed = 0;            // bytes read from the source so far
-    bool Scramble;
-    bool Unscramble;
-    uint8_t KeyBytes[4];
-    int KeyIndex = 0;
+  TStream& Dest;
+  TStream& Source;
+  TPackProgressHandler OnProgress;
+  std::vector<uint8_t> In;
+  std::vector<uint8_t> Out;
+  int32_t InPos = 0;
+  int32_t InCount = 0;
+  int32_t OutCount = 0;
+  int32_t RemainingInput;          // bytes not yet read from the source
+  int32_t ReadChunk = BufferSize;  // bytes per refill; only ever shrinks
+  int32_t Consumed = 0;            // bytes read from the source so far
+  bool Scramble;
+  bool Unscramble;
+  uint8_t KeyBytes[4];
+  int KeyIndex = 0;
 };
 
 struct TCoderResult {
-    int32_t Count;      // bytes written to the destination
-    uint32_t Checksum;  // sum of the uncompressed bytes
+  int32_t Count;      // bytes written to the destination
+  uint32_t Checksum;  // sum of the uncompressed bytes
 };
 
 // Compresses or expands inputSize bytes of source into dest with method 1, 2

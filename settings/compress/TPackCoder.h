@@ -18,46 +18,46 @@
 #include <string>
 
 class TPackCoder {
-public:
-    // Coder of method 3 when compressing. checksum and codedCount enter as 0;
-    // code enters as "CUS" and may be replaced by another three-byte code.
-    using TCustomCompress = std::function<void(TStream& dest, TStream& source, int32_t& checksum,
-                                               int32_t& codedCount, std::string& code)>;
-    // Coder of method 3 when expanding; checksum enters as 0 and must leave
-    // as the sum of the bytes written.
-    using TCustomExpand =
-        std::function<void(TStream& dest, TStream& source, int32_t remaining,
-                           int32_t uncompressedSize, const std::string& code, int32_t& checksum)>;
-    // Asked whether an unknown header code belongs to the custom coder.
-    using TRecognizeMethod = std::function<void(const std::string& code, bool& accept)>;
+ public:
+  // Coder of method 3 when compressing. checksum and codedCount enter as 0;
+  // code enters as "CUS" and may be replaced by another three-byte code.
+  using TCustomCompress = std::function<void(TStream& dest, TStream& source, int32_t& checksum,
+                                             int32_t& codedCount, std::string& code)>;
+  // Coder of method 3 when expanding; checksum enters as 0 and must leave
+  // as the sum of the bytes written.
+  using TCustomExpand =
+      std::function<void(TStream& dest, TStream& source, int32_t remaining,
+                         int32_t uncompressedSize, const std::string& code, int32_t& checksum)>;
+  // Asked whether an unknown header code belongs to the custom coder.
+  using TRecognizeMethod = std::function<void(const std::string& code, bool& accept)>;
 
-    int32_t Key = 0;                // key of locked containers; 0 leaves them unlocked
-    int32_t CompressedPercent = 0;  // container size as a percentage of the input, last compression
-    int32_t ElapsedMs = 0;          // duration of the last coding run (ms)
-    TCustomCompress OnCustomCompress;
-    TCustomExpand OnCustomExpand;
-    TRecognizeMethod OnRecognizeMethod;
-    TPackProgressHandler OnProgress;
+  int32_t Key = 0;                // key of locked containers; 0 leaves them unlocked
+  int32_t CompressedPercent = 0;  // container size as a percentage of the input, last compression
+  int32_t ElapsedMs = 0;          // duration of the last coding run (ms)
+  TCustomCompress OnCustomCompress;
+  TCustomExpand OnCustomExpand;
+  TRecognizeMethod OnRecognizeMethod;
+  TPackProgressHandler OnProgress;
 
-    // dest receives the container of source's bytes; left unchanged when an
-    // exception passes.
-    void CompressString(const std::string& source, TPackMethod method, std::string& dest);
-    // dest receives the bytes of the container or stored data in source; left
-    // unchanged when an exception passes.
-    void ExpandString(const std::string& source, std::string& dest);
+  // dest receives the container of source's bytes; left unchanged when an
+  // exception passes.
+  void CompressString(const std::string& source, TPackMethod method, std::string& dest);
+  // dest receives the bytes of the container or stored data in source; left
+  // unchanged when an exception passes.
+  void ExpandString(const std::string& source, std::string& dest);
 
-    // Writes the container of all of source (which must stand at its start)
-    // at dest's position.
-    void CompressStream(TStream& dest, TStream& source, TPackMethod method);
-    // Reads a container or stored data from source's position to its end and
-    // writes the uncompressed bytes at dest's position.
-    void ExpandStream(TStream& dest, TStream& source);
+  // Writes the container of all of source (which must stand at its start)
+  // at dest's position.
+  void CompressStream(TStream& dest, TStream& source, TPackMethod method);
+  // Reads a container or stored data from source's position to its end and
+  // writes the uncompressed bytes at dest's position.
+  void ExpandStream(TStream& dest, TStream& source);
 
-private:
-    TPackHeader FillHeader(TPackMethod method, int32_t uncompressedSize) const;
-    int32_t DoCompress(TStream& dest, TStream& source, TPackMethod method, std::string& code,
-                       int32_t& checksum);
-    void DoExpand(TStream& dest, TStream& source, int32_t remaining, int32_t uncompressedSize,
-                  int32_t checksum, TPackMethod method, const std::string& code, int32_t lock);
-    TPackMethod MethodFromCode(const std::string& code) const;
+ private:
+  TPackHeader FillHeader(TPackMethod method, int32_t uncompressedSize) const;
+  int32_t DoCompress(TStream& dest, TStream& source, TPackMethod method, std::string& code,
+                     int32_t& checksum);
+  void DoExpand(TStream& dest, TStream& source, int32_t remaining, int32_t uncompressedSize,
+                int32_t checksum, TPackMethod method, const std::string& code, int32_t lock);
+  TPackMethod MethodFromCode(const std::string& code) const;
 };

@@ -8,11 +8,11 @@
 #include <string>
 
 enum class TPackMethod : uint8_t {
-    NON = 0,  // bytes copied unchanged
-    RLE = 1,  // run-length coder
-    LZH = 2,  // LZHUF coder
-    CUS = 3,  // custom coder supplied through TPackCoder's handlers
-    LH5 = 4,  // LH5 coder
+  NON = 0,  // bytes copied unchanged
+  RLE = 1,  // run-length coder
+  LZH = 2,  // LZHUF coder
+  CUS = 3,  // custom coder supplied through TPackCoder's handlers
+  LH5 = 4,  // LH5 coder
 };
 
 // The three-letter code of a method, in the order a header code is looked up.
@@ -20,18 +20,18 @@ inline constexpr std::array<const char*, 5> PackMethodCodes = {"NON", "RLE", "LZ
 
 // 21 bytes, no padding, integers little-endian.
 struct TPackHeader {
-    static constexpr int32_t Size = 21;  // bytes
-    static constexpr std::array<uint8_t, 5> MagicBytes = {0x53, 0x50, 0x49, 0x53, 0x1A};
+  static constexpr int32_t Size = 21;  // bytes
+  static constexpr std::array<uint8_t, 5> MagicBytes = {0x53, 0x50, 0x49, 0x53, 0x1A};
 
-    std::array<uint8_t, 5> Magic = MagicBytes;
-    std::array<char, 3> MethodCode = {'N', 'O', 'N'};
-    int32_t UncompressedSize = 0;  // bytes
-    uint8_t ArchiveType = 0;       // 0; anything else is refused on reading
-    int32_t Checksum = 0;          // sum of the uncompressed bytes plus the key, mod 2^32
-    int32_t Lock = 0;              // 0 unlocked, 2 scrambled with a key
+  std::array<uint8_t, 5> Magic = MagicBytes;
+  std::array<char, 3> MethodCode = {'N', 'O', 'N'};
+  int32_t UncompressedSize = 0;  // bytes
+  uint8_t ArchiveType = 0;       // 0; anything else is refused on reading
+  int32_t Checksum = 0;          // sum of the uncompressed bytes plus the key, mod 2^32
+  int32_t Lock = 0;              // 0 unlocked, 2 scrambled with a key
 
-    std::array<uint8_t, Size> ToBytes() const;
-    static TPackHeader FromBytes(const std::array<uint8_t, Size>& bytes);
-    bool HasMagic() const { return Magic == MagicBytes; }
-    std::string Code() const { return {MethodCode.begin(), MethodCode.end()}; }
+  std::array<uint8_t, Size> ToBytes() const;
+  static TPackHeader FromBytes(const std::array<uint8_t, Size>& bytes);
+  bool HasMagic() const { return Magic == MagicBytes; }
+  std::string Code() const { return {MethodCode.begin(), MethodCode.end()}; }
 };

@@ -61,17 +61,21 @@ class DateTimeTest : public QObject {
                                << "18.12.2026 05:57:46";
     QTest::newRow("bias 0") << "UTC0" << QString::fromStdString(Winter) << "18.12.2026 02:57:46";
     // Central Europe in July keeps its standard hour: 03:57, not 04:57.
-    QTest::newRow("summer time ignored") << "CET-1CEST,M3.5.0,M10.5.0/3"
-                                         << QString::fromStdString(Summer)
-                                         << "01.07.2026 03:57:46";
-    QTest::newRow("west of UTC, day before") << "EST5EDT,M3.2.0,M11.1.0"
-                                             << QString::fromStdString(Winter)
-                                             << "17.12.2026 21:57:46";
+    QTest::newRow("summer time ignored")
+        << "CET-1CEST,M3.5.0,M10.5.0/3" << QString::fromStdString(Summer) << "01.07.2026 03:57:46";
+    QTest::newRow("west of UTC, day before")
+        << "EST5EDT,M3.2.0,M11.1.0" << QString::fromStdString(Winter) << "17.12.2026 21:57:46";
     // 23:30 UTC (0.97916..., 97917 units = 23:30:00.288) moves past midnight.
-    QTest::newRow("next day") << "MSK-3" << "4637497917" << "19.12.2026 02:30:00";
+    QTest::newRow("next day") << "MSK-3"
+                              << "4637497917"
+                              << "19.12.2026 02:30:00";
     // One unit past midnight is 0.864 s: the fraction of a second is dropped.
-    QTest::newRow("fraction dropped") << "UTC0" << "4637400001" << "18.12.2026 00:00:00";
-    QTest::newRow("leading blanks") << "UTC0" << "  4637412345" << "18.12.2026 02:57:46";
+    QTest::newRow("fraction dropped") << "UTC0"
+                                      << "4637400001"
+                                      << "18.12.2026 00:00:00";
+    QTest::newRow("leading blanks") << "UTC0"
+                                    << "  4637412345"
+                                    << "18.12.2026 02:57:46";
   }
 
   void frameTimeShowsInStandardLocalTime() {
@@ -146,9 +150,8 @@ class DateTimeTest : public QObject {
     const std::time_t after = std::time(nullptr);
     // UTC + 3 hours, in the DD.MM.YYYY HH.MM.SS form.
     const auto text = [](std::time_t t) {
-      return DateTimeText(CivilFromMilliseconds((t + 3 * 3600) * 1000LL +
-                                                UnixEpochDayCount * MsPerDay),
-                          '.');
+      return DateTimeText(
+          CivilFromMilliseconds((t + 3 * 3600) * 1000LL + UnixEpochDayCount * MsPerDay), '.');
     };
     QVERIFY2(now == text(before) || now == text(after), now.c_str());
   }

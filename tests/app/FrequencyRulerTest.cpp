@@ -40,14 +40,12 @@ class FrequencyRulerTest : public QObject {
   void widerSpansLabelKilohertzDownToTheLastStep_data() {
     QTest::addColumn<int>("span");
     QTest::addColumn<std::vector<std::string>>("texts");
-    QTest::newRow("12 kHz") << 1
-                            << std::vector<std::string>{"- 11k", "- 10k", "- 9.0", "- 8.0",
-                                                        "- 7.0", "- 6.0", "- 5.0", "- 4.0",
-                                                        "- 3.0", "- 2.0", "- 1.0"};
-    QTest::newRow("24 kHz") << 2
-                            << std::vector<std::string>{"- 22k", "- 20k", "- 18k", "- 16k",
-                                                        "- 14k", "- 12k", "- 10k", "- 8.0",
-                                                        "- 6.0", "- 4.0", "- 2.0"};
+    QTest::newRow("12 kHz") << 1 << std::vector<std::string>{"- 11k", "- 10k", "- 9.0", "- 8.0",
+                                                             "- 7.0", "- 6.0", "- 5.0", "- 4.0",
+                                                             "- 3.0", "- 2.0", "- 1.0"};
+    QTest::newRow("24 kHz") << 2 << std::vector<std::string>{"- 22k", "- 20k", "- 18k", "- 16k",
+                                                             "- 14k", "- 12k", "- 10k", "- 8.0",
+                                                             "- 6.0", "- 4.0", "- 2.0"};
   }
 
   void widerSpansLabelKilohertzDownToTheLastStep() {

@@ -71,7 +71,7 @@ class LedDisplayTest : public QObject {
     for (int k = 1; k <= 11; ++k) {
       const int top = (11 - k) * 200 / 11 + 1;
       const bool on = k <= 8;
-      const QColor expected = k <= 7   ? (on ? bar.ActiveColor1() : bar.DeadColor1())
+      const QColor expected = k <= 7    ? (on ? bar.ActiveColor1() : bar.DeadColor1())
                               : k <= 10 ? (on ? bar.ActiveColor2() : bar.DeadColor2())
                                         : (on ? bar.ActiveColor3() : bar.DeadColor3());
       QCOMPARE(image.pixelColor(15, top + 7), expected);

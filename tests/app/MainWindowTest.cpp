@@ -12,12 +12,12 @@
 #include <QToolButton>
 
 #include "app/MainFormControls.h"
+#include "app/ModemDisplays.h"
 #include "app/TLedDisplay.h"
 #include "app/TMainModemForm.h"
 #include "app/TPaintBox.h"
 #include "app/TPanel.h"
 #include "app/TSplitter.h"
-#include "app/ModemDisplays.h"
 #include "app/WindowLayout.h"
 
 namespace {
@@ -122,8 +122,8 @@ class MainWindowTest : public QObject {
     QVERIFY(c->N012000Hz->isChecked());
     QVERIFY(c->pmnuSharpen->isChecked());
     QVERIFY(c->MemoSMSFrom->isReadOnly());
-    for (QPushButton* toggle : {c->BtnBeacon, c->BtnAutoanswer, c->BtnAllCall, c->BtnTestTone,
-                                c->BtnRX}) {
+    for (QPushButton* toggle :
+         {c->BtnBeacon, c->BtnAutoanswer, c->BtnAllCall, c->BtnTestTone, c->BtnRX}) {
       QVERIFY(toggle->isCheckable());
     }
     QVERIFY(!c->BtnTX->isCheckable());

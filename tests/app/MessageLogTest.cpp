@@ -30,9 +30,7 @@ QTextBlock BlockStarting(const QTextDocument& doc, const QString& prefix) {
   return {};
 }
 
-QTextCharFormat FormatOf(const QTextBlock& block) {
-  return block.begin().fragment().charFormat();
-}
+QTextCharFormat FormatOf(const QTextBlock& block) { return block.begin().fragment().charFormat(); }
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,26 +56,25 @@ class MessageLogTest : public QObject {
     QTest::addColumn<bool>("italic");
 
     const std::string from = "From: RA3XYZ, Group: Each and All, For: Every One.";
-    QTest::newRow("received text") << std::string("T") << std::string("0") << true
-                                   << std::string("Hello") << std::string("0")
-                                   << ">>> SMS " + from + "\r\n\r\nHello\r\n\r\n<<< " + Time +
-                                          " >>> All Call."
-                                   << 0xFF0000 << false;
-    QTest::newRow("sent text, two lines") << std::string("T") << std::string("1") << false
-                                          << std::string("one\r\ntwo") << std::string("0")
-                                          << ">>> SMS " + from + "\r\n\r\none\r\ntwo\r\n\r\n<<< " +
-                                                 Time + " >>> Open Group."
-                                          << 0x0000FF << false;
+    QTest::newRow("received text")
+        << std::string("T") << std::string("0") << true << std::string("Hello") << std::string("0")
+        << ">>> SMS " + from + "\r\n\r\nHello\r\n\r\n<<< " + Time + " >>> All Call." << 0xFF0000
+        << false;
+    QTest::newRow("sent text, two lines")
+        << std::string("T") << std::string("1") << false << std::string("one\r\ntwo")
+        << std::string("0")
+        << ">>> SMS " + from + "\r\n\r\none\r\ntwo\r\n\r\n<<< " + Time + " >>> Open Group."
+        << 0x0000FF << false;
     QTest::newRow("blank text") << std::string("T") << std::string("2") << true << std::string()
                                 << std::string("0")
                                 << ">>> Blank " + from + "\r\n<<< " + Time +
                                        " >>> Simulation Stability Group."
                                 << 0xFF0000 << false;
-    QTest::newRow("received file") << std::string("F") << std::string("3") << true
-                                   << std::string("data") << std::string("report.txt")
-                                   << ">>> File " + from + "\r\nreport.txt\r\n<<< " + Time +
-                                          " >>> Open For."
-                                   << 0xA00000 << false;
+    QTest::newRow("received file")
+        << std::string("F") << std::string("3") << true << std::string("data")
+        << std::string("report.txt")
+        << ">>> File " + from + "\r\nreport.txt\r\n<<< " + Time + " >>> Open For." << 0xA00000
+        << false;
     QTest::newRow("sent file") << std::string("F") << std::string("4") << false
                                << std::string("data") << std::string("a.bin")
                                << ">>> File " + from + "\r\na.bin\r\n<<< " + Time +
@@ -88,10 +85,9 @@ class MessageLogTest : public QObject {
                                   << ">>> Time Request " + from + "\r\n<<< " + Time +
                                          " >>> Open For."
                                   << 0x008000 << false;
-    QTest::newRow("sent timed answer") << std::string("$") << std::string("5") << false
-                                       << std::string("0") << std::string("0")
-                                       << ">>> Timed " + from + "\r\n<<< " + Time + " >>>"
-                                       << 0x000080 << false;
+    QTest::newRow("sent timed answer")
+        << std::string("$") << std::string("5") << false << std::string("0") << std::string("0")
+        << ">>> Timed " + from + "\r\n<<< " + Time + " >>>" << 0x000080 << false;
     QTest::newRow("confirmation, no answer text")
         << std::string("A") << std::string("5") << true << std::string("\x07\x03")
         << std::string("0") << ">>> Delivery Confirmation " + from << 0xFF8000 << true;
@@ -100,9 +96,9 @@ class MessageLogTest : public QObject {
                                  << ">>> Delivery Confirmation " + from +
                                         "\r\n>>> Time Correction Disabled."
                                  << 0x0000FF << true;
-    QTest::newRow("unknown kind and digit") << std::string("Q") << std::string("9") << true
-                                            << std::string("x") << std::string("0")
-                                            << from + "\r\n<<< " + Time << -1 << false;
+    QTest::newRow("unknown kind and digit")
+        << std::string("Q") << std::string("9") << true << std::string("x") << std::string("0")
+        << from + "\r\n<<< " + Time << -1 << false;
   }
 
   void entriesHaveTheLayoutOfTheirKind() {
@@ -132,8 +128,8 @@ class MessageLogTest : public QObject {
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(pane.toPlainText(), lines);
     const QTextCharFormat first = FormatOf(pane.document()->begin());
-    const QColor expected = colour < 0 ? QColor(Qt::black)
-                                       : QColor(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16);
+    const QColor expected =
+        colour < 0 ? QColor(Qt::black) : QColor(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16);
     QCOMPARE(first.foreground().color(), expected);
     QCOMPARE(first.fontItalic(), italic);
     QCOMPARE(first.fontWeight(), int(QFont::Normal));
@@ -171,7 +167,7 @@ class MessageLogTest : public QObject {
     message.Group = "Each and All";
     message.For = "Every One";
     message.Body = "\xCF\xF0\xE8\xE2\xE5\xF2";  // Cyrillic, Windows-1251
-    message.Time = "4637412345";                 // 02:57:46 UTC
+    message.Time = "4637412345";                // 02:57:46 UTC
     QTextEdit pane;
     MessageDisplay display(pane);
     display.LogMessage("T", "0", false, false, FieldsOfSent(message));
@@ -230,9 +226,10 @@ class MessageLogTest : public QObject {
     QVERIFY(!log.LogSaved);
     log.SaveToFile(path);
     QVERIFY(log.LogSaved);
-    const std::string expected = ">>> SMS From: RA3XYZ, Group: Each and All, For: Every One.\r\n"
-                                 "\r\n\xCF\xF0\xE8\xE2\xE5\xF2\r\n\r\n<<< " +
-                                 Time + " >>> All Call.\r\n" + std::string(75, '-') + "\r\n";
+    const std::string expected =
+        ">>> SMS From: RA3XYZ, Group: Each and All, For: Every One.\r\n"
+        "\r\n\xCF\xF0\xE8\xE2\xE5\xF2\r\n\r\n<<< " +
+        Time + " >>> All Call.\r\n" + std::string(75, '-') + "\r\n";
     QCOMPARE(ReadFile(path), expected);
     QCOMPARE(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
                            std::filesystem::directory_iterator()),

@@ -49,8 +49,8 @@ struct ChannelOptions {
   // that the sum stays clear of the 16-bit limits (clipping would change the
   // stated signal-to-noise ratio).
   double Amplitude = 32767 / 1.4;
-  std::optional<double> SnrDb;     // no noise when empty
-  std::uint32_t Seed = 1;          // of the noise
+  std::optional<double> SnrDb;  // no noise when empty
+  std::uint32_t Seed = 1;       // of the noise
   // Carrier samples of the phase opposite to the stream's first entry,
   // played before the stream. The first run of a stream follows no reversal,
   // so the receiver measures it from wherever its filters settle; a lead-in
@@ -65,9 +65,9 @@ inline std::vector<std::int16_t> PlayCarrier(const ByteArray& Stream, std::int32
                                              const ChannelOptions& Options = {}) {
   TGenSin carrier(-180, CarrierHz, Options.Amplitude, 48000);
   std::mt19937 random(Options.Seed);
-  const double sigma =
-      Options.SnrDb ? std::sqrt(Options.Amplitude * Options.Amplitude / 2 / std::pow(10.0, *Options.SnrDb / 10) * 8)
-                    : 0.0;
+  const double sigma = Options.SnrDb ? std::sqrt(Options.Amplitude * Options.Amplitude / 2 /
+                                                 std::pow(10.0, *Options.SnrDb / 10) * 8)
+                                     : 0.0;
   std::normal_distribution<double> noise(0.0, sigma > 0 ? sigma : 1.0);
   std::vector<std::int16_t> samples;
   samples.reserve(Options.LeadInSamples + Stream.size());
@@ -84,14 +84,16 @@ inline std::vector<std::int16_t> PlayCarrier(const ByteArray& Stream, std::int32
 }
 
 // Every sample through DemodulateSample, in order.
-inline void ReceiveSamples(const std::vector<std::int16_t>& Samples, std::uint8_t Protocol, ReceiveChain& Chain,
-                           FrameReceiver& Rx, VectorBitmap& Vector, bool VectorDisplayOn = false) {
+inline void ReceiveSamples(const std::vector<std::int16_t>& Samples, std::uint8_t Protocol,
+                           ReceiveChain& Chain, FrameReceiver& Rx, VectorBitmap& Vector,
+                           bool VectorDisplayOn = false) {
   for (std::int16_t s : Samples) Rx.DemodulateSample(s, Protocol, Chain, VectorDisplayOn, Vector);
 }
 
 // A stream through the whole path into fresh or given receiver objects.
 inline void TransmitAndReceive(const ByteArray& Stream, std::uint8_t Protocol, ReceiveChain& Chain,
-                               FrameReceiver& Rx, VectorBitmap& Vector, const ChannelOptions& Options = {}) {
+                               FrameReceiver& Rx, VectorBitmap& Vector,
+                               const ChannelOptions& Options = {}) {
   ReceiveSamples(PlayCarrier(Stream, CarrierHzOf(Protocol), Options), Protocol, Chain, Rx, Vector);
 }
 

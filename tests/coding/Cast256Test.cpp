@@ -69,7 +69,8 @@ TEST(Cast256, PublishedVectors) {
   } cases[] = {
       {"2342bb9efa38542c0af75647f29f615d", "c842a08972b43d20836c91d1b7530f6b"},
       {"2342bb9efa38542cbed0ac83940ac298bac77a7717942863", "1b386c0210dcadcbdd0e41aa08a7a7e8"},
-      {"2342bb9efa38542cbed0ac83940ac2988d7c47ce264908461cc1b5137ae6b604", "4f6a2038286897b9c9870136553317fa"},
+      {"2342bb9efa38542cbed0ac83940ac2988d7c47ce264908461cc1b5137ae6b604",
+       "4f6a2038286897b9c9870136553317fa"},
   };
   for (const auto& c : cases) {
     const Bytes key = FromHex(c.key);
@@ -109,7 +110,8 @@ TEST(Cast256, TailAloneIsXoredWithEncipheredRegister) {
 TEST(Cast256, TailAfterBlocksUsesLastCipherBlock) {
   const Bytes plain = RandomBytes(16 + 5, 7);
   const Bytes cipher = Encipher(SomeKey, plain);
-  const Bytes first = EncipherBlock(SomeKey, Xor(plain.substr(0, 16), EncipherBlock(SomeKey, Zero16)));
+  const Bytes first =
+      EncipherBlock(SomeKey, Xor(plain.substr(0, 16), EncipherBlock(SomeKey, Zero16)));
   EXPECT_EQ(cipher.substr(0, 16), first);
   EXPECT_EQ(cipher.substr(16), Xor(plain.substr(16), EncipherBlock(SomeKey, first)));
 }

@@ -36,16 +36,22 @@ bool Untouched(const VectorBitmap& v) {
 }  // namespace
 
 TEST(ReceiveChain, ParametersFollowTheCarrier) {
-  const struct { int carrier; double narrowLo, narrowHi, wideLo, wideHi, half; } cases[] = {
+  const struct {
+    int carrier;
+    double narrowLo, narrowHi, wideLo, wideHi, half;
+  } cases[] = {
       {1800, 1575, 2025, 1350, 2250, 900},
       {2400, 2100, 2700, 1800, 3000, 1200},
       {1000, 875, 1125, 750, 1250, 500},
   };
   for (const auto& c : cases) {
     ReceiveChain chain(c.carrier);
-    EXPECT_EQ(chain.RxFilterNarrow.Taps, TFIRFilter(FirBandPass, c.narrowLo / 48000, c.narrowHi / 48000, 80, 40).Taps);
-    EXPECT_EQ(chain.RxFilterWide.Taps, TFIRFilter(FirBandPass, c.wideLo / 48000, c.wideHi / 48000, 40, 20).Taps);
-    EXPECT_EQ(chain.MorseFilter.Taps, TFIRFilter(FirBandPass, 999.5 / 48000, 1000.5 / 48000, 1, 200).Taps);
+    EXPECT_EQ(chain.RxFilterNarrow.Taps,
+              TFIRFilter(FirBandPass, c.narrowLo / 48000, c.narrowHi / 48000, 80, 40).Taps);
+    EXPECT_EQ(chain.RxFilterWide.Taps,
+              TFIRFilter(FirBandPass, c.wideLo / 48000, c.wideHi / 48000, 40, 20).Taps);
+    EXPECT_EQ(chain.MorseFilter.Taps,
+              TFIRFilter(FirBandPass, 999.5 / 48000, 1000.5 / 48000, 1, 200).Taps);
     EXPECT_EQ(chain.RxCarrierNco.Step, 2.0 * c.carrier / 48000);
     EXPECT_EQ(chain.RxLevelFilter.Alpha, TLPFPor1(c.half, 48000).Alpha);
     const TIirLPF iir(2, c.half, 48000, 0.8, 1);
@@ -93,10 +99,13 @@ TEST(Demodulator, PlotsOnlyWhileSyncedOrDisplayOn) {
 }
 
 TEST(VectorBitmap, PointPositionRoundsHalvesToEvenAndClipsAtEdges) {
-  const struct { double x, y; int column, row; } drawn[] = {
-      {0, 0, 32, 32},       {270, 0, 32, 32},      {810, 0, 34, 32},       {0, 270, 32, 32},
-      {0, -810, 32, 34},    {-540 * 32, 0, 0, 32}, {539 * 31, 0, 63, 32},  {0, 540 * 32, 32, 0},
-      {0, -540 * 31, 32, 63},
+  const struct {
+    double x, y;
+    int column, row;
+  } drawn[] = {
+      {0, 0, 32, 32},        {270, 0, 32, 32},     {810, 0, 34, 32},
+      {0, 270, 32, 32},      {0, -810, 32, 34},    {-540 * 32, 0, 0, 32},
+      {539 * 31, 0, 63, 32}, {0, 540 * 32, 32, 0}, {0, -540 * 31, 32, 63},
   };
   for (const auto& p : drawn) {
     VectorBitmap v;
@@ -105,8 +114,10 @@ TEST(VectorBitmap, PointPositionRoundsHalvesToEvenAndClipsAtEdges) {
     v.Pixels[p.row * 64 + p.column] = 0;
     EXPECT_TRUE(Untouched(v)) << "a second pixel drawn for " << p.x << "," << p.y;
   }
-  const struct { double x, y; } outside[] = {
-      {540 * 32, 0}, {-540 * 33, 0}, {0, -540 * 32}, {0, 540 * 33}, {NAN, 0}, {1e300, 0}};
+  const struct {
+    double x, y;
+  } outside[] = {{540 * 32, 0}, {-540 * 33, 0}, {0, -540 * 32},
+                 {0, 540 * 33}, {NAN, 0},       {1e300, 0}};
   for (const auto& p : outside) {
     VectorBitmap v;
     v.Plot(p.x, p.y, 4000);
@@ -133,15 +144,16 @@ TEST(Demodulator, BlockFormEqualsSampleBySample) {
     ChannelOptions noisy;
     noisy.SnrDb = 12;
     const std::uint8_t alphabet = protocol == ProtocolV21 ? ProtocolV21 : ProtocolV20;
-    const auto samples = PlayCarrier(KeyingStream(FrameText(RandomHex(60, 3)), alphabet), CarrierHzOf(protocol), noisy);
+    const auto samples = PlayCarrier(KeyingStream(FrameText(RandomHex(60, 3)), alphabet),
+                                     CarrierHzOf(protocol), noisy);
     ReceiveChain chainA(CarrierHzOf(protocol)), chainB(CarrierHzOf(protocol));
     FrameReceiver a, b;
     VectorBitmap va, vb;
     a.RxSynced = b.RxSynced = true;  // plot every point
     for (auto s : samples) a.DemodulateSample(s, protocol, chainA, false, va);
     for (std::size_t at = 0; at < samples.size(); at += 2048)
-      b.DemodulateBlock(samples.data() + at, std::min<std::size_t>(2048, samples.size() - at), protocol, chainB, false,
-                        vb);
+      b.DemodulateBlock(samples.data() + at, std::min<std::size_t>(2048, samples.size() - at),
+                        protocol, chainB, false, vb);
     EXPECT_EQ(a.RxSymbols, b.RxSymbols);
     EXPECT_EQ(a.FrameSymbols, b.FrameSymbols);
     EXPECT_EQ(a.RxPhaseError, b.RxPhaseError);

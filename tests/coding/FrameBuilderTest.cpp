@@ -1,10 +1,10 @@
+#include "FrameFixture.h"
 #include "coding/BuildTxStream.h"
 #include "coding/FrameFormat.h"
 #include "coding/MessageCipher.h"
 #include "coding/RunLengths.h"
 #include "coding/TReedSolomon.h"
 #include "coding/TextRoutines.h"
-#include "FrameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +23,22 @@ struct TRun {
   std::size_t Length;  // samples
 };
 
-std::vector<TRun> Runs(const ByteArray& Stream)
-{
+std::vector<TRun> Runs(const ByteArray& Stream) {
   std::vector<TRun> runs;
   for (std::uint8_t v : Stream) {
-    if (runs.empty() || runs.back().Value != v)
-      runs.push_back({v, 0});
+    if (runs.empty() || runs.back().Value != v) runs.push_back({v, 0});
     ++runs.back().Length;
   }
   return runs;
 }
 
 // The payload bytes between the start and end markers of a symbol text.
-std::string PayloadOf(const std::string& Symbols)
-{
+std::string PayloadOf(const std::string& Symbols) {
   const auto start = Symbols.find(StartMarker) + StartMarker.size();
   return HexToBytes(Symbols.substr(start, Symbols.size() - EndMarker.size() - start));
 }
 
-TEST(FrameBuilder, HeaderTellsCompressedFromRawBodies)
-{
+TEST(FrameBuilder, HeaderTellsCompressedFromRawBodies) {
   const struct {
     std::string body;
     std::string header;
@@ -64,8 +60,7 @@ TEST(FrameBuilder, HeaderTellsCompressedFromRawBodies)
   }
 }
 
-TEST(FrameBuilder, InnerKeyEnciphersTheCheckedBodyOfEveryAddressedMode)
-{
+TEST(FrameBuilder, InnerKeyEnciphersTheCheckedBodyOfEveryAddressedMode) {
   const std::string body = IncompressibleBytes(40);
   for (std::uint8_t mode = 1; mode <= 5; ++mode) {
     TProtocol m = TextMessage(ProtocolV21, mode, body);
@@ -76,29 +71,28 @@ TEST(FrameBuilder, InnerKeyEnciphersTheCheckedBodyOfEveryAddressedMode)
   }
 }
 
-TEST(FrameBuilder, FieldTextHoldsEightSeparatorsBeforeTheCodedBody)
-{
+TEST(FrameBuilder, FieldTextHoldsEightSeparatorsBeforeTheCodedBody) {
   TProtocol m = TextMessage(ProtocolV20, 0, "a\0b\0\0c"s);
   const TProtocol sent = m;
   const std::string symbols = BuildTxSymbols(m, Sender());
   std::string fields;
   ASSERT_TRUE(CheckFrameCrc(DecryptText(PayloadOf(symbols), DeriveKey(BuiltInKeyWord2)), fields));
-  EXPECT_EQ(fields, sent.Time + '\0' + m.Header + '\0' + sent.Rand1 + '\0' + sent.Rand2 + '\0' + sent.From + '\0' +
-                        sent.Group + '\0' + sent.For + '\0' + sent.FileName + '\0' + m.Body);
-  EXPECT_EQ(std::count(fields.begin(), fields.end(), '\0'), 8 + 3);  // the body's own three NULs stay in it
+  EXPECT_EQ(fields, sent.Time + '\0' + m.Header + '\0' + sent.Rand1 + '\0' + sent.Rand2 + '\0' +
+                        sent.From + '\0' + sent.Group + '\0' + sent.For + '\0' + sent.FileName +
+                        '\0' + m.Body);
+  EXPECT_EQ(std::count(fields.begin(), fields.end(), '\0'),
+            8 + 3);  // the body's own three NULs stay in it
 }
 
 // Length of the outer cipher text of an all-call frame with a raw body.
-std::size_t CipherLength(std::size_t BodyBytes)
-{
+std::size_t CipherLength(std::size_t BodyBytes) {
   TProtocol m = TextMessage(ProtocolV20, 0, IncompressibleBytes(BodyBytes));
   const std::size_t length = PayloadOf(BuildTxSymbols(m, Sender())).size();
   EXPECT_EQ(m.Header, "TR0");
   return length;
 }
 
-TEST(FrameBuilder, ReedSolomonBlockHoldsLengthCipherAndPadding)
-{
+TEST(FrameBuilder, ReedSolomonBlockHoldsLengthCipherAndPadding) {
   const std::size_t overhead = CipherLength(50) - 50;
   for (std::size_t cipher : {std::size_t{120}, std::size_t{221}}) {
     const std::string body = IncompressibleBytes(cipher - overhead);
@@ -121,8 +115,7 @@ TEST(FrameBuilder, ReedSolomonBlockHoldsLengthCipherAndPadding)
   }
 }
 
-TEST(FrameBuilder, ReedSolomonRefusesACipherTextPastTheBlock)
-{
+TEST(FrameBuilder, ReedSolomonRefusesACipherTextPastTheBlock) {
   const std::size_t overhead = CipherLength(50) - 50;
   TProtocol m = TextMessage(ProtocolV22, 0, IncompressibleBytes(222 - overhead));
   std::vector<std::string> warnings;
@@ -137,8 +130,7 @@ TEST(FrameBuilder, ReedSolomonRefusesACipherTextPastTheBlock)
   EXPECT_EQ(pumped, 0);
 }
 
-TEST(FrameBuilder, SymbolTextStartsWithTheVoxLeadInAndSyncPreamble)
-{
+TEST(FrameBuilder, SymbolTextStartsWithTheVoxLeadInAndSyncPreamble) {
   const struct {
     std::uint8_t protocol;
     std::size_t leadIn;
@@ -153,27 +145,25 @@ TEST(FrameBuilder, SymbolTextStartsWithTheVoxLeadInAndSyncPreamble)
       EXPECT_EQ(symbols.find_first_not_of('F'), n) << int(c.protocol) << " vox " << vox;
       EXPECT_EQ(symbols.substr(n, 76), std::string(SyncPreamble) + "B0F#");
       EXPECT_TRUE(symbols.ends_with("#E0F#############X"));
-      EXPECT_EQ(symbols.find('#', n + 76), symbols.size() - EndMarker.size());  // no "#" in the payload
+      EXPECT_EQ(symbols.find('#', n + 76),
+                symbols.size() - EndMarker.size());  // no "#" in the payload
     }
   }
 }
 
 // The symbol text that a stream's runs spell, "?" for a run of no symbol.
-std::string SymbolsOf(const std::vector<TRun>& Runs, std::uint8_t Protocol)
-{
+std::string SymbolsOf(const std::vector<TRun>& Runs, std::uint8_t Protocol) {
   std::string symbols;
   for (const TRun& run : Runs) {
     char symbol = '?';
     for (char c : FrameSymbolAlphabet)
-      if (static_cast<std::size_t>(SymbolRunLength(c, Protocol)) == run.Length)
-        symbol = c;
+      if (static_cast<std::size_t>(SymbolRunLength(c, Protocol)) == run.Length) symbol = c;
     symbols += symbol;
   }
   return symbols;
 }
 
-TEST(FrameBuilder, StreamRunsFollowTheSymbolsWithAlternatingPhase)
-{
+TEST(FrameBuilder, StreamRunsFollowTheSymbolsWithAlternatingPhase) {
   for (std::uint8_t protocol : {ProtocolV20, ProtocolV21, ProtocolV22}) {
     TProtocol m = TextMessage(protocol, 3);
     TProtocol copy = m;
@@ -200,8 +190,7 @@ TEST(FrameBuilder, StreamRunsFollowTheSymbolsWithAlternatingPhase)
   }
 }
 
-TEST(FrameBuilder, LongStreamIsCutAfterTheSymbolThatPassesTheLimit)
-{
+TEST(FrameBuilder, LongStreamIsCutAfterTheSymbolThatPassesTheLimit) {
   TProtocol m = TextMessage(ProtocolV20, 0, IncompressibleBytes(2600));
   TProtocol copy = m;
   const std::string symbols = BuildTxSymbols(copy, Sender());
@@ -220,8 +209,7 @@ TEST(FrameBuilder, LongStreamIsCutAfterTheSymbolThatPassesTheLimit)
   EXPECT_EQ(SymbolsOf(runs, ProtocolV20), symbols.substr(0, runs.size()));
 }
 
-TEST(FrameBuilder, OuterKeyFollowsTheClockOnlyWithSimulationStability)
-{
+TEST(FrameBuilder, OuterKeyFollowsTheClockOnlyWithSimulationStability) {
   const auto symbolsAt = [](bool ss, std::function<double()> clock) {
     TProtocol m = TextMessage(ProtocolV20, 2);
     TTxFrameSettings s = Sender(ss);
@@ -237,8 +225,7 @@ TEST(FrameBuilder, OuterKeyFollowsTheClockOnlyWithSimulationStability)
   EXPECT_NE(symbolsAt(false, nullptr), atT);  // the clock is not read without it
 }
 
-TEST(FrameBuilder, RefusesUnknownKeyModesAndMissingKeyWords)
-{
+TEST(FrameBuilder, RefusesUnknownKeyModesAndMissingKeyWords) {
   TProtocol m = TextMessage(ProtocolV20, 6);
   EXPECT_THROW(BuildTxSymbols(m, Sender()), std::invalid_argument);
   TTxFrameSettings s = Sender();

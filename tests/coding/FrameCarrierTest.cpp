@@ -1,6 +1,6 @@
+#include "FrameFixture.h"
 #include "coding/BuildTxStream.h"
 #include "coding/DecodeFrame.h"
-#include "FrameFixture.h"
 #include "tests/coding/CarrierChannel.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,7 @@ using namespace carrier_channel;
 
 // A message through the builder, the carrier and the demodulator into a
 // fresh receiver, then through the decoder.
-TRxFrame OverTheAir(TProtocol Message, bool Ss, bool Vox, std::optional<double> SnrDb)
-{
+TRxFrame OverTheAir(TProtocol Message, bool Ss, bool Vox, std::optional<double> SnrDb) {
   TTxFrameSettings s = Sender(Ss);
   s.VoxOn = Vox;
   ByteArray stream;
@@ -32,11 +31,9 @@ TRxFrame OverTheAir(TProtocol Message, bool Ss, bool Vox, std::optional<double> 
   return DecodeFrame(rx.RxSymbols, Receiver(Message.Protocol, Ss));
 }
 
-TEST(FrameCarrier, MessagesComeBackOverTheCarrier)
-{
+TEST(FrameCarrier, MessagesComeBackOverTheCarrier) {
   std::string file;
-  for (int b = 0; b < 256; ++b)
-    file += static_cast<char>(b);
+  for (int b = 0; b < 256; ++b) file += static_cast<char>(b);
   const struct {
     std::uint8_t protocol;
     std::uint8_t mode;

@@ -1,9 +1,9 @@
+#include "FrameFixture.h"
 #include "coding/BuildTxStream.h"
 #include "coding/DecodeFrame.h"
 #include "coding/FrameFormat.h"
 #include "coding/MessageCipher.h"
 #include "coding/TextRoutines.h"
-#include "FrameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,16 @@ using namespace std::string_literals;
 
 // What the slicer records for a frame: the preamble's tail from the moment of
 // synchronisation, the frame, and the end marker up to the detector's "###".
-std::string Recorded(const std::string& Symbols)
-{
+std::string Recorded(const std::string& Symbols) {
   const auto start = Symbols.find(SyncPreamble) + 30;
   return Symbols.substr(start, Symbols.size() - start - 12);
 }
 
-std::string Send(TProtocol Message, const TTxFrameSettings& Settings = Sender())
-{
+std::string Send(TProtocol Message, const TTxFrameSettings& Settings = Sender()) {
   return Recorded(BuildTxSymbols(Message, Settings));
 }
 
-void ExpectSameMessage(const TRxFrame& Rx, const TProtocol& Sent)
-{
+void ExpectSameMessage(const TRxFrame& Rx, const TProtocol& Sent) {
   EXPECT_EQ(Rx.RxTime, Sent.Time);
   EXPECT_EQ(Rx.Kind(), Sent.Header[0]);
   EXPECT_EQ(Rx.Digit(), '0' + Sent.KeyMode);
@@ -42,13 +39,12 @@ void ExpectSameMessage(const TRxFrame& Rx, const TProtocol& Sent)
   EXPECT_EQ(Rx.RxBody, Sent.Body);
 }
 
-TEST(FrameDecoder, EveryKeyModeAndProtocolComesBack)
-{
+TEST(FrameDecoder, EveryKeyModeAndProtocolComesBack) {
   for (std::uint8_t protocol : {ProtocolV20, ProtocolV21, ProtocolV22})
     for (bool ss : {false, true})
       for (std::uint8_t mode = 0; mode <= 5; ++mode) {
-        SCOPED_TRACE("protocol " + std::to_string(protocol) + " ss " + std::to_string(ss) + " mode " +
-                     std::to_string(mode));
+        SCOPED_TRACE("protocol " + std::to_string(protocol) + " ss " + std::to_string(ss) +
+                     " mode " + std::to_string(mode));
         const TProtocol m = TextMessage(protocol, mode);
         const TRxFrame rx = DecodeFrame(Send(m, Sender(ss)), Receiver(protocol, ss));
         ASSERT_EQ(rx.Status, TRxFrameStatus::Accepted);
@@ -56,17 +52,18 @@ TEST(FrameDecoder, EveryKeyModeAndProtocolComesBack)
         EXPECT_EQ(rx.Coding(), 'C');
         EXPECT_EQ(rx.OuterKey, ss ? 1 : 0);
         EXPECT_FALSE(rx.Skew);
-        EXPECT_EQ(rx.ErrorsCorrected, protocol == ProtocolV22 ? std::optional<int>(0) : std::nullopt);
+        EXPECT_EQ(rx.ErrorsCorrected,
+                  protocol == ProtocolV22 ? std::optional<int>(0) : std::nullopt);
       }
 }
 
-TEST(FrameDecoder, FilesOfArbitraryBytesSurviveAsBodies)
-{
+TEST(FrameDecoder, FilesOfArbitraryBytesSurviveAsBodies) {
   std::string every;
-  for (int b = 0; b < 256; ++b)
-    every += static_cast<char>(b);
-  const std::string cyrillic = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!";  // "Привет, мир!" in Windows-1251
-  for (const std::string& body : {every + every + cyrillic, IncompressibleBytes(300), "\0\0\xFF\0"s, ""s}) {
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  const std::string cyrillic =
+      "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!";  // "Привет, мир!" in Windows-1251
+  for (const std::string& body :
+       {every + every + cyrillic, IncompressibleBytes(300), "\0\0\xFF\0"s, ""s}) {
     TProtocol m = TextMessage(ProtocolV20, 4, body);
     m.Header = "F";
     m.FileName = "\xEE\xF2\xF7\xB8\xF2.bin";  // "отчёт.bin"
@@ -76,8 +73,7 @@ TEST(FrameDecoder, FilesOfArbitraryBytesSurviveAsBodies)
   }
 }
 
-TEST(FrameDecoder, ReedSolomonCorrectsAndCountsUpToSixteenBytes)
-{
+TEST(FrameDecoder, ReedSolomonCorrectsAndCountsUpToSixteenBytes) {
   const TProtocol m = TextMessage(ProtocolV22, 1);
   const std::string clean = Send(m);
   const std::size_t payload = clean.find(FrameStartCut) + FrameStartCut.size();
@@ -100,24 +96,24 @@ TEST(FrameDecoder, ReedSolomonCorrectsAndCountsUpToSixteenBytes)
   EXPECT_EQ(rx.Status, TRxFrameStatus::NoKeyFits);
 }
 
-TEST(FrameDecoder, ReedSolomonBlockIsCutOrPaddedTo255Bytes)
-{
+TEST(FrameDecoder, ReedSolomonBlockIsCutOrPaddedTo255Bytes) {
   const TProtocol m = TextMessage(ProtocolV22, 0);
   std::string symbols = Send(m);
   const std::size_t end = symbols.find(FrameEndCut);
   // Two extra bytes are cut off before correction.
-  const TRxFrame longer = DecodeFrame(symbols.substr(0, end) + "ABCD" + symbols.substr(end), Receiver(ProtocolV22));
+  const TRxFrame longer =
+      DecodeFrame(symbols.substr(0, end) + "ABCD" + symbols.substr(end), Receiver(ProtocolV22));
   EXPECT_EQ(longer.Status, TRxFrameStatus::Accepted);
   EXPECT_EQ(longer.ErrorsCorrected, 0);
   // The last two bytes missing are taken as zeros and corrected when they were not.
-  const TRxFrame shorter = DecodeFrame(symbols.substr(0, end - 4) + symbols.substr(end), Receiver(ProtocolV22));
+  const TRxFrame shorter =
+      DecodeFrame(symbols.substr(0, end - 4) + symbols.substr(end), Receiver(ProtocolV22));
   EXPECT_EQ(shorter.Status, TRxFrameStatus::Accepted);
   const std::string tail = HexToBytes(symbols.substr(end - 4, 4));
   EXPECT_EQ(shorter.ErrorsCorrected, (tail[0] != 0) + (tail[1] != 0));
 }
 
-TEST(FrameDecoder, SimulationStabilityAcceptsKeyTimesOneUnitApart)
-{
+TEST(FrameDecoder, SimulationStabilityAcceptsKeyTimesOneUnitApart) {
   const struct {
     double receiverOffset;  // key time units of the receiver's clock after the sender's
     int key;                // -1: dropped
@@ -128,12 +124,12 @@ TEST(FrameDecoder, SimulationStabilityAcceptsKeyTimesOneUnitApart)
     r.UtcNow = UtcNow + c.receiverOffset / 1000;
     const TRxFrame rx = DecodeFrame(symbols, r);
     EXPECT_EQ(rx.OuterKey, c.key) << c.receiverOffset;
-    EXPECT_EQ(rx.Status, c.key < 0 ? TRxFrameStatus::NoKeyFits : TRxFrameStatus::Accepted) << c.receiverOffset;
+    EXPECT_EQ(rx.Status, c.key < 0 ? TRxFrameStatus::NoKeyFits : TRxFrameStatus::Accepted)
+        << c.receiverOffset;
   }
 }
 
-TEST(FrameDecoder, StationsWithOtherKeysDropTheFrame)
-{
+TEST(FrameDecoder, StationsWithOtherKeysDropTheFrame) {
   const struct {
     const char* what;
     std::uint8_t mode;
@@ -141,14 +137,20 @@ TEST(FrameDecoder, StationsWithOtherKeysDropTheFrame)
     void (*change)(TRxFrameSettings&);
     TRxFrameStatus status;
   } cases[] = {
-      {"group name", 1, false, [](TRxFrameSettings& r) { r.GroupText = "Group Two"; }, TRxFrameStatus::InnerCheckFailed},
-      {"group word", 2, true, [](TRxFrameSettings& r) { r.GroupIndex = 2; }, TRxFrameStatus::InnerCheckFailed},
-      {"no group word", 2, true, [](TRxFrameSettings& r) { r.GroupIndex = 9; }, TRxFrameStatus::InnerCheckFailed},
-      {"call sign", 3, false, [](TRxFrameSettings& r) { r.CallSignText = "UA9XYY"; }, TRxFrameStatus::InnerCheckFailed},
-      {"personal word", 4, true, [](TRxFrameSettings& r) { r.CallSignIndex = 0; }, TRxFrameStatus::InnerCheckFailed},
+      {"group name", 1, false, [](TRxFrameSettings& r) { r.GroupText = "Group Two"; },
+       TRxFrameStatus::InnerCheckFailed},
+      {"group word", 2, true, [](TRxFrameSettings& r) { r.GroupIndex = 2; },
+       TRxFrameStatus::InnerCheckFailed},
+      {"no group word", 2, true, [](TRxFrameSettings& r) { r.GroupIndex = 9; },
+       TRxFrameStatus::InnerCheckFailed},
+      {"call sign", 3, false, [](TRxFrameSettings& r) { r.CallSignText = "UA9XYY"; },
+       TRxFrameStatus::InnerCheckFailed},
+      {"personal word", 4, true, [](TRxFrameSettings& r) { r.CallSignIndex = 0; },
+       TRxFrameStatus::InnerCheckFailed},
       {"answered call sign", 5, false, [](TRxFrameSettings& r) { r.CallSignText = "RK3ABC"; },
        TRxFrameStatus::InnerCheckFailed},
-      {"sync word", 0, true, [](TRxFrameSettings& r) { r.SyncWord = "Sync word"; }, TRxFrameStatus::NoKeyFits},
+      {"sync word", 0, true, [](TRxFrameSettings& r) { r.SyncWord = "Sync word"; },
+       TRxFrameStatus::NoKeyFits},
       {"network word", 1, false, [](TRxFrameSettings& r) { r.BuiltInKeyWord2 = BuiltInKeyWord1; },
        TRxFrameStatus::NoKeyFits},
       {"all call disabled", 0, false,
@@ -174,13 +176,15 @@ TEST(FrameDecoder, StationsWithOtherKeysDropTheFrame)
   EXPECT_EQ(DecodeFrame(Send(TextMessage(ProtocolV21, 0)), r).Status, TRxFrameStatus::Accepted);
 }
 
-TEST(FrameDecoder, SkewIsMoreThanSixtyUnitsEitherWay)
-{
+TEST(FrameDecoder, SkewIsMoreThanSixtyUnitsEitherWay) {
   const std::string symbols = Send(TextMessage(ProtocolV20, 0));
   const struct {
     std::int64_t arrival;
     bool skew;
-  } cases[] = {{4637177000 + 60, false}, {4637177000 - 60, false}, {4637177000 + 61, true}, {4637177000 - 61, true}};
+  } cases[] = {{4637177000 + 60, false},
+               {4637177000 - 60, false},
+               {4637177000 + 61, true},
+               {4637177000 - 61, true}};
   for (const auto& c : cases) {
     TRxFrameSettings r = Receiver(ProtocolV20);
     r.RxTimeStamp = c.arrival;
@@ -198,42 +202,55 @@ TEST(FrameDecoder, SkewIsMoreThanSixtyUnitsEitherWay)
 }
 
 // A frame of hand-made field text under the network's all-call key.
-std::string HandMadeFrame(const std::string& Fields)
-{
+std::string HandMadeFrame(const std::string& Fields) {
   const std::string cipher = EncryptText(FrameCrc(Fields) + Fields, DeriveKey(BuiltInKeyWord2));
   return std::string(FrameStartCut) + BytesToHex(cipher) + std::string(EndMarker.substr(0, 8));
 }
 
-TEST(FrameDecoder, NeedsEightFieldsAndKeepsFurtherNulsInTheBody)
-{
+TEST(FrameDecoder, NeedsEightFieldsAndKeepsFurtherNulsInTheBody) {
   const std::string body = FrameCrc("x\0y"s) + "x\0y"s;
-  const std::string eight = "4637177000\0TR0\0" "1\0" "2\0RK3ABC\0G\0F\0" "0\0"s;
+  const std::string eight =
+      "4637177000\0TR0\0"
+      "1\0"
+      "2\0RK3ABC\0G\0F\0"
+      "0\0"s;
   const TRxFrame rx = DecodeFrame(HandMadeFrame(eight + body), Receiver(ProtocolV20));
   EXPECT_EQ(rx.Status, TRxFrameStatus::Accepted);
   EXPECT_EQ(rx.RxBody, "x\0y"s);
   EXPECT_EQ(rx.RxFileName, "0");
 
-  const std::string seven = "4637177000\0TR0\0" "1\0" "2\0RK3ABC\0G\0F"s;
-  EXPECT_EQ(DecodeFrame(HandMadeFrame(seven + body), Receiver(ProtocolV20)).Status, TRxFrameStatus::TooFewFields);
+  const std::string seven =
+      "4637177000\0TR0\0"
+      "1\0"
+      "2\0RK3ABC\0G\0F"s;
+  EXPECT_EQ(DecodeFrame(HandMadeFrame(seven + body), Receiver(ProtocolV20)).Status,
+            TRxFrameStatus::TooFewFields);
 
   // An unknown coding letter leaves the checked body as deciphered.
-  const std::string other = "4637177000\0TX0\0" "1\0" "2\0RK3ABC\0G\0F\0" "0\0"s;
+  const std::string other =
+      "4637177000\0TX0\0"
+      "1\0"
+      "2\0RK3ABC\0G\0F\0"
+      "0\0"s;
   EXPECT_EQ(DecodeFrame(HandMadeFrame(other + body), Receiver(ProtocolV20)).RxBody, body);
 }
 
-TEST(FrameDecoder, DamagedCompressedBodyEndsTheDecodingWithTheCodecError)
-{
-  const std::string fields = "4637177000\0TC0\0" "1\0" "2\0RK3ABC\0G\0F\0" "0\0"s;
+TEST(FrameDecoder, DamagedCompressedBodyEndsTheDecodingWithTheCodecError) {
+  const std::string fields =
+      "4637177000\0TC0\0"
+      "1\0"
+      "2\0RK3ABC\0G\0F\0"
+      "0\0"s;
   // Headers announcing from a few bytes up to the largest length, each before
   // a stream too short for it.
-  for (const std::string& form : {"\x10\0\0\0\x01"s, "\xFF\xFF\xFF\x7F\x01\x02\x03"s, "\xFF\xFF"s}) {
+  for (const std::string& form :
+       {"\x10\0\0\0\x01"s, "\xFF\xFF\xFF\x7F\x01\x02\x03"s, "\xFF\xFF"s}) {
     const std::string frame = HandMadeFrame(fields + FrameCrc(form) + form);
     EXPECT_THROW(DecodeFrame(frame, Receiver(ProtocolV20)), std::runtime_error) << form.size();
   }
 }
 
-TEST(FrameDecoder, FramesWithoutMarkersOrWithDamagedTextAreDropped)
-{
+TEST(FrameDecoder, FramesWithoutMarkersOrWithDamagedTextAreDropped) {
   const std::string symbols = Send(TextMessage(ProtocolV20, 0));
   const std::size_t end = symbols.find(FrameEndCut);
   std::string flipped = symbols;

@@ -23,8 +23,7 @@ inline const std::string BuiltInKeyWord2 = "network key word two, 32 chars!!";
 inline constexpr double UtcNow = 46371.77;
 inline const std::string FrameTime = "4637177000";
 
-inline TTxFrameSettings Sender(bool SimulationStability = false)
-{
+inline TTxFrameSettings Sender(bool SimulationStability = false) {
   TTxFrameSettings s;
   s.SimulationStabilityOn = SimulationStability;
   s.SyncWord = "Sync Word";
@@ -39,8 +38,7 @@ inline TTxFrameSettings Sender(bool SimulationStability = false)
   return s;
 }
 
-inline TRxFrameSettings Receiver(std::uint8_t Protocol, bool SimulationStability = false)
-{
+inline TRxFrameSettings Receiver(std::uint8_t Protocol, bool SimulationStability = false) {
   TRxFrameSettings r;
   r.Protocol = Protocol;
   r.SimulationStabilityOn = SimulationStability;
@@ -59,8 +57,9 @@ inline TRxFrameSettings Receiver(std::uint8_t Protocol, bool SimulationStability
 }
 
 // A text message from RK3ABC as the transmit path fills it.
-inline TProtocol TextMessage(std::uint8_t Protocol, std::uint8_t KeyMode, std::string Body = "Hello, hello! Meet at 18:30 UTC. Hello, hello! Meet at 18:30 UTC.")
-{
+inline TProtocol TextMessage(
+    std::uint8_t Protocol, std::uint8_t KeyMode,
+    std::string Body = "Hello, hello! Meet at 18:30 UTC. Hello, hello! Meet at 18:30 UTC.") {
   TProtocol m;
   m.Protocol = Protocol;
   m.Time = FrameTime;
@@ -78,8 +77,7 @@ inline TProtocol TextMessage(std::uint8_t Protocol, std::uint8_t KeyMode, std::s
 
 // Pseudo-random bytes (a linear congruential sequence): a body that does not
 // compress.
-inline std::string IncompressibleBytes(std::size_t Count, std::uint32_t Seed = 1)
-{
+inline std::string IncompressibleBytes(std::size_t Count, std::uint32_t Seed = 1) {
   std::string bytes;
   std::uint32_t x = Seed;
   for (std::size_t i = 0; i < Count; ++i) {

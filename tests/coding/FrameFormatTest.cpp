@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(FrameFormat, ChecksumTextAndKeyTimeNumber)
-{
+TEST(FrameFormat, ChecksumTextAndKeyTimeNumber) {
   EXPECT_EQ(FrameCrc(""), "0000000000#");
   EXPECT_EQ(FrameCrc("123456789"), "3421780262#");  // CRC-32 check value 0xCBF43926
   std::string inner;

@@ -11,8 +11,7 @@
 
 namespace {
 
-std::string Hex(const std::string& bytes)
-{
+std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
   for (unsigned char c : bytes) {
@@ -23,8 +22,7 @@ std::string Hex(const std::string& bytes)
 }
 
 // One block enciphered with a fresh register (R = 0, so E(0 xor P) = E(P)).
-std::string BlockCipher(const std::string& block, const std::string& key)
-{
+std::string BlockCipher(const std::string& block, const std::string& key) {
   std::string b = block;
   auto ctx = Cast256Create(key);
   Cast256EncryptBuffer(*ctx, b.data(), 16);
@@ -32,8 +30,7 @@ std::string BlockCipher(const std::string& block, const std::string& key)
   return b;
 }
 
-TEST(MessageCipher, DecipheringRestoresEveryLength)
-{
+TEST(MessageCipher, DecipheringRestoresEveryLength) {
   const std::string key = DeriveKey("R3ABC");
   std::string plain;
   for (int k = 0; k < 40; ++k) plain += char(0x30 + k * 7);
@@ -48,8 +45,7 @@ TEST(MessageCipher, DecipheringRestoresEveryLength)
   }
 }
 
-TEST(MessageCipher, KeyIsCutOrPaddedTo32Bytes)
-{
+TEST(MessageCipher, KeyIsCutOrPaddedTo32Bytes) {
   const std::string data = "group message body, three blocks and a tail";
   const std::string key40 = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
   EXPECT_EQ(EncryptText(data, key40), EncryptText(data, key40.substr(0, 32)));
@@ -59,15 +55,13 @@ TEST(MessageCipher, KeyIsCutOrPaddedTo32Bytes)
   EXPECT_EQ(EncryptText(data, ""), EncryptText(data, std::string(32, '\0')));
 }
 
-TEST(MessageCipher, RegisterStartsAtTheEnciphermentOfZero)
-{
+TEST(MessageCipher, RegisterStartsAtTheEnciphermentOfZero) {
   const std::string key = "sync word 59123";
   const std::string zero(16, '\0');
   EXPECT_EQ(EncryptText(zero, key), BlockCipher(BlockCipher(zero, key), key));
 }
 
-TEST(MessageCipher, SharedPrefixSharesWholeBlocks)
-{
+TEST(MessageCipher, SharedPrefixSharesWholeBlocks) {
   const std::string key = DeriveKey("GROUP-7");
   const std::string prefix(40, 'p');
   const std::string a = EncryptText(prefix + "first ending", key);
@@ -80,18 +74,16 @@ TEST(MessageCipher, SharedPrefixSharesWholeBlocks)
 // 7850C26C 9CD0D89D; the words as unsigned decimals (H0 and H2 have their top
 // bit set) give 50 digits, whose mode-2 form (a dynamic block, worked out
 // separately) loses its first six bytes and is enciphered under the text of H3.
-TEST(MessageCipher, DeriveKeyFollowsItsSteps)
-{
-  const unsigned char form[] = {
-      0x32, 0x00, 0x00, 0x00, 0x1D, 0x00, 0x81, 0x01, 0xC3, 0x00, 0x71, 0x58, 0xD0, 0x3C, 0xE1,
-      0x02, 0x25, 0xDA, 0x7F, 0xA4, 0x2E, 0xD6, 0xC3, 0xEC, 0x5A, 0xC7, 0x55, 0x81, 0x43, 0xA6,
-      0x29, 0x05, 0x6E, 0xB4, 0x77, 0xE2, 0xA0, 0x76, 0xFD, 0xC8, 0x68, 0xFE, 0xD1, 0x03};
+TEST(MessageCipher, DeriveKeyFollowsItsSteps) {
+  const unsigned char form[] = {0x32, 0x00, 0x00, 0x00, 0x1D, 0x00, 0x81, 0x01, 0xC3, 0x00, 0x71,
+                                0x58, 0xD0, 0x3C, 0xE1, 0x02, 0x25, 0xDA, 0x7F, 0xA4, 0x2E, 0xD6,
+                                0xC3, 0xEC, 0x5A, 0xC7, 0x55, 0x81, 0x43, 0xA6, 0x29, 0x05, 0x6E,
+                                0xB4, 0x77, 0xE2, 0xA0, 0x76, 0xFD, 0xC8, 0x68, 0xFE, 0xD1, 0x03};
   const std::string material(reinterpret_cast<const char*>(form) + 6, sizeof form - 6);
   EXPECT_EQ(Hex(DeriveKey("abc")), Hex(EncryptText(material, "2018558572")));
 }
 
-TEST(MessageCipher, DerivedKeysAreRepeatable)
-{
+TEST(MessageCipher, DerivedKeysAreRepeatable) {
   // Recorded from this implementation, whose mode-2 forms match the known
   // compressed forms; a change here breaks every key on the air.
   const struct {

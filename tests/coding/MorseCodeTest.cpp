@@ -32,20 +32,21 @@ constexpr std::size_t U = MorseUnitSamples;
 
 TEST(MorseCode, Codes) {
   const std::pair<char, std::string_view> cases[] = {
-      {'e', "0"},         {'\xE5', "0"},      {'q', "1101"},     {'\xF9', "1101"},  // щ
-      {'\xF7', "1110"},   {'\xFF', "0101"},   {'0', "11111"},    {'5', "00000"},
-      {'.', "000000"},    {';', "10101"},     {'"', "010010"},   {'@', "011010"},
-      {'(', "101101"},    {')', "101101"},    {' ', ""},         {'\xFA', ""},      // ъ
-      {'\xB8', ""},       {'E', ""},          {'\xC5', ""},      {'\'', ""},        // ё, capitals, apostrophe
+      {'e', "0"},       {'\xE5', "0"},    {'q', "1101"},   {'\xF9', "1101"},  // щ
+      {'\xF7', "1110"}, {'\xFF', "0101"}, {'0', "11111"},  {'5', "00000"},
+      {'.', "000000"},  {';', "10101"},   {'"', "010010"}, {'@', "011010"},
+      {'(', "101101"},  {')', "101101"},  {' ', ""},       {'\xFA', ""},  // ъ
+      {'\xB8', ""},     {'E', ""},        {'\xC5', ""},    {'\'', ""},  // ё, capitals, apostrophe
   };
-  for (const auto& [ch, code] : cases) EXPECT_EQ(MorseCodeOf(ch), code) << static_cast<int>(static_cast<unsigned char>(ch));
+  for (const auto& [ch, code] : cases)
+    EXPECT_EQ(MorseCodeOf(ch), code) << static_cast<int>(static_cast<unsigned char>(ch));
 }
 
 TEST(MorseCode, StreamTiming) {
   const Runs e = {{1, U}, {0, 4 * U}};
   const Runs eSpaceE = {{1, U}, {0, 4 * U + 10 * U}, {1, U}, {0, 4 * U}};
-  const Runs bracket = {{1, 3 * U}, {0, U}, {1, U},     {0, U}, {1, 3 * U}, {0, U},
-                        {1, 3 * U}, {0, U}, {1, U},     {0, U}, {1, 3 * U}, {0, 4 * U}};
+  const Runs bracket = {{1, 3 * U}, {0, U}, {1, U}, {0, U}, {1, 3 * U}, {0, U},
+                        {1, 3 * U}, {0, U}, {1, U}, {0, U}, {1, 3 * U}, {0, 4 * U}};
   const struct {
     std::string text;
     Runs runs;
@@ -57,7 +58,9 @@ TEST(MorseCode, StreamTiming) {
       {"\xE5", e},  // Cyrillic е
       {" ", {{0, 10 * U}}},
       {"e e", eSpaceE},
-      {"e\xFA" "e", eSpaceE},  // ъ has no code and spaces like a blank
+      {"e\xFA"
+       "e",
+       eSpaceE},  // ъ has no code and spaces like a blank
       {"ee", {{1, U}, {0, 4 * U}, {1, U}, {0, 4 * U}}},
       {"(", bracket},
       {")", bracket},

@@ -15,30 +15,26 @@ namespace {
 
 using Entries = std::vector<std::pair<int, int>>;  // symbol, extra value
 
-Entries ListEntries(const LengthList& list)
-{
+Entries ListEntries(const LengthList& list) {
   Entries e;
   for (int k = 0; k < list.Entries; ++k)
     e.emplace_back(list.Symbols[std::size_t(k)], list.Extra[std::size_t(k)]);
   return e;
 }
 
-std::vector<int> Lengths(const CodeAlphabet& a, int count)
-{
+std::vector<int> Lengths(const CodeAlphabet& a, int count) {
   return std::vector<int>(a.Len.begin(), a.Len.begin() + count);
 }
 
 // Sum of 2^(MaxLen - len) over the used symbols: 2^MaxLen for a complete code.
-long KraftSum(const CodeAlphabet& a)
-{
+long KraftSum(const CodeAlphabet& a) {
   long sum = 0;
   for (int s = 0; s < a.Size; ++s)
     if (a.Len[std::size_t(s)] > 0) sum += 1L << (a.MaxLen - a.Len[std::size_t(s)]);
   return sum;
 }
 
-TEST(MsgCodeLengths, FewerThanTwoUsedSymbolsGetPartners)
-{
+TEST(MsgCodeLengths, FewerThanTwoUsedSymbolsGetPartners) {
   CodeAlphabet none(64, 14);
   EXPECT_EQ(BuildCodeLengths(none), 2);
   EXPECT_EQ(none.MaxCode, 1);
@@ -67,8 +63,7 @@ TEST(MsgCodeLengths, FewerThanTwoUsedSymbolsGetPartners)
   EXPECT_EQ(Lengths(zero, 2), (std::vector<int>{1, 1}));
 }
 
-TEST(MsgCodeLengths, EqualFrequenciesAndCanonicalCodes)
-{
+TEST(MsgCodeLengths, EqualFrequenciesAndCanonicalCodes) {
   CodeAlphabet a(20, 7);
   for (int s = 0; s < 4; ++s) a.Freq[std::size_t(s)] = 1;
   EXPECT_EQ(BuildCodeLengths(a), 8);
@@ -84,8 +79,7 @@ TEST(MsgCodeLengths, EqualFrequenciesAndCanonicalCodes)
             (std::vector<int>{1, 0, 3, 7}));
 }
 
-TEST(MsgCodeLengths, FibonacciFrequenciesAreRepairedToTheLimit)
-{
+TEST(MsgCodeLengths, FibonacciFrequenciesAreRepairedToTheLimit) {
   for (auto [size, maxLen, used] :
        {std::tuple{287, 14, 20}, std::tuple{20, 7, 9}, std::tuple{20, 7, 20}}) {
     SCOPED_TRACE(used);
@@ -115,20 +109,42 @@ TEST(MsgCodeLengths, FibonacciFrequenciesAreRepairedToTheLimit)
 // rules. Equal weights end up at different lengths, so the quicksort, the
 // depth rule and the order in which the repair hands out lengths (leaves
 // merged first get the longest) all show in the result.
-TEST(MsgCodeLengths, RepairedLengthsAreExact)
-{
+TEST(MsgCodeLengths, RepairedLengthsAreExact) {
   const struct {
     int size, maxLen;
     std::vector<std::tuple<int, int, int>> symbols;  // symbol, frequency, length
     int cost;
   } cases[] = {
-      {287, 14,
-       {{9, 610, 3},    {55, 21, 9},   {58, 55, 7},   {60, 1, 14},    {66, 377, 5},   {84, 1597, 1},
-        {85, 1, 14},    {96, 1, 14},   {98, 1, 13},   {101, 377, 4},  {154, 89, 6},   {175, 34, 8},
-        {186, 5, 13},   {215, 1, 14},  {219, 1597, 2}, {265, 8, 11},  {279, 13, 10}},
+      {287,
+       14,
+       {{9, 610, 3},
+        {55, 21, 9},
+        {58, 55, 7},
+        {60, 1, 14},
+        {66, 377, 5},
+        {84, 1597, 1},
+        {85, 1, 14},
+        {96, 1, 14},
+        {98, 1, 13},
+        {101, 377, 4},
+        {154, 89, 6},
+        {175, 34, 8},
+        {186, 5, 13},
+        {215, 1, 14},
+        {219, 1597, 2},
+        {265, 8, 11},
+        {279, 13, 10}},
        11746},
-      {20, 7,
-       {{1, 8, 4}, {2, 5, 5}, {3, 1, 7}, {5, 1, 7}, {6, 34, 1}, {9, 3, 7}, {10, 13, 3}, {12, 2, 7},
+      {20,
+       7,
+       {{1, 8, 4},
+        {2, 5, 5},
+        {3, 1, 7},
+        {5, 1, 7},
+        {6, 34, 1},
+        {9, 3, 7},
+        {10, 13, 3},
+        {12, 2, 7},
         {16, 34, 2}},
        247},
   };
@@ -147,8 +163,7 @@ TEST(MsgCodeLengths, RepairedLengthsAreExact)
   }
 }
 
-TEST(MsgCodeLengths, LiteralListRules)
-{
+TEST(MsgCodeLengths, LiteralListRules) {
   // Literals only, the highest 122: the list still covers 256 lengths.
   CodeAlphabet low(287, 14);
   for (int s = 'a'; s <= 'z'; ++s) low.Freq[std::size_t(s)] = 1 + s % 5;
@@ -169,8 +184,7 @@ TEST(MsgCodeLengths, LiteralListRules)
   EXPECT_EQ(list.ExtraBits, 14);
 }
 
-TEST(MsgCodeLengths, AtLeastSixCodeLengthLengthsAreSent)
-{
+TEST(MsgCodeLengths, AtLeastSixCodeLengthLengthsAreSent) {
   CodeAlphabet a(20, 7);
   a.Freq[9] = 5;
   a.Freq[10] = 2;

@@ -19,29 +19,23 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Deflate(const Bytes& source, CompressionMode mode)
-{
+Bytes Deflate(const Bytes& source, CompressionMode mode) {
   Bytes form(source.size() + 4);
   const int length = G_Deflate(source.data(), int(source.size()), form.data(), mode);
   form.resize(std::size_t(length));
   return form;
 }
 
-Bytes Inflate(const Bytes& form)
-{
+Bytes Inflate(const Bytes& form) {
   Bytes text(std::size_t(G_GetInflatedLength(form.data(), int(form.size()))));
   const int length = G_Inflate(form.data(), int(form.size()), text.data());
   EXPECT_EQ(std::size_t(length), text.size());
   return text;
 }
 
-Bytes Text(const std::string& s)
-{
-  return Bytes(s.begin(), s.end());
-}
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-Bytes Hex(const std::string& hex)
-{
+Bytes Hex(const std::string& hex) {
   Bytes out;
   for (std::size_t k = 0; k + 1 < hex.size(); k += 3)
     out.push_back(std::uint8_t(std::stoi(hex.substr(k, 2), nullptr, 16)));
@@ -49,8 +43,7 @@ Bytes Hex(const std::string& hex)
 }
 
 // The codec's message for a damaged form, or "no error".
-std::string CodecMessage(const Bytes& form, int room)
-{
+std::string CodecMessage(const Bytes& form, int room) {
   Bytes text(static_cast<std::size_t>(room));
   try {
     G_Inflate(form.data(), int(form.size()), text.data());
@@ -63,19 +56,16 @@ std::string CodecMessage(const Bytes& form, int room)
 // Builds coded streams bit by bit: fields LSB first, codes MSB first.
 class StreamBuilder {
  public:
-  StreamBuilder& Field(int width, std::uint32_t value)
-  {
+  StreamBuilder& Field(int width, std::uint32_t value) {
     for (int k = 0; k < width; ++k) Bit((value >> k) & 1);
     return *this;
   }
-  StreamBuilder& Code(int width, std::uint32_t code)
-  {
+  StreamBuilder& Code(int width, std::uint32_t code) {
     for (int k = width - 1; k >= 0; --k) Bit((code >> k) & 1);
     return *this;
   }
   // The fixed block's code of a literal/length symbol.
-  StreamBuilder& Fixed(int symbol)
-  {
+  StreamBuilder& Fixed(int symbol) {
     if (symbol == 0) return Code(7, 0);
     if (symbol <= 142) return Code(8, 50 + std::uint32_t(symbol) - 1);
     if (symbol <= 254) return Code(9, 400 + std::uint32_t(symbol) - 143);
@@ -83,8 +73,7 @@ class StreamBuilder {
     if (symbol <= 279) return Code(7, 1 + std::uint32_t(symbol) - 256);
     return Code(8, 193 + std::uint32_t(symbol) - 280);
   }
-  Bytes Form(std::int32_t h) const
-  {
+  Bytes Form(std::int32_t h) const {
     Bytes form(4);
     for (int k = 0; k < 4; ++k) form[std::size_t(k)] = std::uint8_t(std::uint32_t(h) >> (8 * k));
     form.insert(form.end(), Payload.begin(), Payload.end());
@@ -92,8 +81,7 @@ class StreamBuilder {
   }
 
  private:
-  void Bit(std::uint32_t bit)
-  {
+  void Bit(std::uint32_t bit) {
     if (Bits % 8 == 0) Payload.push_back(0);
     Payload.back() |= std::uint8_t(bit << (Bits % 8));
     ++Bits;
@@ -103,8 +91,7 @@ class StreamBuilder {
 };
 
 // Bits of a payload, LSB first from bit position pos.
-std::uint32_t GetBits(const Bytes& form, std::size_t pos, int width)
-{
+std::uint32_t GetBits(const Bytes& form, std::size_t pos, int width) {
   std::uint32_t v = 0;
   for (int k = 0; k < width; ++k, ++pos)
     v |= std::uint32_t((form[4 + pos / 8] >> (pos % 8)) & 1) << k;
@@ -120,8 +107,7 @@ struct KnownForm {
 
 const std::string Pi50 = "31415926535897932384626433832795028841971693993751";
 
-std::vector<KnownForm> KnownForms()
-{
+std::vector<KnownForm> KnownForms() {
   return {
       {"empty", {}, 4, Hex("00 00 00 00")},
       {"raw digits", Text("12345"), 4, Hex("FB FF FF FF 31 32 33 34 35")},
@@ -134,8 +120,7 @@ std::vector<KnownForm> KnownForms()
   };
 }
 
-TEST(MsgCompression, KnownFormsBothWays)
-{
+TEST(MsgCompression, KnownFormsBothWays) {
   for (const KnownForm& k : KnownForms()) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(Deflate(k.text, k.mode), k.form);
@@ -146,8 +131,7 @@ TEST(MsgCompression, KnownFormsBothWays)
 // Decimal texts as the key derivation compresses them, with forms worked out
 // separately from the coding rules; each shows one choice of the encoder
 // that changes the key bits.
-TEST(MsgCompression, KeyTextFormsInModeTwo)
-{
+TEST(MsgCompression, KeyTextFormsInModeTwo) {
   const struct {
     const char* name;
     const char* text;
@@ -172,8 +156,7 @@ TEST(MsgCompression, KeyTextFormsInModeTwo)
   }
 }
 
-TEST(MsgCompression, EmptyAndRawForms)
-{
+TEST(MsgCompression, EmptyAndRawForms) {
   for (CompressionMode mode = 0; mode <= 4; ++mode) {
     Bytes form(4, 0xEE);
     EXPECT_EQ(G_Deflate(nullptr, 0, form.data(), mode), 4);  // the source is not looked at
@@ -195,14 +178,12 @@ TEST(MsgCompression, EmptyAndRawForms)
   EXPECT_EQ(G_GetInflatedLength(Hex("FB FF FF FF").data(), 4), 5);
 }
 
-TEST(MsgCompression, WithoutDestDeflateReturnsTheLength)
-{
+TEST(MsgCompression, WithoutDestDeflateReturnsTheLength) {
   const Bytes text = Text("hello hello hello hello");
   EXPECT_EQ(G_Deflate(text.data(), int(text.size()), nullptr, 4), 12);
 }
 
-TEST(MsgCompression, NilSourceNamesTheRoutine)
-{
+TEST(MsgCompression, NilSourceNamesTheRoutine) {
   const std::string inflate =
       "\xcf\xe0\xf0\xe0\xec\xe5\xf2\xf0 \"SourceBytes\", "
       "\xef\xe5\xf0\xe5\xe4\xe0\xe2\xe0\xe5\xec\xfb\xe9 "
@@ -228,8 +209,7 @@ TEST(MsgCompression, NilSourceNamesTheRoutine)
 }
 
 // A literal, then symbol 286 with v in one, two or three groups, distance 1.
-Bytes LongLengthForm(std::uint32_t v)
-{
+Bytes LongLengthForm(std::uint32_t v) {
   StreamBuilder s;
   s.Field(2, 2).Fixed('a').Fixed(286);
   if (v < 128)
@@ -242,8 +222,7 @@ Bytes LongLengthForm(std::uint32_t v)
   return s.Form(std::int32_t(1 + 145 + v));
 }
 
-TEST(MsgCompression, LongLengthsBothWays)
-{
+TEST(MsgCompression, LongLengthsBothWays) {
   for (std::uint32_t v : {0u, 127u, 128u, 16383u, 16384u, 99854u, 2097151u}) {
     SCOPED_TRACE(v);
     const Bytes form = LongLengthForm(v);
@@ -255,8 +234,7 @@ TEST(MsgCompression, LongLengthsBothWays)
   EXPECT_EQ(Deflate(Bytes(100000, 'a'), 4).size(), 10u);
 }
 
-TEST(MsgCompression, StoredBlocksTakeCountPlus8192Bytes)
-{
+TEST(MsgCompression, StoredBlocksTakeCountPlus8192Bytes) {
   std::mt19937 random(7);
   Bytes bytes(8447 + 5);
   for (auto& b : bytes) b = std::uint8_t(random());
@@ -274,8 +252,7 @@ TEST(MsgCompression, StoredBlocksTakeCountPlus8192Bytes)
   EXPECT_EQ(Inflate(two.Form(8452)), bytes);
 }
 
-TEST(MsgCompression, RandomStartGoesStoredThenCoded)
-{
+TEST(MsgCompression, RandomStartGoesStoredThenCoded) {
   std::mt19937 random(11);
   Bytes text(8192);
   for (auto& b : text) b = std::uint8_t(random());
@@ -291,8 +268,7 @@ TEST(MsgCompression, RandomStartGoesStoredThenCoded)
   EXPECT_EQ(Inflate(form), text);
 }
 
-TEST(MsgCompression, ModeOneWindowIs8192)
-{
+TEST(MsgCompression, ModeOneWindowIs8192) {
   std::mt19937 random(5);
   auto noise = [&](std::size_t n) {
     Bytes b(n);
@@ -311,8 +287,7 @@ TEST(MsgCompression, ModeOneWindowIs8192)
   }
 }
 
-TEST(MsgCompression, DynamicHeaderStartsWithARepeatOfSeven)
-{
+TEST(MsgCompression, DynamicHeaderStartsWithARepeatOfSeven) {
   // Code-length code: symbols 0, 8, 16 and 19 of two bits each (sent
   // through position 16 of the order).
   auto header = [](int lastRun) {
@@ -340,8 +315,7 @@ TEST(MsgCompression, DynamicHeaderStartsWithARepeatOfSeven)
   EXPECT_EQ(CodecMessage(over.Form(4), 4), MsgConsts::RepeatPastList);
 }
 
-TEST(MsgCompression, DamagedFormsAreReported)
-{
+TEST(MsgCompression, DamagedFormsAreReported) {
   const Bytes hello = KnownForms()[2].form;
   const Bytes pi = KnownForms()[4].form;
   StreamBuilder overfilled;  // three code-length codes of one bit
@@ -383,8 +357,7 @@ TEST(MsgCompression, DamagedFormsAreReported)
 }
 
 // Text, noise, runs and their mixture, each made deterministically.
-Bytes Corpus(const std::string& kind, std::size_t size, std::uint32_t seed)
-{
+Bytes Corpus(const std::string& kind, std::size_t size, std::uint32_t seed) {
   std::mt19937 random(seed);
   static const char* words[] = {"frame",   "carrier", "key",    "station",
                                 "message", "the",     "of",     "group",
@@ -407,8 +380,7 @@ Bytes Corpus(const std::string& kind, std::size_t size, std::uint32_t seed)
   return b;
 }
 
-TEST(MsgCompression, RoundTripsNeverLongerThanRaw)
-{
+TEST(MsgCompression, RoundTripsNeverLongerThanRaw) {
   const std::size_t sizes[] = {1,    2,    3,    4,    5,    16,   17,    100,   1000,
                                8191, 8192, 8193, 8447, 8448, 9000, 70000, 300000};
   for (const char* kind : {"text", "noise", "runs", "mixed"}) {
@@ -428,8 +400,7 @@ TEST(MsgCompression, RoundTripsNeverLongerThanRaw)
 // A valid form cut anywhere is a cut-off stream, whatever the bits read as
 // zeros past the cut would have decoded to (a repeat past its list, an
 // over-filled code).
-TEST(MsgCompression, EveryCutOfACodedFormReadsBeyond)
-{
+TEST(MsgCompression, EveryCutOfACodedFormReadsBeyond) {
   std::mt19937 random(17);
   Bytes digits(1500);
   for (auto& d : digits) d = std::uint8_t('0' + random() % 10);
@@ -444,8 +415,7 @@ TEST(MsgCompression, EveryCutOfACodedFormReadsBeyond)
   }
 }
 
-TEST(MsgCompression, LargeRoundTrips)
-{
+TEST(MsgCompression, LargeRoundTrips) {
   for (const char* kind : {"text", "mixed"}) {
     const Bytes text = Corpus(kind, 3000000, 99);
     for (CompressionMode mode : {1, 4}) {
@@ -459,8 +429,7 @@ TEST(MsgCompression, LargeRoundTrips)
 
 // Forms kept from fuzzing the decoder, one per way of failing: each must
 // expand or raise a codec error, and never read or write out of bounds.
-TEST(MsgCompression, FuzzedFormsReplay)
-{
+TEST(MsgCompression, FuzzedFormsReplay) {
   namespace fs = std::filesystem;
   int replayed = 0;
   for (const auto& entry :

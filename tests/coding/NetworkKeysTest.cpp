@@ -17,16 +17,13 @@ const std::string Word2 = "Word two with blanks and \xC0\xC1\xC2 ...";  // 32 by
 const std::string Password(24, 'p');
 
 class NetworkKeysFile : public ::testing::Test {
-protected:
-  fs::path File = fs::temp_directory_path() / ("orme-network-" + std::to_string(getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
+ protected:
+  fs::path File = fs::temp_directory_path() /
+                  ("orme-network-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
   void TearDown() override { fs::remove(File); }
-  void Write(const std::string& text)
-  {
-    std::ofstream(File, std::ios::binary) << text;
-  }
-  std::string ErrorOf(const std::string& text)
-  {
+  void Write(const std::string& text) { std::ofstream(File, std::ios::binary) << text; }
+  std::string ErrorOf(const std::string& text) {
     Write(text);
     try {
       LoadNetworkKeys(File);
@@ -37,19 +34,17 @@ protected:
   }
 };
 
-TEST_F(NetworkKeysFile, ReadsValuesByteForByte)
-{
+TEST_F(NetworkKeysFile, ReadsValuesByteForByte) {
   ASSERT_EQ(Word2.size(), 32u);
-  Write("; comment\r\n# another\r\n\r\n[Network]\r\nDefaultContactListPassword=" + Password + "\r\nBuiltInKeyWord1=" + Word1 +
-        "\r\nBuiltInKeyWord2=" + Word2 + "\r\n");
+  Write("; comment\r\n# another\r\n\r\n[Network]\r\nDefaultContactListPassword=" + Password +
+        "\r\nBuiltInKeyWord1=" + Word1 + "\r\nBuiltInKeyWord2=" + Word2 + "\r\n");
   const TNetworkKeys keys = LoadNetworkKeys(File);
   EXPECT_EQ(keys.BuiltInKeyWord1, Word1);
   EXPECT_EQ(keys.BuiltInKeyWord2, Word2);
   EXPECT_EQ(keys.DefaultContactListPassword, Password);
 }
 
-TEST_F(NetworkKeysFile, RefusesDamagedFilesWithTheFault)
-{
+TEST_F(NetworkKeysFile, RefusesDamagedFilesWithTheFault) {
   const std::string good1 = "BuiltInKeyWord1=" + Word1 + "\n";
   const std::string good2 = "BuiltInKeyWord2=" + Word2 + "\n";
   const std::string goodP = "DefaultContactListPassword=" + Password + "\n";
@@ -68,8 +63,7 @@ TEST_F(NetworkKeysFile, RefusesDamagedFilesWithTheFault)
     EXPECT_NE(ErrorOf(c.text).find(c.fault), std::string::npos) << ErrorOf(c.text);
 }
 
-TEST_F(NetworkKeysFile, MissingFileIsNamed)
-{
+TEST_F(NetworkKeysFile, MissingFileIsNamed) {
   try {
     LoadNetworkKeys(File);
     FAIL() << "no error";
@@ -78,9 +72,9 @@ TEST_F(NetworkKeysFile, MissingFileIsNamed)
   }
 }
 
-TEST(NetworkKeysTemplate, ShippedTemplateIsValid)
-{
-  const TNetworkKeys keys = LoadNetworkKeys((fs::path(ORME_TEST_DATA) / "../../../app" / NetworkKeysFileName).lexically_normal());
+TEST(NetworkKeysTemplate, ShippedTemplateIsValid) {
+  const TNetworkKeys keys = LoadNetworkKeys(
+      (fs::path(ORME_TEST_DATA) / "../../../app" / NetworkKeysFileName).lexically_normal());
   EXPECT_EQ(keys.BuiltInKeyWord1.size(), 32u);
 }
 

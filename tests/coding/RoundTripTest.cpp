@@ -34,8 +34,12 @@ std::string Sliced(const std::string& text) { return text.substr(0, text.size() 
 // still come through unchanged (9 dB for the 1800 Hz alphabet, 18 dB for
 // the 2400 Hz one; DISABLED_LowestCleanSnr measures them).
 TEST(RoundTrip, WholeFramesComeBackSymbolForSymbol) {
-  const struct { std::uint8_t protocol; std::optional<double> snrDb; } cases[] = {
-      {ProtocolV20, {}}, {ProtocolV22, {}}, {ProtocolV21, {}}, {ProtocolV20, 13.0}, {ProtocolV21, 22.0},
+  const struct {
+    std::uint8_t protocol;
+    std::optional<double> snrDb;
+  } cases[] = {
+      {ProtocolV20, {}},   {ProtocolV22, {}},   {ProtocolV21, {}},
+      {ProtocolV20, 13.0}, {ProtocolV21, 22.0},
   };
   for (const auto& c : cases) {
     for (std::uint32_t seed : {11u, 12u, 13u}) {
@@ -68,6 +72,7 @@ TEST(RoundTrip, DISABLED_LowestCleanSnr) {
       if (!all) break;
       lowest = snr;
     }
-    std::printf("protocol %d: lowest SNR with 100 of 100 frames unchanged: %.1f dB\n", protocol, lowest);
+    std::printf("protocol %d: lowest SNR with 100 of 100 frames unchanged: %.1f dB\n", protocol,
+                lowest);
   }
 }

@@ -34,14 +34,16 @@ TEST(Sha1, KnownAnswers) {
       {"", {0xDA39A3EEu, 0x5E6B4B0Du, 0x3255BFEFu, 0x95601890u, 0xAFD80709u}},
       {"abc", {0xA9993E36u, 0x4706816Au, 0xBA3E2571u, 0x7850C26Cu, 0x9CD0D89Du}},
       {TwoBlockMessage, {0x84983E44u, 0x1C3BD26Eu, 0xBAAE4AA1u, 0xF95129E5u, 0xE54670F1u}},
-      {std::string(1000000, 'a'), {0x34AA973Cu, 0xD4C4DAA4u, 0xF61EEB2Bu, 0xDBAD2731u, 0x6534016Fu}},
+      {std::string(1000000, 'a'),
+       {0x34AA973Cu, 0xD4C4DAA4u, 0xF61EEB2Bu, 0xDBAD2731u, 0x6534016Fu}},
       {CountingBytes(55), {0x8AE2D467u, 0x29CFE68Fu, 0xF927AF5Eu, 0xEC9C7D1Bu, 0x66D65AC2u}},
       {CountingBytes(56), {0x636E2EC6u, 0x98DAC903u, 0x498E648Bu, 0xD2F3AF64u, 0x1D3C88CBu}},
       {CountingBytes(63), {0x6D942DA0u, 0xC4392B12u, 0x3528F290u, 0x5C713A3Cu, 0xE28364BDu}},
       {CountingBytes(64), {0xC6138D51u, 0x4FFA2135u, 0xBFCE0ED0u, 0xB8FAC656u, 0x69917EC7u}},
       {CountingBytes(65), {0x69BD728Au, 0xD6E13CD7u, 0x6FF19751u, 0xFDE427B0u, 0x0E395746u}},
   };
-  for (const auto& c : cases) EXPECT_EQ(HashOf(c.message), c.digest) << "length " << c.message.size();
+  for (const auto& c : cases)
+    EXPECT_EQ(HashOf(c.message), c.digest) << "length " << c.message.size();
 }
 
 // Splitting the message over several updates must not change the digest,

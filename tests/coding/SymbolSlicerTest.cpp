@@ -24,13 +24,19 @@ void FeedRuns(FrameReceiver& rx, std::uint8_t protocol, const std::vector<int>& 
 }  // namespace
 
 TEST(SymbolSlicer, WindowBoundsOfBothAlphabets) {
-  const struct { std::uint8_t protocol; int value; char symbol; } cases[] = {
-      {ProtocolV20, 59, 0},    {ProtocolV20, 60, '0'},  {ProtocolV20, 99, '0'},  {ProtocolV20, 100, '1'},
-      {ProtocolV20, 659, 'E'}, {ProtocolV20, 660, 'F'}, {ProtocolV20, 699, 'F'}, {ProtocolV20, 700, '#'},
-      {ProtocolV20, 739, '#'}, {ProtocolV20, 740, 0},   {ProtocolV20, 1099, 0},  {ProtocolV22, 79, '0'},
-      {ProtocolV22, 719, '#'}, {ProtocolV21, 74, 0},    {ProtocolV21, 75, '0'},  {ProtocolV21, 84, '0'},
-      {ProtocolV21, 85, '1'},  {ProtocolV21, 234, 'F'}, {ProtocolV21, 235, 0},   {ProtocolV21, 239, 0},
-      {ProtocolV21, 240, '#'}, {ProtocolV21, 259, '#'}, {ProtocolV21, 260, 0},   {ProtocolMorse, 79, 0},
+  const struct {
+    std::uint8_t protocol;
+    int value;
+    char symbol;
+  } cases[] = {
+      {ProtocolV20, 59, 0},       {ProtocolV20, 60, '0'},  {ProtocolV20, 99, '0'},
+      {ProtocolV20, 100, '1'},    {ProtocolV20, 659, 'E'}, {ProtocolV20, 660, 'F'},
+      {ProtocolV20, 699, 'F'},    {ProtocolV20, 700, '#'}, {ProtocolV20, 739, '#'},
+      {ProtocolV20, 740, 0},      {ProtocolV20, 1099, 0},  {ProtocolV22, 79, '0'},
+      {ProtocolV22, 719, '#'},    {ProtocolV21, 74, 0},    {ProtocolV21, 75, '0'},
+      {ProtocolV21, 84, '0'},     {ProtocolV21, 85, '1'},  {ProtocolV21, 234, 'F'},
+      {ProtocolV21, 235, 0},      {ProtocolV21, 239, 0},   {ProtocolV21, 240, '#'},
+      {ProtocolV21, 259, '#'},    {ProtocolV21, 260, 0},   {ProtocolMorse, 79, 0},
       {ProtocolTestTone, 719, 0},
   };
   for (const auto& c : cases)
@@ -43,14 +49,18 @@ TEST(SymbolSlicer, WindowBoundsOfBothAlphabets) {
 }
 
 TEST(SymbolSlicer, RunsBecomeSymbolsAndShortRunsErrors) {
-  const struct { std::uint8_t protocol; std::vector<int> runs; std::string symbols; std::int64_t errors; } cases[] = {
+  const struct {
+    std::uint8_t protocol;
+    std::vector<int> runs;
+    std::string symbols;
+    std::int64_t errors;
+  } cases[] = {
       {ProtocolV20, {80, 60, 720}, "0#", 0},   // 60 samples is value 59: no symbol
       {ProtocolV21, {237, 250, 80}, "#0", 0},  // value 236 lies between F and #
       {ProtocolV20, {14, 80}, "0", 1},         // value 13: an error, no symbol
       {ProtocolV20, {16, 80}, "0", 0},         // value 15: no error
       {ProtocolV20, {720, 1100}, "#", 0},      // the closing X is never a symbol
-      {ProtocolV21, {250, 1100}, "#", 0},
-      {ProtocolMorse, {80, 120, 720}, "", 0},
+      {ProtocolV21, {250, 1100}, "#", 0},       {ProtocolMorse, {80, 120, 720}, "", 0},
       {ProtocolTestTone, {80, 90, 250}, "", 0},
   };
   for (const auto& c : cases) {
@@ -67,7 +77,10 @@ TEST(SymbolSlicer, RunsBecomeSymbolsAndShortRunsErrors) {
 }
 
 TEST(SymbolSlicer, EverySampleOfARunBeyond5000IsAnError) {
-  const struct { int run; std::int64_t errors; } cases[] = {{5001, 0}, {5002, 1}, {5003, 2}, {6000, 999}};
+  const struct {
+    int run;
+    std::int64_t errors;
+  } cases[] = {{5001, 0}, {5002, 1}, {5003, 2}, {6000, 999}};
   for (const auto& c : cases) {
     FrameReceiver rx;
     rx.RxLastBit = 1;
@@ -79,8 +92,10 @@ TEST(SymbolSlicer, EverySampleOfARunBeyond5000IsAnError) {
 }
 
 TEST(SymbolSlicer, FrameSymbolsOnlyWhileSyncedAndNotEnded) {
-  const struct { bool synced, ended; std::string frame; } cases[] = {
-      {false, false, ""}, {true, false, "05"}, {true, true, ""}, {false, true, ""}};
+  const struct {
+    bool synced, ended;
+    std::string frame;
+  } cases[] = {{false, false, ""}, {true, false, "05"}, {true, true, ""}, {false, true, ""}};
   for (const auto& c : cases) {
     FrameReceiver rx;
     rx.RxLastBit = 1;

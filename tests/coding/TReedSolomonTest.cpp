@@ -131,9 +131,9 @@ TEST(TReedSolomon, CorrectsErrorsAtTheEdgesAndInTheParity) {
   const struct {
     int first, last, count;
   } cases[] = {
-      {0, 0, 1},                                        // the x^0 byte
-      {254, 254, 1},                                    // the last data byte
-      {0, RsParityBytes - 1, RsMaxErrors},              // parity only
+      {0, 0, 1},                                          // the x^0 byte
+      {254, 254, 1},                                      // the last data byte
+      {0, RsParityBytes - 1, RsMaxErrors},                // parity only
       {RsParityBytes, RsCodewordBytes - 1, RsMaxErrors},  // data only
       {0, 15, 16},
       {239, 254, 16},

@@ -7,8 +7,7 @@
 
 using namespace std::string_literals;
 
-TEST(HexToInt, ReadsUppercaseDigitsUpToTheFirstOtherCharacter)
-{
+TEST(HexToInt, ReadsUppercaseDigitsUpToTheFirstOtherCharacter) {
   const struct {
     std::string text;
     std::int64_t value;
@@ -23,12 +22,10 @@ TEST(HexToInt, ReadsUppercaseDigitsUpToTheFirstOtherCharacter)
       {"1FFFFFFFFFFFFFFFF", -1},  // the seventeenth digit shifts the first out
       {"0123456789ABCDEFG1", 0x0123456789ABCDEF},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(HexToInt(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(HexToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(HexBytes, ConvertBothWaysAndIgnoreAnOddLastCharacter)
-{
+TEST(HexBytes, ConvertBothWaysAndIgnoreAnOddLastCharacter) {
   EXPECT_EQ(BytesToHex("\x0A\xFF"s), "0AFF");
   EXPECT_EQ(BytesToHex(""), "");
   EXPECT_EQ(HexToBytes("414"), "A");
@@ -36,14 +33,12 @@ TEST(HexBytes, ConvertBothWaysAndIgnoreAnOddLastCharacter)
   EXPECT_EQ(HexToBytes("1G"), "\x01"s);  // each pair read by HexToInt alone
 
   std::string every;
-  for (int b = 0; b < 256; ++b)
-    every += static_cast<char>(b);
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
   EXPECT_EQ(HexToBytes(BytesToHex(every)), every);
   EXPECT_EQ(BytesToHex(every).find_first_not_of("0123456789ABCDEF"), std::string::npos);
 }
 
-TEST(ReplaceText, ReplacesTheFirstOccurrenceOrEveryOne)
-{
+TEST(ReplaceText, ReplacesTheFirstOccurrenceOrEveryOne) {
   EXPECT_EQ(ReplaceText("A012345B012345", "012345", "$", true), "A$B012345");
   EXPECT_EQ(ReplaceText("ABC", "X", "$", true), "ABC");
   EXPECT_EQ(ReplaceText("ABC", "", "$", true), "ABC");

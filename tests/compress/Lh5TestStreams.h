@@ -16,14 +16,14 @@ namespace packtest {
 // One table of a block: the lengths (symbol i has length Lengths[i], the
 // count sent is Lengths.size()), or the one-symbol form.
 struct TLh5Table {
-    std::vector<int> Lengths;
-    std::optional<unsigned> Single;
+  std::vector<int> Lengths;
+  std::optional<unsigned> Single;
 };
 
 struct TLh5Item {
-    unsigned Symbol;        // C symbol: byte, or 253 + match length
-    unsigned Position = 0;  // distance - 1 of a match
-    bool operator==(const TLh5Item&) const = default;
+  unsigned Symbol;        // C symbol: byte, or 253 + match length
+  unsigned Position = 0;  // distance - 1 of a match
+  bool operator==(const TLh5Item&) const = default;
 };
 
 // Writes one block: symbol count, T, C and P tables, the items.
@@ -32,7 +32,8 @@ void PutLh5Block(TBitWriter& w, const TLh5Table& t, const TLh5Table& c, const TL
 
 // Reads the items of a stream until they describe `bytes` bytes; counts the
 // blocks read when asked.
-std::vector<TLh5Item> ReadLh5Items(const std::string& stream, size_t bytes, size_t* blocks = nullptr);
+std::vector<TLh5Item> ReadLh5Items(const std::string& stream, size_t bytes,
+                                   size_t* blocks = nullptr);
 
 inline TLh5Item Literal(char c) { return {static_cast<unsigned char>(c), 0}; }
 inline TLh5Item Match(unsigned length, unsigned distance) { return {length + 253, distance - 1}; }

@@ -13,19 +13,19 @@
 
 namespace packtest {
 
-std::string Hex(const std::string& hex);       // "41 94 03" -> bytes
-std::string ToHex(const std::string& bytes);   // bytes -> "41 94 03"
+std::string Hex(const std::string& hex);      // "41 94 03" -> bytes
+std::string ToHex(const std::string& bytes);  // bytes -> "41 94 03"
 uint32_t ByteSum(const std::string& bytes);
 
 // Packs bits most significant first; Bytes() pads the last byte with zeros.
 class TBitWriter {
-public:
-    void Put(int n, unsigned value);  // the n low bits of value
-    std::string Bytes() const;
-    size_t BitCount() const { return Bits.size(); }
+ public:
+  void Put(int n, unsigned value);  // the n low bits of value
+  std::string Bytes() const;
+  size_t BitCount() const { return Bits.size(); }
 
-private:
-    std::vector<bool> Bits;
+ private:
+  std::vector<bool> Bits;
 };
 
 // A container with the given header fields around coded bytes.

@@ -52,7 +52,9 @@ class MemoryPorts final : public TLptRegisterAccess {
 struct Bench {
   std::array<MemoryPort, 3> Ports{};
   std::vector<Access> Log;
-  std::unique_ptr<TLptRegisterAccess> Connect() { return std::make_unique<MemoryPorts>(Ports, Log); }
+  std::unique_ptr<TLptRegisterAccess> Connect() {
+    return std::make_unique<MemoryPorts>(Ports, Log);
+  }
   std::vector<std::uint8_t> DataWrites(int port) const {
     std::vector<std::uint8_t> out;
     for (const auto& a : Log)
@@ -72,9 +74,13 @@ TEST(LptPort, DetectsPortsByEchoOrByControlAndStatus) {
   const Case cases[] = {
       {"data register echoes", {.Echo = true, .Data = 0x3C}, true},
       {"no echo, control reads 0xCC", {.Echo = false, .Control = 0xCC}, true},
-      {"no echo, control 0x00, status 0x7F", {.Echo = false, .Status = 0x7F, .Control = 0x00}, true},
+      {"no echo, control 0x00, status 0x7F",
+       {.Echo = false, .Status = 0x7F, .Control = 0x00},
+       true},
       {"nothing there: all 0xFF", {.Echo = false}, false},
-      {"nothing there: all 0x00", {.Echo = false, .DataReads = 0, .Status = 0, .Control = 0}, false},
+      {"nothing there: all 0x00",
+       {.Echo = false, .DataReads = 0, .Status = 0, .Control = 0},
+       false},
   };
   for (const auto& c : cases) {
     Bench bench;
@@ -83,7 +89,9 @@ TEST(LptPort, DetectsPortsByEchoOrByControlAndStatus) {
     bench.Log.clear();
     EXPECT_EQ(lpt.DetectPort(LptPort2), c.Present) << c.What;
     // The three patterns are written even after a miss, then the old value.
-    EXPECT_EQ(bench.DataWrites(1), (std::vector<std::uint8_t>{0x00, 0x55, 0xAA, c.Port.Echo ? c.Port.Data : c.Port.DataReads}))
+    EXPECT_EQ(
+        bench.DataWrites(1),
+        (std::vector<std::uint8_t>{0x00, 0x55, 0xAA, c.Port.Echo ? c.Port.Data : c.Port.DataReads}))
         << c.What;
   }
 }
@@ -112,14 +120,16 @@ TEST(LptPort, AddressBytesNamePortAndRegister) {
   bench.Ports[0].Data = 0x42;
   TLptPortConnection lpt(bench.Connect());
   bench.Ports[0].Data = 0x42;
-  std::array<TLptAccessPair, 3> pairs{{{LptPort2 | LptStatusReg, 0}, {LptPort3 | LptControlReg, 0}, {LptPort1 | LptDataReg, 0}}};
+  std::array<TLptAccessPair, 3> pairs{
+      {{LptPort2 | LptStatusReg, 0}, {LptPort3 | LptControlReg, 0}, {LptPort1 | LptDataReg, 0}}};
   EXPECT_TRUE(lpt.ReadPorts(pairs));
   EXPECT_EQ(pairs[0].Data, 0x78);
   EXPECT_EQ(pairs[1].Data, 0x0B);
   EXPECT_EQ(pairs[2].Data, 0x42);
 
   bench.Log.clear();
-  const std::array<TLptAccessPair, 2> writes{{{LptPort3 | LptControlReg, LptStrobeMask | LptInitMask}, {LptPort1 | LptDataReg, 0x81}}};
+  const std::array<TLptAccessPair, 2> writes{
+      {{LptPort3 | LptControlReg, LptStrobeMask | LptInitMask}, {LptPort1 | LptDataReg, 0x81}}};
   EXPECT_TRUE(lpt.WritePorts(writes));
   EXPECT_EQ(bench.Log, (std::vector<Access>{{2, 2, 0x05, true}, {0, 0, 0x81, true}}));
 

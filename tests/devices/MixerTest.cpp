@@ -19,8 +19,13 @@ TEST(MixerScale, MapsTheFullScaleOntoTheElementsSteps) {
     long Raw;
   };
   const Case cases[] = {
-      {0, 31, 0, 0},        {0, 31, 65535, 31},     {0, 31, 32767, 15},   {0, 31, 32768, 16},
-      {-10239, 400, 0, -10239}, {-10239, 400, 65535, 400}, {0, 65535, 12345, 12345},
+      {0, 31, 0, 0},
+      {0, 31, 65535, 31},
+      {0, 31, 32767, 15},
+      {0, 31, 32768, 16},
+      {-10239, 400, 0, -10239},
+      {-10239, 400, 65535, 400},
+      {0, 65535, 12345, 12345},
       {0, 255, 70000, 255},  // above full scale counts as full scale
       {5, 5, 40000, 5},      // a single step
   };
@@ -47,12 +52,8 @@ TEST(MixerScale, ReadsBackWhatWasWrittenAndScalesOtherSteps) {
 
 TEST(MixerElements, FindsTheCardAndItsMainVolume) {
   const std::pair<const char*, const char*> cards[] = {
-      {"default", "default"},
-      {"plughw:CARD=PCH,DEV=0", "hw:PCH"},
-      {"plughw:PCH,3", "hw:PCH"},
-      {"plughw:1,0", "hw:1"},
-      {"sysdefault:CARD=Device", "hw:Device"},
-      {"orme_own_pcm", "default"},
+      {"default", "default"}, {"plughw:CARD=PCH,DEV=0", "hw:PCH"},     {"plughw:PCH,3", "hw:PCH"},
+      {"plughw:1,0", "hw:1"}, {"sysdefault:CARD=Device", "hw:Device"}, {"orme_own_pcm", "default"},
   };
   for (const auto& [pcm, card] : cards) EXPECT_EQ(TAlsaMixer::CardOfPcm(pcm), card) << pcm;
 
@@ -90,7 +91,8 @@ TEST_F(MixerWithoutCard, FailedOpenWarnsOnceAndLeavesEverySlotAtZero) {
   mixer.Close();  // never opened: harmless
   std::vector<QString> warnings;
   int changes = 0;
-  QObject::connect(&mixer, &TMixerControl::Warning, [&](const QString& text) { warnings.push_back(text); });
+  QObject::connect(&mixer, &TMixerControl::Warning,
+                   [&](const QString& text) { warnings.push_back(text); });
   QObject::connect(&mixer, &TMixerControl::OnControlChange, [&] { ++changes; });
 
   EXPECT_FALSE(mixer.Open(0));    // the default device's card has no mixer

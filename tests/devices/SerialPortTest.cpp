@@ -104,7 +104,9 @@ TEST(SerialPort, WritesReachTheLineInOrder) {
   EXPECT_TRUE(port.Write(bytes, sizeof bytes));
   EXPECT_TRUE(port.WriteStr("TX1"));
   EXPECT_TRUE(port.WriteStr(""));
-  EXPECT_EQ(pty.Drain(8), std::string("\xFE\xFE\x0A\x00\x0D" "TX1", 8));
+  EXPECT_EQ(pty.Drain(8), std::string("\xFE\xFE\x0A\x00\x0D"
+                                      "TX1",
+                                      8));
   EXPECT_FALSE(port.Write(nullptr, 0));
 }
 
@@ -209,7 +211,8 @@ TEST(EnumComPorts, ListsSerialDevicesInNaturalOrder) {
 
   std::vector<std::string> ports{"stale"};
   EXPECT_TRUE(EnumComPorts(ports, root.string()));
-  EXPECT_EQ(ports, (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
+  EXPECT_EQ(ports, (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyS2", "/dev/ttyS10",
+                                             "/dev/ttyUSB0"}));
 
   EXPECT_FALSE(EnumComPorts(ports, (root / "missing").string()));
   EXPECT_TRUE(ports.empty());

@@ -33,7 +33,8 @@ class WaveDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / ("orme-alsa-" + std::to_string(::getpid()) + "-" + test->name());
+    Dir = fs::temp_directory_path() /
+          ("orme-alsa-" + std::to_string(::getpid()) + "-" + test->name());
     fs::remove_all(Dir);
     fs::create_directories(Dir);
     WriteConfig("type null");
@@ -45,16 +46,18 @@ class WaveDeviceTest : public testing::Test {
   }
 
   void WriteConfig(const std::string& defaultPcm) {
-    const std::string stereo = "type multi slaves.a { pcm \"null\" channels 2 }"
-                               " bindings.0 { slave a channel 0 } bindings.1 { slave a channel 1 }";
+    const std::string stereo =
+        "type multi slaves.a { pcm \"null\" channels 2 }"
+        " bindings.0 { slave a channel 0 } bindings.1 { slave a channel 1 }";
     const fs::path conf = Dir / "asound.conf";
-    std::ofstream(conf) << "pcm.!default { " << (defaultPcm.empty() ? stereo : defaultPcm) << " }\n"
-                        << "pcm.null { type null }\n"
-                        << "pcm.orme_play { type file slave.pcm \"null\" file \"" << Played().string()
-                        << "\" format \"raw\" }\n"
-                        << "pcm.orme_capture { type file slave.pcm \"null\" file \"/dev/null\" infile \""
-                        << Fed().string() << "\" format \"raw\" }\n"
-                        << "pcm.orme_stereo { " << stereo << " }\n";
+    std::ofstream(conf)
+        << "pcm.!default { " << (defaultPcm.empty() ? stereo : defaultPcm) << " }\n"
+        << "pcm.null { type null }\n"
+        << "pcm.orme_play { type file slave.pcm \"null\" file \"" << Played().string()
+        << "\" format \"raw\" }\n"
+        << "pcm.orme_capture { type file slave.pcm \"null\" file \"/dev/null\" infile \""
+        << Fed().string() << "\" format \"raw\" }\n"
+        << "pcm.orme_stereo { " << stereo << " }\n";
     ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
     snd_config_update_free_global();
   }
@@ -96,7 +99,9 @@ struct Recorder {
   std::vector<TWaveHeader*> DoneHeaders;
   bool OnGuiThread = true;
   void Attach(TWaveDevice& device) {
-    auto check = [this] { OnGuiThread = OnGuiThread && QThread::currentThread() == qApp->thread(); };
+    auto check = [this] {
+      OnGuiThread = OnGuiThread && QThread::currentThread() == qApp->thread();
+    };
     QObject::connect(&device, &TWaveDevice::Opened, [this, check] { check(), Events += 'O'; });
     QObject::connect(&device, &TWaveDevice::Closed, [this, check] { check(), Events += 'C'; });
     QObject::connect(&device, &TWaveDevice::Failed, [this](std::uint32_t) { Events += 'F'; });
@@ -118,7 +123,8 @@ TEST_F(WaveDeviceTest, PlaysEveryBufferOnceInOrder) {
   Buffers buffers;
   std::size_t written = 0;
   auto writeNext = [&](TWaveHeader* h) {
-    for (std::size_t i = 0; i < BlockSamples; ++i) h->Samples[i] = Signal(written * BlockSamples + i);
+    for (std::size_t i = 0; i < BlockSamples; ++i)
+      h->Samples[i] = Signal(written * BlockSamples + i);
     ++written;
     ASSERT_EQ(out.Write(h), MMSYSERR_NOERROR);
   };
@@ -133,11 +139,14 @@ TEST_F(WaveDeviceTest, PlaysEveryBufferOnceInOrder) {
 
   EXPECT_EQ(rec.Events, "O" + std::string(Blocks, 'D') + "C");
   EXPECT_TRUE(rec.OnGuiThread);
-  for (std::size_t k = 0; k < Blocks; ++k) EXPECT_EQ(buffers.IndexOf(rec.DoneHeaders[k]), static_cast<int>(k % 4));
+  for (std::size_t k = 0; k < Blocks; ++k)
+    EXPECT_EQ(buffers.IndexOf(rec.DoneHeaders[k]), static_cast<int>(k % 4));
   std::ifstream file(Played(), std::ios::binary);
   std::vector<std::int16_t> played(Blocks * BlockSamples + 1);
-  file.read(reinterpret_cast<char*>(played.data()), static_cast<std::streamsize>(played.size() * 2));
-  ASSERT_EQ(static_cast<std::size_t>(file.gcount()), Blocks * BlockSamples * 2);  // nothing lost or added
+  file.read(reinterpret_cast<char*>(played.data()),
+            static_cast<std::streamsize>(played.size() * 2));
+  ASSERT_EQ(static_cast<std::size_t>(file.gcount()),
+            Blocks * BlockSamples * 2);  // nothing lost or added
   for (std::size_t n = 0; n < Blocks * BlockSamples; ++n) ASSERT_EQ(played[n], Signal(n)) << n;
 }
 
@@ -157,7 +166,8 @@ TEST_F(WaveDeviceTest, RecordsWhatTheDeviceDeliversInOrder) {
   std::vector<std::int16_t> recorded;
   std::size_t queued = 4;
   QObject::connect(&in, &TWaveDevice::Done, [&](TWaveHeader* h) {
-    recorded.insert(recorded.end(), h->Samples.begin(), h->Samples.begin() + static_cast<std::ptrdiff_t>(h->SamplesRecorded));
+    recorded.insert(recorded.end(), h->Samples.begin(),
+                    h->Samples.begin() + static_cast<std::ptrdiff_t>(h->SamplesRecorded));
     if (queued < Fed) {
       ++queued;
       ASSERT_EQ(in.AddBuffer(h), MMSYSERR_NOERROR);
@@ -245,7 +255,8 @@ TEST_F(WaveDeviceTest, AlsaErrorsMapOntoNamedCodes) {
       {-ENODEV, "no device driver present"}, {-ENOMEM, " memory allocation error"},
       {-EBADFD, "device handle is invalid"}, {-EIO, "unspecified error"},
   };
-  for (const auto& [error, text] : cases) EXPECT_STREQ(MMErrorText(MMResultFromAlsa(error)), text) << error;
+  for (const auto& [error, text] : cases)
+    EXPECT_STREQ(MMErrorText(MMResultFromAlsa(error)), text) << error;
 }
 
 TEST_F(WaveDeviceTest, DeviceListPutsTheDefaultFirstAndTellsIfItTakesTheFormat) {
@@ -270,14 +281,17 @@ TEST(WaveDeviceList, ChoosesDefaultAndConvertingCardDevices) {
       {"plughw:CARD=Device,DEV=0", "Input"},
       {"dmix:CARD=PCH,DEV=0", "Output"},
   };
-  EXPECT_EQ(SelectWavePcms(hints, TWaveDirection::Output),
-            (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=3"}));
-  EXPECT_EQ(SelectWavePcms(hints, TWaveDirection::Input),
-            (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=Device,DEV=0"}));
+  EXPECT_EQ(
+      SelectWavePcms(hints, TWaveDirection::Output),
+      (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=3"}));
+  EXPECT_EQ(
+      SelectWavePcms(hints, TWaveDirection::Input),
+      (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=Device,DEV=0"}));
   EXPECT_EQ(SelectWavePcms({}, TWaveDirection::Input), (std::vector<std::string>{"default"}));
 
   EXPECT_EQ(WaveDeviceName("plughw:CARD=PCH,DEV=0"), "plughw:PCH,0");
-  EXPECT_EQ(WaveDeviceName("plughw:CARD=ABCDEFGHIJKLMNOPQRSTUVWXYZ,DEV=10").size(), WaveDeviceNameLength);
+  EXPECT_EQ(WaveDeviceName("plughw:CARD=ABCDEFGHIJKLMNOPQRSTUVWXYZ,DEV=10").size(),
+            WaveDeviceNameLength);
 }
 
 TEST_F(WaveDeviceTest, ResetWhileRunningReturnsEachBufferExactlyOnce) {
@@ -287,7 +301,8 @@ TEST_F(WaveDeviceTest, ResetWhileRunningReturnsEachBufferExactlyOnce) {
   bool requeue = true;
   QObject::connect(&in, &TWaveDevice::Done, [&](TWaveHeader* h) {
     ++done[static_cast<std::size_t>(buffers.IndexOf(h))];
-    if (requeue && in.AddBuffer(h) == MMSYSERR_NOERROR) ++added[static_cast<std::size_t>(buffers.IndexOf(h))];
+    if (requeue && in.AddBuffer(h) == MMSYSERR_NOERROR)
+      ++added[static_cast<std::size_t>(buffers.IndexOf(h))];
   });
   ASSERT_EQ(in.OpenPcm("null"), MMSYSERR_NOERROR);
   for (std::size_t i = 0; i < 4; ++i) {

@@ -15,7 +15,10 @@ TEST(THCicleBuf, OffsetsAddressNewestOlderAndWrapped) {
   b.Put(1);
   b.Put(2);
   b.Put(3);
-  const struct { int offset; double value; } cases[] = {
+  const struct {
+    int offset;
+    double value;
+  } cases[] = {
       {0, 3}, {-1, 2}, {-2, 1}, {-3, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {-4, 3},
   };
   for (const auto& c : cases) EXPECT_EQ(b.Get(c.offset), c.value) << "offset " << c.offset;
@@ -36,7 +39,10 @@ TEST(THCicleBuf, SizeOneHoldsTheLastItemAtEveryOffset) {
 TEST(THCicleBuf, OffsetOutsideRangeRaisesRangeErrorWithRunTimeText) {
   THCicleBuf b(4);
   b.Put(1);
-  const struct { int size, offset; const char* text; } cases[] = {
+  const struct {
+    int size, offset;
+    const char* text;
+  } cases[] = {
       {4, 5, "5 is not within the valid range of -4..4"},
       {4, -5, "-5 is not within the valid range of -4..4"},
       {35, 36, "36 is not within the valid range of -35..35"},
@@ -72,12 +78,16 @@ TEST(TFIRFilter, LowPassFiveTapsKnownAnswer) {
 // Frequency response of a tap set at f (fraction of the sample rate).
 static double Gain(const std::vector<double>& taps, double f) {
   std::complex<double> h = 0;
-  for (std::size_t i = 0; i < taps.size(); ++i) h += taps[i] * std::polar(1.0, -2 * std::numbers::pi * f * i);
+  for (std::size_t i = 0; i < taps.size(); ++i)
+    h += taps[i] * std::polar(1.0, -2 * std::numbers::pi * f * i);
   return std::abs(h);
 }
 
 TEST(TFIRFilter, EveryKindPassesHalfGainInBandAndStopsOutside) {
-  const struct { int kind; double f1, f2, t, pass, stop; } cases[] = {
+  const struct {
+    int kind;
+    double f1, f2, t, pass, stop;
+  } cases[] = {
       {FirLowPass, 0.1, 0, 10, 0.02, 0.3},
       {FirHighPass, 0.3, 0, 10, 0.45, 0.05},
       {FirBandPass, 0.15, 0.25, 40, 0.2, 0.05},

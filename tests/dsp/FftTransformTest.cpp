@@ -107,8 +107,8 @@ TEST(FftOrderTable, EveryTableFollowsTheSplitRadixPositions) {
 
 TEST(FftTwiddleTable, EntryCountsPerSize) {
   const std::pair<int, std::size_t> cases[] = {
-      {16, 0},     {32, 7},      {64, 15},     {128, 31},    {256, 63},   {512, 127},
-      {1024, 127}, {2048, 255},  {4096, 511},  {8192, 1023}, {16384, 0},
+      {16, 0},     {32, 7},     {64, 15},    {128, 31},    {256, 63},  {512, 127},
+      {1024, 127}, {2048, 255}, {4096, 511}, {8192, 1023}, {16384, 0},
   };
   for (auto [n, count] : cases) EXPECT_EQ(FftTwiddleTable(n).size(), count) << "N = " << n;
   const TComplexSingle first = FftTwiddleTable(32)[0];

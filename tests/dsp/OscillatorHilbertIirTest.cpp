@@ -107,7 +107,8 @@ TEST(TIirLPF, SectionPeaksAtFpeak) {
   TIirLPF f(1, 900, 48000, 0.8, 1);
   auto gain = [&](double hz) {
     const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * hz / 48000);
-    return std::abs(f.Gain * f.B0 * (1.0 + 2.0 * z1 + z1 * z1) / (1.0 - f.A1 * z1 + f.A2 * z1 * z1));
+    return std::abs(f.Gain * f.B0 * (1.0 + 2.0 * z1 + z1 * z1) /
+                    (1.0 - f.A1 * z1 + f.A2 * z1 * z1));
   };
   EXPECT_NEAR(gain(900), 1.02482, 1e-5);
   EXPECT_LT(gain(880), gain(900));
@@ -116,7 +117,8 @@ TEST(TIirLPF, SectionPeaksAtFpeak) {
   std::vector<double> h;
   for (int n = 0; n < 4000; ++n) h.push_back(f.Filter(n == 0 ? 1.0 : 0.0));
   std::complex<double> sum = 0;
-  for (int n = 0; n < 4000; ++n) sum += h[n] * std::polar(1.0, -2 * std::numbers::pi * 900 * n / 48000);
+  for (int n = 0; n < 4000; ++n)
+    sum += h[n] * std::polar(1.0, -2 * std::numbers::pi * 900 * n / 48000);
   EXPECT_NEAR(std::abs(sum), gain(900), 1e-9);
 }
 
