@@ -1,8 +1,12 @@
 #include <QApplication>
 
 #include "app/TMainModemForm.h"
+#include "dsp/FftTransform.h"
 
 int main(int argc, char* argv[]) {
+  // The transform's tables are built before any window, so that no audio
+  // buffer pays for them.
+  FftInitTables();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orme"));
   TMainModemForm window;
