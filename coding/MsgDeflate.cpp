@@ -160,7 +160,10 @@ class Deflater {
   }
 
   bool FindMatch(int i, int& c, int& count);
+  template <class Advance>
+  bool FindLongerMatch(int i, int c, Advance advance);
   bool FindLongerMatch(int i, int c, int count);
+  bool FindLongerMatchAhead(int i);
   static bool AcceptLongerMatch(int gain, int d, int currentDistance);
 
   void EmitLiteral(int x) {
@@ -184,6 +187,13 @@ class Deflater {
   std::unique_ptr<std::int32_t[]> Chain;  // next older position per window slot
   int Hash = 0;
   int Low = 0;  // candidates must lie above this position
+
+  // The candidates of the position after a match's start, as its chain
+  // stands before that position is inserted. The walk at the match's start
+  // waits on every chain load; a second, independent chain fits in that wait,
+  // and the lazy step then reads the list instead of chasing the chain.
+  std::array<int, 64> Ahead{};
+  int AheadCount = 0;
 
   // The current match.
   int L = 0;  // bytes
@@ -216,17 +226,41 @@ int Deflater::Run() {
     }
     int end = i + L;
     c = Older(c);
+    // The next position's chain, walked beside this one (b[i + 3] exists
+    // whenever a lazy step follows).
+    const bool ahead = end < N;
+    const std::int32_t* const chain = Chain.get();
+    const int slotMask = W - 1;
+    int next = ahead ? Head[(Hash << Shift ^ B[i + 3]) & HashMask] : Low;
+    const int nextLow = Low + 1;
+    AheadCount = 0;
+    auto gather = [&] {
+      if (next > nextLow && AheadCount < MaxChain) {
+        Ahead[AheadCount++] = next;
+        next = chain[next & slotMask];
+      }
+    };
     if (c > Low && end < std::min(i + MaxMatch, N)) {
-      FindLongerMatch(i, c, count);
+      const int low = Low;
+      FindLongerMatch(i, c, [&](int& c) {
+        gather();
+        c = chain[c & slotMask];
+        return c > low && --count != 0;
+      });
       end = i + L;
     }
+    while (next > nextLow && AheadCount < MaxChain) gather();
     // Lazy evaluation: a longer match one byte on turns the match's first
     // byte into a literal.
+    bool listed = ahead;
     while (L < 32 && end < N) {
       ++i;
       c = Insert(i);
       Low = i - W;
-      if (c <= Low || !FindLongerMatch(i, c, MaxChain)) break;
+      if (c <= Low) break;
+      const bool found = listed ? FindLongerMatchAhead(i) : FindLongerMatch(i, c, MaxChain);
+      listed = false;
+      if (!found) break;
       EmitLiteral(B[i - 1]);
       end = i + L;
       BlockEnd = i;
@@ -286,23 +320,22 @@ bool Deflater::AcceptLongerMatch(int gain, int d, int currentDistance) {
   return false;
 }
 
-// Walks the chain from c for candidates that extend the current match (L, D),
-// screened by the four bytes at the end of the current length. Returns
-// whether any was taken; L and D are then the last one taken.
-bool Deflater::FindLongerMatch(int i, int c, int count) {
+// Looks at the candidates from c on, each next one given by Advance (false:
+// no more), for those that extend the current match (L, D), screened by the
+// four bytes at the end of the current length. Returns whether any was
+// taken; L and D are then the last one taken.
+template <class Advance>
+bool Deflater::FindLongerMatch(int i, int c, Advance advance) {
   const int limit = std::min(i + MaxMatch, N);
   int length = L;
   // No candidate can gain when the match already reaches the limit.
   if (i + length >= limit) return false;
   // The walk is the encoder's hot loop: everything it touches in locals.
   const std::uint8_t* const b = B;
-  const std::int32_t* const chain = Chain.get();
-  const int slotMask = W - 1;
-  const int low = Low;
   int distance = D;
   std::uint32_t tail = MsgBinary::LoadWord32(b + i + length - 3);
   bool found = false;
-  for (;;) {
+  do {
     if (MsgBinary::LoadWord32(b + c + length - 3) == tail) {
       const int gain = MatchExtent(c, i, limit) - i - length;
       const int d = i - c;
@@ -314,12 +347,31 @@ bool Deflater::FindLongerMatch(int i, int c, int count) {
         tail = MsgBinary::LoadWord32(b + i + length - 3);
       }
     }
-    c = chain[c & slotMask];
-    if (c <= low || --count == 0) break;
-  }
+  } while (advance(c));
   L = length;
   D = distance;
   return found;
+}
+
+// The walk along the chain from c, count candidates at most.
+bool Deflater::FindLongerMatch(int i, int c, int count) {
+  const std::int32_t* const chain = Chain.get();
+  const int slotMask = W - 1;
+  const int low = Low;
+  return FindLongerMatch(i, c, [&](int& c) {
+    c = chain[c & slotMask];
+    return c > low && --count != 0;
+  });
+}
+
+// The walk along the gathered candidates of i (at least one).
+bool Deflater::FindLongerMatchAhead(int i) {
+  int k = 0;
+  return FindLongerMatch(i, Ahead[0], [&](int& c) {
+    if (++k == AheadCount) return false;
+    c = Ahead[k];
+    return true;
+  });
 }
 
 void Deflater::EmitMatch(int length, int distance) {
