@@ -163,7 +163,7 @@ class Deflater {
   template <class Advance>
   bool FindLongerMatch(int i, int c, Advance advance);
   bool FindLongerMatch(int i, int c, int count);
-  bool FindLongerMatchAhead(int i);
+  bool FindLongerMatchAmong(int i, const int* candidates, int count);
   static bool AcceptLongerMatch(int gain, int d, int currentDistance);
 
   void EmitLiteral(int x) {
@@ -187,13 +187,6 @@ class Deflater {
   std::unique_ptr<std::int32_t[]> Chain;  // next older position per window slot
   int Hash = 0;
   int Low = 0;  // candidates must lie above this position
-
-  // The candidates of the position after a match's start, as its chain
-  // stands before that position is inserted. The walk at the match's start
-  // waits on every chain load; a second, independent chain fits in that wait,
-  // and the lazy step then reads the list instead of chasing the chain.
-  std::array<int, 64> Ahead{};
-  int AheadCount = 0;
 
   // The current match.
   int L = 0;  // bytes
@@ -226,17 +219,21 @@ int Deflater::Run() {
     }
     int end = i + L;
     c = Older(c);
-    // The next position's chain, walked beside this one (b[i + 3] exists
-    // whenever a lazy step follows).
+    // The candidates of i + 1 for the lazy step, as its chain stands before
+    // i + 1 is inserted (b[i + 3] exists whenever a lazy step follows). The
+    // walk at i waits on every chain load; this second, independent chain
+    // fits in that wait, and the lazy step then reads a list instead of
+    // chasing the chain.
     const bool ahead = end < N;
     const std::int32_t* const chain = Chain.get();
     const int slotMask = W - 1;
     int next = ahead ? Head[(Hash << Shift ^ B[i + 3]) & HashMask] : Low;
     const int nextLow = Low + 1;
-    AheadCount = 0;
+    std::array<int, Modes.back().MaxChain> aheadList;
+    int aheadCount = 0;
     auto gather = [&] {
-      if (next > nextLow && AheadCount < MaxChain) {
-        Ahead[AheadCount++] = next;
+      if (next > nextLow && aheadCount < MaxChain) {
+        aheadList[std::size_t(aheadCount++)] = next;
         next = chain[next & slotMask];
       }
     };
@@ -249,7 +246,7 @@ int Deflater::Run() {
       });
       end = i + L;
     }
-    while (next > nextLow && AheadCount < MaxChain) gather();
+    while (next > nextLow && aheadCount < MaxChain) gather();
     // Lazy evaluation: a longer match one byte on turns the match's first
     // byte into a literal.
     bool listed = ahead;
@@ -258,7 +255,8 @@ int Deflater::Run() {
       c = Insert(i);
       Low = i - W;
       if (c <= Low) break;
-      const bool found = listed ? FindLongerMatchAhead(i) : FindLongerMatch(i, c, MaxChain);
+      const bool found = listed ? FindLongerMatchAmong(i, aheadList.data(), aheadCount)
+                                : FindLongerMatch(i, c, MaxChain);
       listed = false;
       if (!found) break;
       EmitLiteral(B[i - 1]);
@@ -364,12 +362,12 @@ bool Deflater::FindLongerMatch(int i, int c, int count) {
   });
 }
 
-// The walk along the gathered candidates of i (at least one).
-bool Deflater::FindLongerMatchAhead(int i) {
-  int k = 0;
-  return FindLongerMatch(i, Ahead[0], [&](int& c) {
-    if (++k == AheadCount) return false;
-    c = Ahead[k];
+// The walk along a list of candidates of i (at least one).
+bool Deflater::FindLongerMatchAmong(int i, const int* candidates, int count) {
+  const int* const last = candidates + count - 1;
+  return FindLongerMatch(i, *candidates, [&](int& c) {
+    if (candidates == last) return false;
+    c = *++candidates;
     return true;
   });
 }
