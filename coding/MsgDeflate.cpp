@@ -116,6 +116,7 @@ class Deflater {
         MaxChain(Modes[mode].MaxChain),
         Head(std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(HashMask) + 1)),
         Chain(std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(W))),
+        Hash(B[0] << Shift ^ B[1]),
         Symbols(BlockSymbols),
         Writer(payload, length) {
     std::fill_n(Head.get(), HashMask + 1, -W);
@@ -124,13 +125,11 @@ class Deflater {
   int Run();
 
  private:
-  // Inserts position i (one after the last inserted, or 0) into its hash
-  // chain; returns the newest earlier position with the same hash.
+  // Inserts position i (one after the last inserted) into its hash chain;
+  // returns the newest earlier position with the same hash. Hash starts as
+  // the part of hash(0) that b[0] and b[1] give.
   int Insert(int i) {
-    if (i == 0)
-      Hash = (B[0] << (2 * Shift) ^ B[1] << Shift ^ B[2]) & HashMask;
-    else
-      Hash = (Hash << Shift ^ B[i + 2]) & HashMask;
+    Hash = (Hash << Shift ^ B[i + 2]) & HashMask;
     const int c = Head[Hash];
     Chain[i & (W - 1)] = c;
     Head[Hash] = i;
@@ -185,7 +184,7 @@ class Deflater {
   const int MaxChain;
   std::unique_ptr<std::int32_t[]> Head;   // newest position per hash value
   std::unique_ptr<std::int32_t[]> Chain;  // next older position per window slot
-  int Hash = 0;
+  int Hash;
   int Low = 0;  // candidates must lie above this position
 
   // The current match.
