@@ -218,11 +218,12 @@ int Deflater::Run() {
     }
     int end = i + L;
     c = Older(c);
-    // The candidates of i + 1 for the lazy step, as its chain stands before
-    // i + 1 is inserted (b[i + 3] exists whenever a lazy step follows). The
-    // walk at i waits on every chain load; this second, independent chain
-    // fits in that wait, and the lazy step then reads a list instead of
-    // chasing the chain.
+    // The candidates of the lazy step at i + 1: its chain from the bucket
+    // i + 1 will join, read now (inserting i + 1 changes only the slot of
+    // i + 1 - W, which that walk stops before; b[i + 3] exists whenever a
+    // lazy step follows). The walk at i waits on every chain load; this
+    // second, independent chain fits in that wait, and the lazy step then
+    // reads a list instead of chasing the chain.
     const bool ahead = end < N;
     const std::int32_t* const chain = Chain.get();
     const int slotMask = W - 1;
@@ -238,10 +239,10 @@ int Deflater::Run() {
     };
     if (c > Low && end < std::min(i + MaxMatch, N)) {
       const int low = Low;
-      FindLongerMatch(i, c, [&](int& c) {
+      FindLongerMatch(i, c, [&](int& candidate) {
         gather();
-        c = chain[c & slotMask];
-        return c > low && --count != 0;
+        candidate = chain[candidate & slotMask];
+        return candidate > low && --count != 0;
       });
       end = i + L;
     }
@@ -318,9 +319,9 @@ bool Deflater::AcceptLongerMatch(int gain, int d, int currentDistance) {
 }
 
 // Looks at the candidates from c on, each next one given by Advance (false:
-// no more), for those that extend the current match (L, D), screened by the
-// four bytes at the end of the current length. Returns whether any was
-// taken; L and D are then the last one taken.
+// no more; the chain walk and the gathered list share this screen), for those that extend the
+// current match (L, D), screened by the four bytes at the end of the current length. Returns
+// whether any was taken; L and D are then the last one taken.
 template <class Advance>
 bool Deflater::FindLongerMatch(int i, int c, Advance advance) {
   const int limit = std::min(i + MaxMatch, N);
@@ -355,18 +356,18 @@ bool Deflater::FindLongerMatch(int i, int c, int count) {
   const std::int32_t* const chain = Chain.get();
   const int slotMask = W - 1;
   const int low = Low;
-  return FindLongerMatch(i, c, [&](int& c) {
-    c = chain[c & slotMask];
-    return c > low && --count != 0;
+  return FindLongerMatch(i, c, [&](int& candidate) {
+    candidate = chain[candidate & slotMask];
+    return candidate > low && --count != 0;
   });
 }
 
 // The walk along a list of candidates of i (at least one).
 bool Deflater::FindLongerMatchAmong(int i, const int* candidates, int count) {
   const int* const last = candidates + count - 1;
-  return FindLongerMatch(i, *candidates, [&](int& c) {
+  return FindLongerMatch(i, *candidates, [&](int& candidate) {
     if (candidates == last) return false;
-    c = *++candidates;
+    candidate = *++candidates;
     return true;
   });
 }
