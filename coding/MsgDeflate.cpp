@@ -116,6 +116,7 @@ class Deflater {
         MaxChain(Modes[mode].MaxChain),
         Head(std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(HashMask) + 1)),
         Chain(std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(W))),
+        Hash(B[0] << Shift ^ B[1]),
         Symbols(BlockSymbols),
         Writer(payload, length) {
     std::fill_n(Head.get(), HashMask + 1, -W);
@@ -124,13 +125,11 @@ class Deflater {
   int Run();
 
  private:
-  // Inserts position i (one after the last inserted, or 0) into its hash
-  // chain; returns the newest earlier position with the same hash.
+  // Inserts position i (one after the last inserted) into its hash chain;
+  // returns the newest earlier position with the same hash. Hash starts as
+  // the part of hash(0) that b[0] and b[1] give.
   int Insert(int i) {
-    if (i == 0)
-      Hash = (B[0] << (2 * Shift) ^ B[1] << Shift ^ B[2]) & HashMask;
-    else
-      Hash = (Hash << Shift ^ B[i + 2]) & HashMask;
+    Hash = (Hash << Shift ^ B[i + 2]) & HashMask;
     const int c = Head[Hash];
     Chain[i & (W - 1)] = c;
     Head[Hash] = i;
@@ -160,7 +159,10 @@ class Deflater {
   }
 
   bool FindMatch(int i, int& c, int& count);
+  template <class Advance>
+  bool FindLongerMatch(int i, int c, Advance advance);
   bool FindLongerMatch(int i, int c, int count);
+  bool FindLongerMatchAmong(int i, const int* candidates, int count);
   static bool AcceptLongerMatch(int gain, int d, int currentDistance);
 
   void EmitLiteral(int x) {
@@ -182,7 +184,7 @@ class Deflater {
   const int MaxChain;
   std::unique_ptr<std::int32_t[]> Head;   // newest position per hash value
   std::unique_ptr<std::int32_t[]> Chain;  // next older position per window slot
-  int Hash = 0;
+  int Hash;
   int Low = 0;  // candidates must lie above this position
 
   // The current match.
@@ -216,17 +218,47 @@ int Deflater::Run() {
     }
     int end = i + L;
     c = Older(c);
+    // The candidates of the lazy step at i + 1: its chain from the bucket
+    // i + 1 will join, read now (inserting i + 1 changes only the slot of
+    // i + 1 - W, which that walk stops before; b[i + 3] exists whenever a
+    // lazy step follows). The walk at i waits on every chain load; this
+    // second, independent chain fits in that wait, and the lazy step then
+    // reads a list instead of chasing the chain.
+    const bool ahead = end < N;
+    const std::int32_t* const chain = Chain.get();
+    const int slotMask = W - 1;
+    int next = ahead ? Head[(Hash << Shift ^ B[i + 3]) & HashMask] : Low;
+    const int nextLow = Low + 1;
+    std::array<int, Modes.back().MaxChain> aheadList;
+    int aheadCount = 0;
+    auto gather = [&] {
+      if (next > nextLow && aheadCount < MaxChain) {
+        aheadList[std::size_t(aheadCount++)] = next;
+        next = chain[next & slotMask];
+      }
+    };
     if (c > Low && end < std::min(i + MaxMatch, N)) {
-      FindLongerMatch(i, c, count);
+      const int low = Low;
+      FindLongerMatch(i, c, [&](int& candidate) {
+        gather();
+        candidate = chain[candidate & slotMask];
+        return candidate > low && --count != 0;
+      });
       end = i + L;
     }
+    while (next > nextLow && aheadCount < MaxChain) gather();
     // Lazy evaluation: a longer match one byte on turns the match's first
     // byte into a literal.
+    bool listed = ahead;
     while (L < 32 && end < N) {
       ++i;
       c = Insert(i);
       Low = i - W;
-      if (c <= Low || !FindLongerMatch(i, c, MaxChain)) break;
+      if (c <= Low) break;
+      const bool found = listed ? FindLongerMatchAmong(i, aheadList.data(), aheadCount)
+                                : FindLongerMatch(i, c, MaxChain);
+      listed = false;
+      if (!found) break;
       EmitLiteral(B[i - 1]);
       end = i + L;
       BlockEnd = i;
@@ -286,23 +318,22 @@ bool Deflater::AcceptLongerMatch(int gain, int d, int currentDistance) {
   return false;
 }
 
-// Walks the chain from c for candidates that extend the current match (L, D),
-// screened by the four bytes at the end of the current length. Returns
+// Looks at the candidates from c on, each next one given by Advance (false:
+// no more; the chain walk and the gathered list share this screen), for those that extend the
+// current match (L, D), screened by the four bytes at the end of the current length. Returns
 // whether any was taken; L and D are then the last one taken.
-bool Deflater::FindLongerMatch(int i, int c, int count) {
+template <class Advance>
+bool Deflater::FindLongerMatch(int i, int c, Advance advance) {
   const int limit = std::min(i + MaxMatch, N);
   int length = L;
   // No candidate can gain when the match already reaches the limit.
   if (i + length >= limit) return false;
   // The walk is the encoder's hot loop: everything it touches in locals.
   const std::uint8_t* const b = B;
-  const std::int32_t* const chain = Chain.get();
-  const int slotMask = W - 1;
-  const int low = Low;
   int distance = D;
   std::uint32_t tail = MsgBinary::LoadWord32(b + i + length - 3);
   bool found = false;
-  for (;;) {
+  do {
     if (MsgBinary::LoadWord32(b + c + length - 3) == tail) {
       const int gain = MatchExtent(c, i, limit) - i - length;
       const int d = i - c;
@@ -314,12 +345,31 @@ bool Deflater::FindLongerMatch(int i, int c, int count) {
         tail = MsgBinary::LoadWord32(b + i + length - 3);
       }
     }
-    c = chain[c & slotMask];
-    if (c <= low || --count == 0) break;
-  }
+  } while (advance(c));
   L = length;
   D = distance;
   return found;
+}
+
+// The walk along the chain from c, count candidates at most.
+bool Deflater::FindLongerMatch(int i, int c, int count) {
+  const std::int32_t* const chain = Chain.get();
+  const int slotMask = W - 1;
+  const int low = Low;
+  return FindLongerMatch(i, c, [&](int& candidate) {
+    candidate = chain[candidate & slotMask];
+    return candidate > low && --count != 0;
+  });
+}
+
+// The walk along a list of candidates of i (at least one).
+bool Deflater::FindLongerMatchAmong(int i, const int* candidates, int count) {
+  const int* const last = candidates + count - 1;
+  return FindLongerMatch(i, *candidates, [&](int& candidate) {
+    if (candidates == last) return false;
+    candidate = *++candidates;
+    return true;
+  });
 }
 
 void Deflater::EmitMatch(int length, int distance) {
