@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs them, then prints one line
-# per target: executions, seconds, executions per second, coverage (libFuzzer's
-# cov and ft), corpus size and what was found.
+# per target: executions, seconds, executions per wall and per processor
+# second, coverage (libFuzzer's cov and ft), corpus size and what was found.
 #   scripts/fuzz.sh [-t seconds] [-n executions] [-j parallel] [target...]
 # With no target, every fuzz/fuzz_*.cpp is run. Each run ends after -t seconds
 # (default 60) or -n executions, whichever comes first; -j targets run at once
@@ -39,31 +39,31 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   >/dev/null
 cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]}"
 
-# run <target>: one fuzzing run; its wall time goes to the log's last line.
+# run <target>: one fuzzing run; its wall and processor seconds go to
+# build/fuzz/logs/<target>.time.
 run() {
-  local target=$1 log=build/fuzz/logs/$1.log start
+  local target=$1 seeds=() TIMEFORMAT='%R %U %S'
   mkdir -p "build/fuzz/corpus/$target" "build/fuzz/crashes/$target" build/fuzz/logs
-  local seeds=()
   for dir in tests/*/data/"${target#fuzz_}"-regressions; do
     [ -d "$dir" ] && seeds+=("$dir")
   done
-  start=$(date +%s%N)
-  "build/fuzz/fuzz/$target" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 \
+  { time "build/fuzz/fuzz/$target" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 \
     -artifact_prefix="build/fuzz/crashes/$target/" "build/fuzz/corpus/$target" "${seeds[@]}" \
-    >"$log" 2>&1 || true
-  echo "wall seconds: $(awk "BEGIN { print ($(date +%s%N) - $start) / 1e9 }")" >>"$log"
+    >"build/fuzz/logs/$target.log" 2>&1; } 2>"build/fuzz/logs/$target.time" || true
 }
 
-# report <target>: the summary line of a finished run.
+# report <target>: the summary line of a finished run. Executions per second
+# are given per wall second and per processor second (the two part on a
+# machine busy with other work).
 report() {
-  local log=build/fuzz/logs/$1.log
-  local units wall last found
+  local log=build/fuzz/logs/$1.log units real user sys last found
   units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  wall=$(sed -n 's/^wall seconds: //p' "$log")
+  read -r real user sys <"build/fuzz/logs/$1.time"
   last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -n 1 || true)
   found=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tr '\n' ' ')
-  printf '%-20s %12s %8.0f %10.0f %6s %7s %8s  %s\n' "$1" "${units:-?}" "$wall" \
-    "$(awk "BEGIN { print ${units:-0} / $wall }")" \
+  printf '%-20s %12s %8.0f %8.0f %8.0f %6s %7s %7s  %s\n' "$1" "${units:-?}" "$real" \
+    "$(awk "BEGIN { print ${units:-0} / $real }")" \
+    "$(awk "BEGIN { print ${units:-0} / ($user + $sys) }")" \
     "$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")" \
     "$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")" \
     "$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$last")" "${found:-nothing}"
@@ -75,5 +75,6 @@ for target in "${targets[@]}"; do
 done
 wait
 
-printf '%-20s %12s %8s %10s %6s %7s %8s  %s\n' target executions seconds "exec/s" cov ft corpus found
+printf '%-20s %12s %8s %8s %8s %6s %7s %7s  %s\n' target executions seconds "exec/s" \
+  "/cpu-s" cov ft corpus found
 for target in "${targets[@]}"; do report "$target"; done
