@@ -5,7 +5,7 @@
 
 #include <QMetaObject>
 
-TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent)
+TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent, TPcmDriver Driver)
     : QObject(Parent),
       // The worker thread posts; the lambdas run on this object's thread.
       Pcm(Direction, {[this](TWaveHeader* header) {
@@ -15,7 +15,8 @@ TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent)
                       [this](std::uint32_t code) {
                         QMetaObject::invokeMethod(
                             this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
-                      }}),
+                      }},
+          std::move(Driver)),
       Direction(Direction) {}
 
 TWaveDevice::~TWaveDevice() = default;

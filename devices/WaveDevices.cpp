@@ -1,11 +1,16 @@
 #include "devices/WaveDevices.h"
 
-#include "devices/TAlsaPcm.h"
+#include "devices/TAlsaStream.h"
 
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -29,6 +34,116 @@ std::vector<TPcmHint> PcmHints() {
 void Erase(std::string& text, const std::string& part) {
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part))
     text.erase(at, part.size());
+}
+
+// The program's one list of sound devices (the system's numbering of them,
+// as the program sees it). Probing runs without the lock, so that names
+// stay at hand while devices are being opened; a second lister waits for
+// a probe under way instead of opening every device again.
+class TCatalog {
+ public:
+  ~TCatalog() { JoinProber(); }
+
+  std::vector<std::string> Pcms(TWaveDirection direction) {
+    std::lock_guard lock(Mutex);
+    return PcmsLocked(direction);
+  }
+
+  std::vector<TWaveDeviceInfo> Devices(TWaveDirection direction) {
+    std::unique_lock lock(Mutex);
+    TSide& side = Side(direction);
+    ProbeDone.wait(lock, [&] { return side.Devices || !side.Probing; });
+    if (side.Devices) return *side.Devices;
+    const TProbe probe = BeginProbe(direction);
+    lock.unlock();
+    auto devices = Probe(probe);
+    lock.lock();
+    EndProbe(probe, devices);
+    return devices;
+  }
+
+  void Refresh() {
+    std::lock_guard lock(Mutex);
+    ++Generation;
+    for (auto& side : Sides) side.Pcms.reset(), side.Devices.reset();
+  }
+
+  // Both sides are marked as being probed before this returns, so that a
+  // listing made meanwhile waits for this probe instead of making its own.
+  void ProbeInBackground() {
+    JoinProber();
+    std::lock_guard lock(Mutex);
+    std::vector<TProbe> probes;
+    for (const auto direction : {TWaveDirection::Input, TWaveDirection::Output})
+      if (!Side(direction).Devices && !Side(direction).Probing)
+        probes.push_back(BeginProbe(direction));
+    Prober = std::thread([this, probes] {
+      for (const auto& probe : probes) {
+        const auto devices = Probe(probe);
+        std::lock_guard lock(Mutex);
+        EndProbe(probe, devices);
+      }
+    });
+  }
+
+ private:
+  struct TSide {
+    std::optional<std::vector<std::string>> Pcms;
+    std::optional<std::vector<TWaveDeviceInfo>> Devices;
+    bool Probing = false;
+  };
+
+  struct TProbe {
+    TWaveDirection Direction;
+    std::vector<std::string> Pcms;
+    unsigned Generation;  // of the list the names come from
+  };
+
+  TProbe BeginProbe(TWaveDirection direction) {
+    Side(direction).Probing = true;
+    return {direction, PcmsLocked(direction), Generation};
+  }
+  static std::vector<TWaveDeviceInfo> Probe(const TProbe& probe) {
+    std::vector<TWaveDeviceInfo> devices;
+    for (const auto& pcm : probe.Pcms)
+      devices.push_back(
+          {WaveDeviceName(pcm), pcm, TAlsaStream::Accepts(pcm, probe.Direction)});
+    return devices;
+  }
+  void EndProbe(const TProbe& probe, const std::vector<TWaveDeviceInfo>& devices) {
+    TSide& side = Side(probe.Direction);
+    side.Probing = false;
+    if (probe.Generation == Generation) side.Devices = devices;  // else the list was taken anew
+    ProbeDone.notify_all();
+  }
+
+  TSide& Side(TWaveDirection direction) {
+    return Sides[direction == TWaveDirection::Input ? 0 : 1];
+  }
+  std::vector<std::string> PcmsLocked(TWaveDirection direction) {
+    TSide& side = Side(direction);
+    if (!side.Pcms) side.Pcms = SelectWavePcms(PcmHints(), direction);
+    return *side.Pcms;
+  }
+  void JoinProber() {
+    std::thread prober;
+    {
+      std::lock_guard lock(Mutex);
+      prober.swap(Prober);
+    }
+    if (prober.joinable()) prober.join();
+  }
+
+  std::mutex Mutex;
+  std::condition_variable ProbeDone;
+  std::array<TSide, 2> Sides;
+  unsigned Generation = 0;
+  std::thread Prober;
+};
+
+TCatalog& Catalog() {
+  static TCatalog catalog;
+  return catalog;
 }
 
 }  // namespace
@@ -55,12 +170,19 @@ std::string WaveDeviceName(const std::string& Pcm) {
 }
 
 std::vector<std::string> WaveDevicePcms(TWaveDirection Direction) {
-  return SelectWavePcms(PcmHints(), Direction);
+  return Catalog().Pcms(Direction);
 }
 
 std::vector<TWaveDeviceInfo> ListWaveDevices(TWaveDirection Direction) {
-  std::vector<TWaveDeviceInfo> devices;
-  for (const auto& pcm : WaveDevicePcms(Direction))
-    devices.push_back({WaveDeviceName(pcm), pcm, TAlsaPcm::Accepts(pcm, Direction)});
-  return devices;
+  return Catalog().Devices(Direction);
 }
+
+int FindWaveDevice(TWaveDirection Direction, const std::string& Pcm) {
+  const auto pcms = WaveDevicePcms(Direction);
+  const auto it = std::find(pcms.begin(), pcms.end(), Pcm);
+  return it == pcms.end() ? -1 : static_cast<int>(it - pcms.begin());
+}
+
+void RefreshWaveDevices() { Catalog().Refresh(); }
+
+void ProbeWaveDevicesInBackground() { Catalog().ProbeInBackground(); }
