@@ -72,9 +72,13 @@ std::vector<int> TAlsaMixer::PollDescriptors() const {
 bool TAlsaMixer::HandleEvents() { return Mixer && snd_mixer_handle_events(Mixer) >= 0; }
 
 std::string TAlsaMixer::CardOfPcm(const std::string& Pcm) {
-  const auto colon = Pcm.find(':');
+  // The shared devices name their card inside the converter's argument:
+  // "plug:'dmix:CARD=PCH,DEV=0'".
+  std::string pcm = Pcm;
+  if (pcm.rfind("plug:'", 0) == 0) pcm = pcm.substr(6, pcm.find('\'', 6) - 6);
+  const auto colon = pcm.find(':');
   if (colon == std::string::npos) return "default";
-  std::string card = Pcm.substr(colon + 1, Pcm.find(',', colon) - colon - 1);
+  std::string card = pcm.substr(colon + 1, pcm.find(',', colon) - colon - 1);
   if (card.rfind("CARD=", 0) == 0) card.erase(0, 5);
   return card.empty() ? "default" : "hw:" + card;
 }

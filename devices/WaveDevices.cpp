@@ -151,19 +151,31 @@ TCatalog& Catalog() {
 std::vector<std::string> SelectWavePcms(const std::vector<TPcmHint>& Hints,
                                         TWaveDirection Direction) {
   // "default" follows the user's choice (a sound server, a default card);
-  // plughw reaches each card device and converts to the modem's format. The
-  // other hints are plugins, channel layouts or the same devices again.
-  std::vector<std::string> pcms{"default"};
+  // plughw reaches each card device and converts to the modem's format, but
+  // takes the device for this program alone. The shared devices (dsnoop
+  // records for several programs, dmix plays for several) come last, so
+  // that the card devices keep their numbers; they take only the card's own
+  // format, so a converter goes in front. The other hints are plugins,
+  // channel layouts or the same devices again.
+  std::vector<std::string> pcms{"default"}, shared;
   const std::string unwanted = Direction == TWaveDirection::Input ? "Output" : "Input";
+  const std::string sharing = Direction == TWaveDirection::Input ? "dsnoop:" : "dmix:";
+  auto add = [](std::vector<std::string>& list, const std::string& pcm) {
+    if (std::find(list.begin(), list.end(), pcm) == list.end()) list.push_back(pcm);
+  };
   for (const auto& hint : Hints) {
-    if (hint.IoId == unwanted || hint.Name.rfind("plughw:", 0) != 0) continue;
-    if (std::find(pcms.begin(), pcms.end(), hint.Name) == pcms.end()) pcms.push_back(hint.Name);
+    if (hint.IoId == unwanted) continue;
+    if (hint.Name.rfind("plughw:", 0) == 0) add(pcms, hint.Name);
+    if (hint.Name.rfind(sharing, 0) == 0) add(shared, "plug:'" + hint.Name + "'");
   }
+  pcms.insert(pcms.end(), shared.begin(), shared.end());
   return pcms;
 }
 
 std::string WaveDeviceName(const std::string& Pcm) {
   std::string name = Pcm;
+  Erase(name, "plug:'");
+  Erase(name, "'");
   Erase(name, "CARD=");
   Erase(name, "DEV=");
   return name.substr(0, WaveDeviceNameLength);

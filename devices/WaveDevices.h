@@ -2,8 +2,9 @@
 
 // The ALSA sound devices as the settings dialog lists them: numbered from 0,
 // the system's default device first, then every card device with software
-// conversion ("plughw"). Wave input, wave output and the mixer find their
-// device by that number.
+// conversion ("plughw"), then the same card devices shared with other
+// programs ("dsnoop" for input, "dmix" for output, behind a converter).
+// Wave input, wave output and the mixer find their device by that number.
 //
 // The list is taken once and kept, so that a number means the same device
 // from the listing the operator chose from to the opening, however cards
@@ -52,5 +53,6 @@ void ProbeWaveDevicesInBackground();
 // Chooses and orders the devices among ALSA's name hints.
 std::vector<std::string> SelectWavePcms(const std::vector<TPcmHint>& Hints,
                                         TWaveDirection Direction);
-// "plughw:CARD=PCH,DEV=0" -> "plughw:PCH,0", cut to WaveDeviceNameLength.
+// "plughw:CARD=PCH,DEV=0" -> "plughw:PCH,0", "plug:'dmix:CARD=PCH,DEV=0'"
+// -> "dmix:PCH,0", cut to WaveDeviceNameLength.
 std::string WaveDeviceName(const std::string& Pcm);

@@ -290,16 +290,18 @@ TEST(WaveDeviceList, ChoosesDefaultAndConvertingCardDevices) {
       {"plughw:CARD=PCH,DEV=3", "Output"},
       {"plughw:CARD=Device,DEV=0", "Input"},
       {"dmix:CARD=PCH,DEV=0", "Output"},
+      {"dsnoop:CARD=Device,DEV=0", "Input"},
   };
-  EXPECT_EQ(
-      SelectWavePcms(hints, TWaveDirection::Output),
-      (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=3"}));
-  EXPECT_EQ(
-      SelectWavePcms(hints, TWaveDirection::Input),
-      (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=Device,DEV=0"}));
+  EXPECT_EQ(SelectWavePcms(hints, TWaveDirection::Output),
+            (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=3",
+                                      "plug:'dmix:CARD=PCH,DEV=0'"}));
+  EXPECT_EQ(SelectWavePcms(hints, TWaveDirection::Input),
+            (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0",
+                                      "plughw:CARD=Device,DEV=0", "plug:'dsnoop:CARD=Device,DEV=0'"}));
   EXPECT_EQ(SelectWavePcms({}, TWaveDirection::Input), (std::vector<std::string>{"default"}));
 
   EXPECT_EQ(WaveDeviceName("plughw:CARD=PCH,DEV=0"), "plughw:PCH,0");
+  EXPECT_EQ(WaveDeviceName("plug:'dsnoop:CARD=Device,DEV=0'"), "dsnoop:Device,0");
   EXPECT_EQ(WaveDeviceName("plughw:CARD=ABCDEFGHIJKLMNOPQRSTUVWXYZ,DEV=10").size(),
             WaveDeviceNameLength);
 }
