@@ -25,7 +25,8 @@ int BoundedCallSignal() { return SIGRTMAX - 2; }
 
 int BoundedCall(int TimeoutMs, const std::function<int()>& Call) {
   const int signo = BoundedCallSignal();
-  struct sigaction action{}, previous{};
+  struct sigaction action {
+  }, previous{};
   action.sa_handler = Interrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the call must return

@@ -22,7 +22,7 @@ bool IsNumber(const std::string& name) {
 bool HasOpen(const fs::path& fdDir, dev_t device) {
   std::error_code ec;
   for (fs::directory_iterator fd(fdDir, ec), end; !ec && fd != end; fd.increment(ec)) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(fd->path().c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == device)
       return true;
   }
@@ -45,7 +45,7 @@ std::string ProcessName(int Pid, const std::string& Proc) {
 }
 
 std::optional<TPortHolder> FindOpenHolder(const std::string& Path, const std::string& Proc) {
-  struct stat device{};
+  struct stat device {};
   if (::stat(Path.c_str(), &device) != 0 || !S_ISCHR(device.st_mode)) return std::nullopt;
   std::error_code ec;
   for (fs::directory_iterator process(Proc, ec), end; !ec && process != end;

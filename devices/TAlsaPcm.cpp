@@ -46,8 +46,8 @@ TCaptureRegistry& Captures() {
 
 }  // namespace
 
-TAlsaPcm::TAlsaPcm(TWaveDirection Direction, TEvents Events, TPcmDriver Driver)
-    : Direction(Direction), Events(std::move(Events)), Driver(std::move(Driver)) {}
+TAlsaPcm::TAlsaPcm(TWaveDirection ADirection, TEvents AEvents, TPcmDriver ADriver)
+    : Direction(ADirection), Events(std::move(AEvents)), Driver(std::move(ADriver)) {}
 
 TAlsaPcm::~TAlsaPcm() {
   if (!IsOpen()) return;
@@ -271,7 +271,8 @@ void TAlsaPcm::ReturnPlayed(Lock& L) {
   if (avail < 0) return DeviceError(L, static_cast<int>(avail));
   const unsigned long ring = Stream->RingFrames();
   const auto free = static_cast<unsigned long>(avail);
-  const std::uint64_t inRing = std::min<std::uint64_t>(FramesWritten, ring > free ? ring - free : 0);
+  const std::uint64_t inRing =
+      std::min<std::uint64_t>(FramesWritten, ring > free ? ring - free : 0);
   const std::uint64_t played = FramesWritten - inRing;
   while (!Playing.empty() && Playing.front().End <= played) {
     TWaveHeader* header = Playing.front().Header;

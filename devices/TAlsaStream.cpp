@@ -130,7 +130,8 @@ int TAlsaStream::Prepare() { return snd_pcm_prepare(Pcm); }
 int TAlsaStream::Recover(int Error) { return snd_pcm_recover(Pcm, Error, 1); }
 
 std::vector<pollfd> TAlsaStream::PollDescriptors() {
-  std::vector<pollfd> fds(static_cast<std::size_t>(std::max(0, snd_pcm_poll_descriptors_count(Pcm))));
+  std::vector<pollfd> fds(
+      static_cast<std::size_t>(std::max(0, snd_pcm_poll_descriptors_count(Pcm))));
   const int n = snd_pcm_poll_descriptors(Pcm, fds.data(), static_cast<unsigned>(fds.size()));
   fds.resize(static_cast<std::size_t>(std::max(0, n)));
   return fds;

@@ -68,8 +68,8 @@ bool TCustomDummyComPort::Open() {
   ::ioctl(Handle, TIOCEXCL);
   if (!ApplyLineSettings()) {
     const int error = errno;
-    Error = {error, path + " does not take the serial line settings: " + std::strerror(error) +
-                        "."};
+    Error = {error,
+             path + " does not take the serial line settings: " + std::strerror(error) + "."};
     return false;
   }
   DropModemLines();  // leaving a zero baud rate raises them again

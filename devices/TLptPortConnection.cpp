@@ -16,13 +16,13 @@ std::uint8_t RegisterOf(std::uint8_t address) { return address & 0x07; }
 
 TLptPortConnection::TLptPortConnection() : TLptPortConnection(std::make_unique<TPpdevPorts>()) {}
 
-TLptPortConnection::TLptPortConnection(std::unique_ptr<TLptRegisterAccess> Ports)
-    : Ports(std::move(Ports)) {
+TLptPortConnection::TLptPortConnection(std::unique_ptr<TLptRegisterAccess> APorts)
+    : Ports(std::move(APorts)) {
   if (!IsOpen()) return;
   for (int port = 0; port < 3; ++port) {
     TSavedRegisters& saved = Saved[static_cast<std::size_t>(port)];
-    saved.Valid = this->Ports->Read(port, LptDataReg, saved.Data) &&
-                  this->Ports->Read(port, LptControlReg, saved.Control);
+    saved.Valid = Ports->Read(port, LptDataReg, saved.Data) &&
+                  Ports->Read(port, LptControlReg, saved.Control);
   }
   PortPresent = {DetectPort(LptPort1), DetectPort(LptPort2), DetectPort(LptPort3)};
 }

@@ -38,7 +38,7 @@ TShutdownSignals::TShutdownSignals(QObject* Parent) : QObject(Parent) {
   Pending = 0;
   Notifier = std::make_unique<QSocketNotifier>(Pipe[0], QSocketNotifier::Read);
   connect(Notifier.get(), &QSocketNotifier::activated, this, &TShutdownSignals::ReadPipe);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (const int signo : Signals) sigaddset(&action.sa_mask, signo);

@@ -14,9 +14,9 @@
 
 #include <QObject>
 
+#include <signal.h>
 #include <array>
 #include <memory>
-#include <signal.h>
 
 class QSocketNotifier;
 

@@ -58,8 +58,10 @@ std::optional<TPortHolder> TUucpLock::Take(const std::string& Dir, const std::st
       const int n = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
       const bool ok = ::write(fd, text, static_cast<std::size_t>(n)) == n;
       ::close(fd);
-      if (ok) Written = file;
-      else ::unlink(file.c_str());
+      if (ok)
+        Written = file;
+      else
+        ::unlink(file.c_str());
       return std::nullopt;
     }
     if (errno != EEXIST) return std::nullopt;  // no folder, or not ours to write

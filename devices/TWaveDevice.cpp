@@ -5,19 +5,20 @@
 
 #include <QMetaObject>
 
-TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent, TPcmDriver Driver)
+TWaveDevice::TWaveDevice(TWaveDirection ADirection, QObject* Parent, TPcmDriver Driver)
     : QObject(Parent),
       // The worker thread posts; the lambdas run on this object's thread.
-      Pcm(Direction, {[this](TWaveHeader* header) {
-                        QMetaObject::invokeMethod(
-                            this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
-                      },
-                      [this](std::uint32_t code) {
-                        QMetaObject::invokeMethod(
-                            this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
-                      }},
+      Pcm(ADirection,
+          {[this](TWaveHeader* header) {
+             QMetaObject::invokeMethod(
+                 this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
+           },
+           [this](std::uint32_t code) {
+             QMetaObject::invokeMethod(
+                 this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
+           }},
           std::move(Driver)),
-      Direction(Direction) {}
+      Direction(ADirection) {}
 
 TWaveDevice::~TWaveDevice() = default;
 

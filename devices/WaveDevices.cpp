@@ -80,7 +80,7 @@ class TCatalog {
     Prober = std::thread([this, probes] {
       for (const auto& probe : probes) {
         const auto devices = Probe(probe);
-        std::lock_guard lock(Mutex);
+        std::lock_guard guard(Mutex);
         EndProbe(probe, devices);
       }
     });
@@ -106,8 +106,7 @@ class TCatalog {
   static std::vector<TWaveDeviceInfo> Probe(const TProbe& probe) {
     std::vector<TWaveDeviceInfo> devices;
     for (const auto& pcm : probe.Pcms)
-      devices.push_back(
-          {WaveDeviceName(pcm), pcm, TAlsaStream::Accepts(pcm, probe.Direction)});
+      devices.push_back({WaveDeviceName(pcm), pcm, TAlsaStream::Accepts(pcm, probe.Direction)});
     return devices;
   }
   void EndProbe(const TProbe& probe, const std::vector<TWaveDeviceInfo>& devices) {

@@ -206,7 +206,7 @@ TEST(LptPort, PortsThatCannotBeOpenedSayWhy) {
 TEST(BoundedCall, InterruptsACallThatSleepsTooLong) {
   int pipe[2];
   ASSERT_EQ(::pipe(pipe), 0);
-  struct sigaction before{};
+  struct sigaction before {};
   sigaction(BoundedCallSignal(), nullptr, &before);
   char byte = 0;
   errno = 0;
@@ -218,7 +218,7 @@ TEST(BoundedCall, InterruptsACallThatSleepsTooLong) {
   EXPECT_EQ(byte, 'k');
   // Nothing of the timer is left behind: the disposition is back, and no
   // signal is still pending for the thread.
-  struct sigaction after{};
+  struct sigaction after {};
   sigaction(BoundedCallSignal(), nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
   sigset_t pending;

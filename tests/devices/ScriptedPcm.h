@@ -72,9 +72,8 @@ class TScriptedPcm {
         std::lock_guard lock(S.Mutex);
         if (S.NextReadError != 0) return std::exchange(S.NextReadError, 0);
       }
-      return S.Move(frames, [&](std::size_t i, std::size_t n) {
-        to[i] = static_cast<std::int16_t>(n);
-      });
+      return S.Move(frames,
+                    [&](std::size_t i, std::size_t n) { to[i] = static_cast<std::int16_t>(n); });
     }
     long Write(const std::int16_t*, unsigned long frames) override {
       return S.Move(frames, [](std::size_t, std::size_t) {});
@@ -124,9 +123,8 @@ class TScriptedPcm {
     std::lock_guard lock(Mutex);
     if (InTrouble() && Failing()) return Error;
     // Trouble begins exactly at HealthyFrames.
-    const std::size_t n = std::min<std::size_t>(frames, HealthyFrames > FramesMoved
-                                                            ? HealthyFrames - FramesMoved
-                                                            : frames);
+    const std::size_t n = std::min<std::size_t>(
+        frames, HealthyFrames > FramesMoved ? HealthyFrames - FramesMoved : frames);
     for (std::size_t i = 0; i < n; ++i) fill(i, FramesMoved + i);
     FramesMoved += n;
     return static_cast<long>(n);

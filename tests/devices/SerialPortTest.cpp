@@ -353,7 +353,8 @@ TEST(PortError, NamesThePortTheCauseAndTheRemedy) {
   for (const auto& c : cases) {
     const TPortError error = PortOpenError("/dev/x", c.Errno, c.Group, c.Holder);
     EXPECT_EQ(error.Errno, c.Errno);
-    for (const auto& part : c.Parts) EXPECT_NE(error.Text.find(part), std::string::npos) << error.Text;
+    for (const auto& part : c.Parts)
+      EXPECT_NE(error.Text.find(part), std::string::npos) << error.Text;
   }
   EXPECT_FALSE(TPortError{});
 }
@@ -399,8 +400,7 @@ TEST(EnumComPorts, FindsAStoredPortByName) {
   std::ofstream(root.Path / "ttyUSB1");
   const fs::path adapter = byId / "usb-Silicon_Labs_CP2102_0001-if00-port0";
   fs::create_symlink("../../ttyUSB1", adapter);
-  const std::vector<std::string> ports{(root.Path / "ttyUSB0").string(), adapter.string(),
-                                       "COM1"};
+  const std::vector<std::string> ports{(root.Path / "ttyUSB0").string(), adapter.string(), "COM1"};
   EXPECT_EQ(FindComPort(ports, adapter.string()), 1);
   EXPECT_EQ(FindComPort(ports, (root.Path / "ttyUSB1").string()), 1);  // the same device
   EXPECT_EQ(FindComPort(ports, "COM1"), 2);

@@ -119,7 +119,8 @@ TEST(ShutdownSignals, ASecondSignalEndsAStuckProgram) {
 }
 
 TEST(ShutdownSignals, PreviousHandlersComeBack) {
-  struct sigaction before{}, during{}, after{};
+  struct sigaction before {
+  }, during{}, after{};
   sigaction(SIGHUP, nullptr, &before);
   {
     TShutdownSignals shutdown;

@@ -295,9 +295,10 @@ TEST(WaveDeviceList, ChoosesDefaultAndConvertingCardDevices) {
   EXPECT_EQ(SelectWavePcms(hints, TWaveDirection::Output),
             (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=3",
                                       "plug:'dmix:CARD=PCH,DEV=0'"}));
-  EXPECT_EQ(SelectWavePcms(hints, TWaveDirection::Input),
-            (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0",
-                                      "plughw:CARD=Device,DEV=0", "plug:'dsnoop:CARD=Device,DEV=0'"}));
+  EXPECT_EQ(
+      SelectWavePcms(hints, TWaveDirection::Input),
+      (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=Device,DEV=0",
+                                "plug:'dsnoop:CARD=Device,DEV=0'"}));
   EXPECT_EQ(SelectWavePcms({}, TWaveDirection::Input), (std::vector<std::string>{"default"}));
 
   EXPECT_EQ(WaveDeviceName("plughw:CARD=PCH,DEV=0"), "plughw:PCH,0");
@@ -464,7 +465,9 @@ TEST_F(WaveDeviceTest, DeviceErrorsArePreparedThenReopenedThenFail) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FailingCalls);
     TScriptedPcm server;
-    server.HealthyFrames = 3 * BlockSamples;
+    // Trouble begins in the fifth block: the first four are all written
+    // before any can come back.
+    server.HealthyFrames = 4 * BlockSamples + 1000;
     server.TroubleCalls = c.FailingCalls;
     server.ReopenCode = MMSYSERR_ALLOCATED;
     constexpr std::size_t Blocks = 10;
@@ -478,9 +481,9 @@ TEST_F(WaveDeviceTest, DeviceErrorsArePreparedThenReopenedThenFail) {
     });
     ASSERT_EQ(out.OpenPcm("pulse"), MMSYSERR_NOERROR);
     for (auto& h : buffers.Headers) {
-    ASSERT_EQ(out.Write(&h), MMSYSERR_NOERROR);
-    ++written;
-  }
+      ASSERT_EQ(out.Write(&h), MMSYSERR_NOERROR);
+      ++written;
+    }
     ASSERT_TRUE(RunUntil([&] {
       return rec.Events.find('F') != std::string::npos || rec.DoneHeaders.size() == Blocks;
     }));
@@ -548,7 +551,8 @@ TEST_F(WaveDeviceTest, SecondInputOpenSharesTheDevice) {
   ASSERT_EQ(second.Close(), MMSYSERR_NOERROR);
   first.Reset();
   ASSERT_EQ(first.Close(), MMSYSERR_NOERROR);
-  ASSERT_TRUE(RunUntil([&] { return secondRec.Events.back() == 'C' && firstRec.Events.back() == 'C'; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return secondRec.Events.back() == 'C' && firstRec.Events.back() == 'C'; }));
   EXPECT_EQ(secondRec.Events, "ODC");
   EXPECT_EQ(spare.Headers[0].SamplesRecorded, 0u);
   EXPECT_TRUE(secondRec.OnGuiThread);
