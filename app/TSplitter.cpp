@@ -7,7 +7,8 @@
 
 #include "app/TPanel.h"
 
-TSplitter::TSplitter(TPanel* parent, bool live) : QWidget(parent), panel(parent), live(live) {}
+TSplitter::TSplitter(TPanel* parent, bool liveResize)
+    : QWidget(parent), panel(parent), live(liveResize) {}
 
 TSplitter::~TSplitter() = default;
 

@@ -19,8 +19,8 @@ constexpr int PaneMinimum = 30;  // pixels, the height either pane keeps
 
 }  // namespace
 
-WindowLayout::WindowLayout(QMainWindow& form, MainFormControls& controls)
-    : form(form), c(controls) {
+WindowLayout::WindowLayout(QMainWindow& window, MainFormControls& controls)
+    : form(window), c(controls) {
   // Never larger than the screen; the waterfall at most what the message
   // area's minimum and the splitter leave of the screen's width.
   const QSize screen = QGuiApplication::primaryScreen()->size();

@@ -169,8 +169,8 @@ class MainWindowTest : public QObject {
     QString ran;
     const std::pair<QAction*, QString> items[] = {
         {c->pmnuTransfer, "Transfer"}, {c->pmnuTransferF9, "F9"}, {c->Clear1, "Clear"}};
-    for (const auto& [action, name] : items) {
-      connect(action, &QAction::triggered, this, [&ran, name] { ran += name; });
+    for (const auto& entry : items) {
+      connect(entry.first, &QAction::triggered, this, [&ran, name = entry.second] { ran += name; });
     }
     QTest::keyClick(c->MemoSMS, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(ran, item);
