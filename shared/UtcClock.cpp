@@ -26,8 +26,8 @@ double TUtcClock::Read() {
   // its own, as a date and a time of day add up to a day count.
   const std::int64_t days = UtcSystemTime / MsPerDay;
   const std::int64_t timeOfDay = UtcSystemTime % MsPerDay;
-  UtcNow = static_cast<double>(days) +
-           static_cast<double>(timeOfDay) / static_cast<double>(MsPerDay);
+  UtcNow =
+      static_cast<double>(days) + static_cast<double>(timeOfDay) / static_cast<double>(MsPerDay);
   return UtcNow;
 }
 
