@@ -46,8 +46,8 @@ TCaptureRegistry& Captures() {
 
 }  // namespace
 
-TAlsaPcm::TAlsaPcm(TWaveDirection ADirection, TEvents AEvents, TPcmDriver ADriver)
-    : Direction(ADirection), Events(std::move(AEvents)), Driver(std::move(ADriver)) {}
+TAlsaPcm::TAlsaPcm(TWaveDirection direction, TEvents events, TPcmDriver driver)
+    : Direction(direction), Events(std::move(events)), Driver(std::move(driver)) {}
 
 TAlsaPcm::~TAlsaPcm() {
   if (!IsOpen()) return;

@@ -54,7 +54,7 @@ class TAlsaPcm {
     std::function<void(std::uint32_t)> Failed;
   };
 
-  TAlsaPcm(TWaveDirection ADirection, TEvents AEvents, TPcmDriver ADriver = {});
+  TAlsaPcm(TWaveDirection direction, TEvents events, TPcmDriver driver = {});
   ~TAlsaPcm();
   TAlsaPcm(const TAlsaPcm&) = delete;
   TAlsaPcm& operator=(const TAlsaPcm&) = delete;

@@ -38,7 +38,7 @@ class TAlsaStream final : public TPcmStream {
   void PollDone(std::span<pollfd> Fds) override;
 
  private:
-  TAlsaStream(snd_pcm_t* APcm, unsigned long ARing) : Pcm(APcm), Ring(ARing) {}
+  TAlsaStream(snd_pcm_t* pcm, unsigned long ring) : Pcm(pcm), Ring(ring) {}
 
   snd_pcm_t* const Pcm;
   const unsigned long Ring;  // frames

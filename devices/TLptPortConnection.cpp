@@ -16,8 +16,8 @@ std::uint8_t RegisterOf(std::uint8_t address) { return address & 0x07; }
 
 TLptPortConnection::TLptPortConnection() : TLptPortConnection(std::make_unique<TPpdevPorts>()) {}
 
-TLptPortConnection::TLptPortConnection(std::unique_ptr<TLptRegisterAccess> APorts)
-    : Ports(std::move(APorts)) {
+TLptPortConnection::TLptPortConnection(std::unique_ptr<TLptRegisterAccess> ports)
+    : Ports(std::move(ports)) {
   if (!IsOpen()) return;
   for (int port = 0; port < 3; ++port) {
     TSavedRegisters& saved = Saved[static_cast<std::size_t>(port)];

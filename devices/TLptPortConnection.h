@@ -33,7 +33,7 @@ class TLptPortConnection {
   // Reaches the ports through ppdev and probes LPT1 to LPT3.
   TLptPortConnection();
   // Reaches the ports through Ports and probes LPT1 to LPT3.
-  explicit TLptPortConnection(std::unique_ptr<TLptRegisterAccess> APorts);
+  explicit TLptPortConnection(std::unique_ptr<TLptRegisterAccess> ports);
   ~TLptPortConnection();
   TLptPortConnection(const TLptPortConnection&) = delete;
   TLptPortConnection& operator=(const TLptPortConnection&) = delete;

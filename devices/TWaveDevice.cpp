@@ -5,10 +5,10 @@
 
 #include <QMetaObject>
 
-TWaveDevice::TWaveDevice(TWaveDirection ADirection, QObject* Parent, TPcmDriver Driver)
+TWaveDevice::TWaveDevice(TWaveDirection direction, QObject* Parent, TPcmDriver Driver)
     : QObject(Parent),
       // The worker thread posts; the lambdas run on this object's thread.
-      Pcm(ADirection,
+      Pcm(direction,
           {[this](TWaveHeader* header) {
              QMetaObject::invokeMethod(
                  this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
@@ -18,7 +18,7 @@ TWaveDevice::TWaveDevice(TWaveDirection ADirection, QObject* Parent, TPcmDriver 
                  this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
            }},
           std::move(Driver)),
-      Direction(ADirection) {}
+      Direction(direction) {}
 
 TWaveDevice::~TWaveDevice() = default;
 

@@ -47,7 +47,7 @@ class TWaveDevice : public QObject {
   void Failed(std::uint32_t Code);
 
  protected:
-  TWaveDevice(TWaveDirection ADirection, QObject* Parent, TPcmDriver Driver);
+  TWaveDevice(TWaveDirection direction, QObject* Parent, TPcmDriver Driver);
 
   TAlsaPcm Pcm;
 
