@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/CloseOnShutdownSignals.h"
 #include "app/ModemWindows.h"
+#include "devices/TShutdownSignals.h"
 #include "dsp/FftTransform.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
@@ -24,6 +26,8 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   ModemWindows windows(shared);
+  const TShutdownSignals shutdownSignals;
+  CloseOnShutdownSignals(shutdownSignals, windows.MainModemForm());
   windows.MainModemForm().show();
   return QApplication::exec();
 }
