@@ -1,9 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/CloseOnShutdownSignals.h"
 #include "app/ModemWindows.h"
-#include "devices/TShutdownSignals.h"
 #include "dsp/FftTransform.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
@@ -26,8 +24,6 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   ModemWindows windows(shared);
-  const TShutdownSignals shutdownSignals;
-  CloseOnShutdownSignals(shutdownSignals, windows.MainModemForm());
   windows.MainModemForm().show();
   return QApplication::exec();
 }
