@@ -11,6 +11,14 @@
 
 #include "app/InstanceLock.h"
 #include "app/ModemWindows.h"
+#include "devices/TShutdownSignals.h"
+#include "devices/WaveDevices.h"
+#include "settings/TAtnSetupForm.h"
+#include "settings/TCntListForm.h"
+#include "settings/TFirstPassForm.h"
+#include "settings/TNextPassForm.h"
+#include "settings/TPresetForm.h"
+#include "settings/TSettingsForm.h"
 #include "shared/ModemSettings.h"
 #include "shared/SharedState.h"
 #include "widgets/HandlerGuard.h"
@@ -91,7 +99,21 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
     ShowErrorReport(e.what());
     return 1;
   }
+  // Opening every sound device to see whether it takes the modem's format
+  // can be slow: it runs while the windows are made.
+  ProbeWaveDevicesInBackground();
   ModemWindows windows(shared);
-  windows.MainModemForm().show();
+  TMainModemForm& form = windows.MainModemForm();
+  // The program ends when the main window closes, even with a dialog open.
+  const ModemDialogs& dialogs = windows.Dialogs();
+  for (QWidget* dialog : std::initializer_list<QWidget*>{
+           dialogs.SettingsForm, dialogs.PresetForm, dialogs.CntListForm, dialogs.AtnSetupForm,
+           dialogs.FirstPassForm, dialogs.NextPassForm})
+    dialog->setAttribute(Qt::WA_QuitOnClose, false);
+  // Ctrl+C, a system shut-down or a closed terminal close the window as the
+  // operator would: settings written, the transmitter released.
+  TShutdownSignals shutdown;
+  QObject::connect(&shutdown, &TShutdownSignals::Received, &form, [&form] { form.close(); });
+  form.show();
   return QApplication::exec();
 }

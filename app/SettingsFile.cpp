@@ -32,6 +32,7 @@
 #include "app/TSplitter.h"
 #include "app/Transmitter.h"
 #include "app/WindowLayout.h"
+#include "devices/EnumComPorts.h"
 #include "devices/TLptPortConnection.h"
 #include "devices/TMixerControl.h"
 #include "devices/TWaveIn.h"
@@ -228,7 +229,9 @@ void SettingsFile::ApplyPTTChoice() {
   std::string lost;
   if (ini.ValueExists(OwnSettingsSection, PTTControlNameKey)) {
     const std::string name = ini.ReadString(OwnSettingsSection, PTTControlNameKey, "");
-    chosen = ports->findText(FromCp1251(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    std::vector<std::string> items;
+    for (int i = 0; i < ports->count(); ++i) items.push_back(ToCp1251(ports->itemText(i)));
+    chosen = FindComPort(items, name);  // also under another name of the same device
     if (chosen < 0) lost = "The PTT port \"" + name + "\" chosen last time is not there any more.";
   } else if (ini.ValueExists(SettingsSection, "PTTControl") && chosen != off) {
     lost =

@@ -121,7 +121,8 @@ class ProgramStartTest : public QObject {
   }
 
   // The program itself, twice on one settings folder: the second ends at
-  // once while the first runs on; a killed first leaves no lock behind.
+  // once while the first runs on. A termination signal closes the first as
+  // the operator would, writing its settings; its lock goes with it.
   void twoProgramsOnOneFolder() {
     AlsaTestConfig alsa("programstart");
     WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
@@ -148,8 +149,11 @@ class ProgramStartTest : public QObject {
     QCOMPARE(first.state(), QProcess::Running);
     QVERIFY(!fs::exists(UserFolder / SettingsFileName));
 
-    first.kill();
-    QVERIFY(first.waitForFinished(30000));
+    first.terminate();
+    QVERIFY(first.waitForFinished(60000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(fs::exists(UserFolder / SettingsFileName));
     const TInstanceLock after(UserFolder);
     QVERIFY(after.State() == TInstanceLock::TState::Held);
   }
