@@ -39,62 +39,12 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/SettingsKeyTable.h"
 #include "widgets/Cp1251.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using KeyList = std::vector<std::pair<std::string, std::string>>;
-
-// The keys as a new file lists them, each with its default.
-KeyList DefaultKeys() {
-  KeyList keys = {
-      {"Autoanswer", "0"},  {"Left", "0"},
-      {"Top", "0"},         {"Width", "0"},
-      {"Height", "0"},      {"SMSHeight", "30"},
-      {"Group", "0"},       {"For", "0"},
-      {"CallSign", "0"},    {"WInDevice", "0"},
-      {"WOutDevice", "0"},  {"AutoSaveLog", "0"},
-      {"WtfRange", "1"},    {"AnswStr", "\x07\x03"},
-      {"Protcol", "0"},     {"PTTControl", "0"},
-      {"Waterfall", "0"},   {"RXPerception", "50"},
-      {"BaudRate", "3"},    {"CbRTS", "1"},
-      {"CbStr", "0"},       {"PTTDn", "PTTDOWN"},
-      {"PTTUp", "PTTUP"},   {"PTTTest", "TEST"},
-      {"ShowVector", "1"},  {"SpectrWidth", "204"},
-      {"ASCII", "1"},       {"HEX", "0"},
-      {"UseTimeSync", "0"}, {"VOX", "0"},
-      {"Volume", "0"},      {"T1", "\" Hellow!\""},
-      {"T2", "\" 2\""},     {"T3", "\" 3\""},
-      {"T4", "\" 4\""},     {"T5", "\" 5\""},
-      {"T6", "\" 6\""},     {"T7", "\" 7\""},
-      {"T8", "\" 8\""},     {"T9", "\" 73!\""},
-  };
-  for (int i = 1; i <= 9; ++i) keys.push_back({"A" + std::to_string(i), ""});
-  const KeyList tail = {{"AtnNum", "1"},
-                        {"AllCall", "0"},
-                        {"BeaconDelay", "15"},
-                        {"SimulationStability", "0"},
-                        {"DisableAllCall", "0"},
-                        {"Sharpen", "1"},
-                        {"AWS", "1"},
-                        {"DefWord", "1"},
-                        {"RX", "0"}};
-  keys.insert(keys.end(), tail.begin(), tail.end());
-  return keys;
-}
-
-void Set(KeyList& keys, const std::string& key, const std::string& value) {
-  for (auto& entry : keys)
-    if (entry.first == key) entry.second = value;
-}
-
-std::string SectionText(const KeyList& keys) {
-  std::string text = "[Quorvantel]\r\n";
-  for (const auto& [key, value] : keys) text += key + "=" + value + "\r\n";
-  return text;
-}
 
 // Parallel ports in memory: the data and control registers of a present
 // port keep what is written; an absent port refuses every access.
@@ -198,19 +148,19 @@ class SettingsFileTest : public QObject {
 
     const std::string firstPort = ToCp1251(settings->CbPTTControl->itemText(0));
     QVERIFY(form->close());
-    KeyList expected = DefaultKeys();
-    Set(expected, "Width", std::to_string(form->width()));
-    Set(expected, "Height", std::to_string(form->height()));
-    Set(expected, "Volume", std::to_string(c->Editing.tbMain->value()));
+    SettingsKeyList expected = DefaultSettingsKeys();
+    SetKey(expected, "Width", std::to_string(form->width()));
+    SetKey(expected, "Height", std::to_string(form->height()));
+    SetKey(expected, "Volume", std::to_string(c->Editing.tbMain->value()));
     QCOMPARE(folder->ReadSettings(),
-             SectionText(expected) + "[Orme]\r\nPTTControlName=" + firstPort + "\r\n");
+             SettingsSectionText(expected) + "[Orme]\r\nPTTControlName=" + firstPort + "\r\n");
   }
 
   // Every key away from its default, and what another version or the
   // operator put in the file, comes back unchanged from a start and a close.
   void everyKeyRoundTrips() {
     const int serialPorts = SerialPortItems();
-    KeyList keys = {
+    SettingsKeyList keys = {
         {"Autoanswer", "1"},   {"Left", "30"},
         {"Top", "40"},         {"Width", "760"},
         {"Height", "330"},     {"SMSHeight", "50"},
@@ -234,18 +184,18 @@ class SettingsFileTest : public QObject {
     for (int i = 1; i <= 9; ++i)
       keys.push_back(
           {"A" + std::to_string(i), i == 3 ? "QSL \xE4\xE0" : "Answer " + std::to_string(i)});
-    const KeyList tail = {{"AtnNum", "3"},
-                          {"AllCall", "1"},
-                          {"BeaconDelay", "60"},
-                          {"SimulationStability", "1"},
-                          {"DisableAllCall", "1"},
-                          {"Sharpen", "0"},
-                          {"AWS", "0"},
-                          {"DefWord", "0"},
-                          {"RX", "1"},
-                          {"Unknown", "kept"}};
+    const SettingsKeyList tail = {{"AtnNum", "3"},
+                                  {"AllCall", "1"},
+                                  {"BeaconDelay", "60"},
+                                  {"SimulationStability", "1"},
+                                  {"DisableAllCall", "1"},
+                                  {"Sharpen", "0"},
+                                  {"AWS", "0"},
+                                  {"DefWord", "0"},
+                                  {"RX", "1"},
+                                  {"Unknown", "kept"}};
     keys.insert(keys.end(), tail.begin(), tail.end());
-    const std::string text = "; the operator's note\r\n" + SectionText(keys) +
+    const std::string text = "; the operator's note\r\n" + SettingsSectionText(keys) +
                              "\r\n[Orme]\r\nPTTControlName=OFF\r\n[Other]\r\nKey=value\r\n";
     Start(text, {false, true, false});
 

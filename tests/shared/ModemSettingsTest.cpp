@@ -1,6 +1,7 @@
 #include "shared/ModemSettings.h"
 
 #include "shared/ModemConst.h"
+#include "tests/support/SettingsKeyTable.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,77 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The keys of the file with the value each takes when it is absent, as
-// the file lists them: "Autoanswer" first (written at every close attempt),
-// then the others in their order. Volume has no default of its own; the
-// record's 0 stands in.
-const std::vector<std::pair<std::string, std::string>> DefaultKeys = {
-    {"Autoanswer", "0"},
-    {"Left", "0"},
-    {"Top", "0"},
-    {"Width", "0"},
-    {"Height", "0"},
-    {"SMSHeight", "30"},
-    {"Group", "0"},
-    {"For", "0"},
-    {"CallSign", "0"},
-    {"WInDevice", "0"},
-    {"WOutDevice", "0"},
-    {"AutoSaveLog", "0"},
-    {"WtfRange", "1"},
-    {"AnswStr", "\x07\x03"},
-    {"Protcol", "0"},
-    {"PTTControl", "0"},
-    {"Waterfall", "0"},
-    {"RXPerception", "50"},
-    {"BaudRate", "3"},
-    {"CbRTS", "1"},
-    {"CbStr", "0"},
-    {"PTTDn", "PTTDOWN"},
-    {"PTTUp", "PTTUP"},
-    {"PTTTest", "TEST"},
-    {"ShowVector", "1"},
-    {"SpectrWidth", "204"},
-    {"ASCII", "1"},
-    {"HEX", "0"},
-    {"UseTimeSync", "0"},
-    {"VOX", "0"},
-    {"Volume", "0"},
-    {"T1", "\" Hellow!\""},
-    {"T2", "\" 2\""},
-    {"T3", "\" 3\""},
-    {"T4", "\" 4\""},
-    {"T5", "\" 5\""},
-    {"T6", "\" 6\""},
-    {"T7", "\" 7\""},
-    {"T8", "\" 8\""},
-    {"T9", "\" 73!\""},
-    {"A1", ""},
-    {"A2", ""},
-    {"A3", ""},
-    {"A4", ""},
-    {"A5", ""},
-    {"A6", ""},
-    {"A7", ""},
-    {"A8", ""},
-    {"A9", ""},
-    {"AtnNum", "1"},
-    {"AllCall", "0"},
-    {"BeaconDelay", "15"},
-    {"SimulationStability", "0"},
-    {"DisableAllCall", "0"},
-    {"Sharpen", "1"},
-    {"AWS", "1"},
-    {"DefWord", "1"},
-    {"RX", "0"},
-};
-
-std::string SectionText(const std::vector<std::pair<std::string, std::string>>& keys) {
-  std::string text = "[Quorvantel]\r\n";
-  for (const auto& [key, value] : keys) text += key + "=" + value + "\r\n";
-  return text;
-}
 
 void WriteAll(TIniFile& ini, const TModemSettings& s, bool withBounds = true) {
   WriteAutoanswer(ini, s.Autoanswer);
@@ -115,15 +45,15 @@ class ModemSettingsTest : public ::testing::Test {
 };
 
 TEST_F(ModemSettingsTest, ANewFileListsEveryKeyWithItsDefaultInOrder) {
-  ASSERT_EQ(DefaultKeys.size(), 58u);
+  ASSERT_EQ(DefaultSettingsKeys().size(), 58u);
   TIniFile ini;
   ini.Open(File);
   WriteAll(ini, ReadModemSettings(ini));
-  EXPECT_EQ(ini.Text(), SectionText(DefaultKeys));
+  EXPECT_EQ(ini.Text(), SettingsSectionText(DefaultSettingsKeys()));
 }
 
 TEST_F(ModemSettingsTest, EveryKeyRoundTrips) {
-  std::vector<std::pair<std::string, std::string>> keys = {
+  SettingsKeyList keys = {
       {"Autoanswer", "1"},   {"Left", "-20"},
       {"Top", "35"},         {"Width", "900"},
       {"Height", "400"},     {"SMSHeight", "77"},
@@ -145,7 +75,7 @@ TEST_F(ModemSettingsTest, EveryKeyRoundTrips) {
     keys.push_back({"T" + std::to_string(i), "Preset " + std::to_string(i)});
   for (int i = 1; i <= 9; ++i)
     keys.push_back({"A" + std::to_string(i), "Answer " + std::to_string(i)});
-  const std::vector<std::pair<std::string, std::string>> tail = {
+  const SettingsKeyList tail = {
       {"AtnNum", "9"},
       {"AllCall", "1"},
       {"BeaconDelay", "3600"},
@@ -159,14 +89,14 @@ TEST_F(ModemSettingsTest, EveryKeyRoundTrips) {
   keys.insert(keys.end(), tail.begin(), tail.end());
   ASSERT_EQ(keys.size(), 58u);
 
-  TIniFile ini = Opened(SectionText(keys));
+  TIniFile ini = Opened(SettingsSectionText(keys));
   const TModemSettings s = ReadModemSettings(ini);
   EXPECT_EQ(s.PTTTest, " x ");
   EXPECT_EQ(s.Protcol, ProtocolMorse);
   TIniFile fresh;
   fresh.Open(Folder / "fresh.ini");
   WriteAll(fresh, s);
-  EXPECT_EQ(fresh.Text(), SectionText(keys));
+  EXPECT_EQ(fresh.Text(), SettingsSectionText(keys));
   WriteAll(ini, s);
   EXPECT_FALSE(ini.Modified());
 }
