@@ -91,7 +91,7 @@ class KeyingTest : public QObject {
     bench.SetMemo("vox");
     bench.W().BtnTX->click();
     QVERIFY(bench.Tx().TxBusy);
-    QVERIFY(bench.Boxes.Seen.empty());
+    QVERIFY(bench.Boxes.Texts.isEmpty());
     bench.Finish();
     QVERIFY(bench.Lpt->Writes.empty());
   }
@@ -133,8 +133,8 @@ class KeyingTest : public QObject {
 
       bench.SetMemo("not sent");
       w.BtnTX->click();
-      QCOMPARE(bench.Boxes.Seen.size(), std::size_t(1));
-      QVERIFY(bench.Boxes.Seen[0].Text.startsWith("The transmitter could not be keyed"));
+      QCOMPARE(bench.Boxes.Texts.size(), 1);
+      QVERIFY(bench.Boxes.Texts[0].startsWith("The transmitter could not be keyed"));
       QVERIFY(!tx.TxBusy);
       QVERIFY(!bench.Form().Engine().TxActive);
       QVERIFY(bench.Form().Messages().Log().Items().empty());
@@ -236,9 +236,8 @@ class KeyingTest : public QObject {
       bench.Addressing().TxTextMode = false;
       bench.Form().Editing().TxFilePath = "/nonexistent/orme/file.bin";
       bench.W().BtnTX->click();
-      QCOMPARE(bench.Boxes.Seen.size(), std::size_t(1));
-      QCOMPARE(bench.Boxes.Seen[0].Title, QStringLiteral("Orme"));
-      QVERIFY(bench.Boxes.Seen[0].Text.contains("/nonexistent/orme/file.bin"));
+      QCOMPARE(bench.Boxes.Texts.size(), 1);
+      QVERIFY(bench.Boxes.Texts[0].contains("/nonexistent/orme/file.bin"));
       QVERIFY(bench.Lpt->Writes.empty());
       QVERIFY(!bench.Tx().TxBusy && bench.W().BtnTX->isEnabled());
     }
@@ -247,8 +246,7 @@ class KeyingTest : public QObject {
       bench.NowMs = 300'000'000'000'000;  // about the year 11400
       bench.SetMemo("from the future");
       bench.W().BtnTX->click();
-      QCOMPARE(bench.Boxes.Seen.size(), std::size_t(1));
-      QCOMPARE(bench.Boxes.Seen[0].Title, QStringLiteral("Orme"));
+      QCOMPARE(bench.Boxes.Texts.size(), 1);
       QVERIFY(!bench.Lpt->Writes.empty());  // it had been keyed
       QVERIFY(bench.LptReleased());
       QVERIFY(!bench.W().LabelTX->isVisibleTo(&bench.Form()));

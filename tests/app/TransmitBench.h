@@ -5,7 +5,7 @@
 // group and an addressee with their key words, the transmitter keyed
 // through LPT1 in memory and sound on ALSA's "null" device. What it sends
 // can be decoded as the addressee would (Receiver, Decode), and modal boxes
-// are closed and remembered as they come (Boxes).
+// are answered and remembered as they come (Boxes).
 
 #include <QtTest>
 
@@ -36,30 +36,9 @@
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/MemoryLptPort.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/SettingsFolder.h"
 #include "widgets/Cp1251.h"
-
-// Closes every modal box shown while it lives, remembering caption and text.
-class BoxCloser : public QObject {
- public:
-  struct Box {
-    QString Title, Text;
-  };
-
-  BoxCloser() {
-    connect(&Timer, &QTimer::timeout, this, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      Seen.push_back({box->windowTitle(), box->text()});
-      box->done(QMessageBox::Ok);
-    });
-    Timer.start(10);
-  }
-
-  std::vector<Box> Seen;
-
- private:
-  QTimer Timer;
-};
 
 namespace transmit_bench {
 
@@ -91,6 +70,7 @@ inline std::string SymbolsOf(const ByteArray& Keying, std::uint8_t Protocol) {
 class TransmitBench {
  public:
   TransmitBench() {
+    Shared.StartDir = Folder.Path;
     Shared.Clock.SetSource([this] { return NowMs; });
     Shared.NetworkKeys = {"network key word one, 32 chars!!", "network key word two, 32 chars!!",
                           "default password 24 ch.."};
@@ -165,10 +145,11 @@ class TransmitBench {
   }
 
   AlsaTestConfig Alsa{"transmit"};
+  SettingsFolder Folder{"transmit"};
   std::int64_t NowMs = StartMs;
   std::shared_ptr<MemoryLptRegisters> Lpt = std::make_shared<MemoryLptRegisters>();
   TSharedState Shared;
-  BoxCloser Boxes;
+  ModalBoxes Boxes;
 
  private:
   std::vector<std::string> ReceiverGroupWords{NoWord, GroupWord};

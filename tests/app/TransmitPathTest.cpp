@@ -137,7 +137,7 @@ class TransmitPathTest : public QObject {
       QVERIFY(bench.LptKeyed());
       bench.Finish();
       QVERIFY(bench.LptReleased());
-      QVERIFY(bench.Boxes.Seen.empty());
+      QVERIFY(bench.Boxes.Texts.isEmpty());
     }
     std::filesystem::remove_all(dir);
   }
@@ -246,8 +246,8 @@ class TransmitPathTest : public QObject {
       } else {
         w.BtnTX->click();
       }
-      QCOMPARE(bench.Boxes.Seen.size(), std::size_t(1));
-      QCOMPARE(bench.Boxes.Seen[0].Text, QStringLiteral("Message Too Much."));
+      QCOMPARE(bench.Boxes.Texts.size(), 1);
+      QCOMPARE(bench.Boxes.Texts[0], QStringLiteral("Message Too Much."));
       QVERIFY2(!bench.Tx().TxBusy, c.what);
       QVERIFY(bench.Lpt->Writes.empty());
       QVERIFY(bench.Form().Messages().Log().Items().empty());
@@ -267,7 +267,7 @@ class TransmitPathTest : public QObject {
     bench.Addressing().Protocol = ProtocolMorse;
     bench.SetMemo(std::string(49, '0'));  // 2,817,500 samples
     bench.W().BtnTX->click();
-    QVERIFY(bench.Boxes.Seen.empty());
+    QVERIFY(bench.Boxes.Texts.isEmpty());
     ByteArray expected;
     BuildMorseStream(std::string(49, '0'), expected);
     QVERIFY(bench.Tx().TxKeying == expected);
