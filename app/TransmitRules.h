@@ -36,10 +36,11 @@ std::int32_t BeaconIntervalMs(std::size_t StreamLength, std::int32_t BeaconDelay
 
 // The largest file the transmit path reads, in bytes. A frame carries at
 // most 8948 payload bytes (the stream limit over the shortest run of two
-// hexadecimal symbols); a file larger than this would have to compress
-// nearly 2000 to 1 to fit, and reading and compressing it whole would hold
-// the window for seconds and the memory of several copies of it.
-inline constexpr std::uintmax_t MaxTxFileBytes = 16 * 1024 * 1024;
+// hexadecimal symbols), so a larger file fits only when it compresses more
+// than 450 to 1, as long runs of one byte do and real files do not; reading
+// and compressing it whole would hold the window for half a second and
+// more per 4 MiB, and the memory of several copies of it.
+inline constexpr std::uintmax_t MaxTxFileBytes = 4 * 1024 * 1024;
 
 // The whole file at Path, byte for byte. Throws std::runtime_error with a
 // text for the operator when it is larger than MaxTxFileBytes (before
