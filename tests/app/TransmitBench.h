@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -69,7 +71,9 @@ inline std::string SymbolsOf(const ByteArray& Keying, std::uint8_t Protocol) {
 
 class TransmitBench {
  public:
-  TransmitBench() {
+  // DefaultPcm: the ALSA definition of the sound device (device 0).
+  explicit TransmitBench(const std::string& DefaultPcm = "type null")
+      : Alsa("transmit", DefaultPcm) {
     Shared.StartDir = Folder.Path;
     Shared.Clock.SetSource([this] { return NowMs; });
     Shared.NetworkKeys = {"network key word one, 32 chars!!", "network key word two, 32 chars!!",
@@ -144,7 +148,7 @@ class TransmitBench {
     QTRY_VERIFY_WITH_TIMEOUT(!Tx().TxBusy, 10000);
   }
 
-  AlsaTestConfig Alsa{"transmit"};
+  AlsaTestConfig Alsa;
   SettingsFolder Folder{"transmit"};
   std::int64_t NowMs = StartMs;
   std::shared_ptr<MemoryLptRegisters> Lpt = std::make_shared<MemoryLptRegisters>();
