@@ -89,7 +89,6 @@ Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets) : Form(
   connect(w.BeaconTimer, &QTimer::timeout, this, Guard(this, &Transmitter::BeaconTimerTimer));
   w.btnPTT->installEventFilter(this);
   LeadWatchdog.setSingleShot(true);
-  LeadWatchdog.setInterval(LeadLimitMs);
   connect(&LeadWatchdog, &QTimer::timeout, this, [this] { Guarded([this] { SetPTT(false); }); });
 }
 
@@ -341,7 +340,7 @@ bool Transmitter::KeyForClick() {
 void Transmitter::WaitLead() {
   QElapsedTimer lead;
   lead.start();
-  LeadWatchdog.start();
+  LeadWatchdog.start(LeadLimitMs);
   while (!lead.hasExpired(LeadMs) && !Cancelled) {
     QCoreApplication::processEvents();
     QThread::msleep(1);

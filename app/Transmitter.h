@@ -16,8 +16,8 @@
 //
 // The parallel port object LptPort is created and probed at the window's
 // first show by the settings-file room (SettingsFile::FormShow), which sets
-// LptPresent and LptPortId; it is used only here and goes with this room,
-// after the transmitter has been released.
+// LptPresent and LptPortId, and freed by it when the window closes, after
+// the transmitter has been released; it is used only here.
 
 #include <QColor>
 #include <QObject>
@@ -70,9 +70,10 @@ class Transmitter : public QObject {
   const std::string& KeyingFault() const { return Fault; }
 
   static constexpr int LeadMs = 250;  // PTT keyed before the output opens
-  // A lead that lasts this long (the event loop held by a box opened by
-  // another handler) gives up: the transmitter is released, nothing sent.
-  static constexpr int LeadLimitMs = 5000;
+  // A lead that lasts this long (ms; the event loop held by a box that
+  // another handler opened meanwhile) gives up: the transmitter is
+  // released and nothing is sent.
+  int LeadLimitMs = 5000;
 
   bool TxBusy = false;              // a transmit click is under way
   TProtocol TxMessage;              // the record of the message being sent

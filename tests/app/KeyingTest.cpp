@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <filesystem>
@@ -223,6 +224,34 @@ class KeyingTest : public QObject {
     QVERIFY(bench.LptReleased());
     QVERIFY(bench.Form().Messages().Log().Items().empty());
     QVERIFY(!bench.Form().Engine().TxActive);
+  }
+
+  // A box that another handler opens during the lead holds the event loop:
+  // the transmitter is released once the lead has lasted its limit, not
+  // when the box is closed, and nothing is sent.
+  void aLeadHeldUpIsBounded() {
+    TransmitBench bench;
+    bench.Tx().LeadLimitMs = 300;
+    bench.SetMemo("held up");
+    bool opened = false, releasedInTheBox = false;
+    QTimer keyed;
+    QObject::connect(&keyed, &QTimer::timeout, [&] {
+      if (opened || !bench.LptKeyed()) return;
+      opened = true;
+      QDialog box(&bench.Form());
+      QTimer::singleShot(1500, &box, [&] {
+        releasedInTheBox = bench.LptReleased();
+        box.accept();
+      });
+      box.exec();
+    });
+    keyed.start(5);
+    bench.Tx().BtnTXClick();
+    QVERIFY(releasedInTheBox);
+    QVERIFY(!bench.Tx().TxBusy);
+    QVERIFY(bench.Form().Messages().Log().Items().empty());
+    QVERIFY(!bench.Form().Engine().TxActive);
+    QVERIFY(bench.W().BtnTX->isEnabled());
   }
 
   // An exception while the record is filled ends the click before
