@@ -29,7 +29,7 @@ class TransmitPathTest : public QObject {
 
  private slots:
   // Every message source, with the KeyMode its addressing gives, on the
-  // three frame protocols: the record as the Parts fill it, and the
+  // three frame protocols: the record as the transmit path fills it, and the
   // addressee decoding every field of it.
   void everySourceReachesTheAddressee() {
     const std::filesystem::path dir =
