@@ -36,7 +36,8 @@ class TransmitPathTest : public QObject {
         std::filesystem::temp_directory_path() /
         ("orme-tx-" + std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::create_directories(dir);
-    const std::string fileBytes("PK\x03\x04\0\0 binary \xff\xfe\r\n\x80 end", 26);
+    static const char rawFile[] = "PK\x03\x04\0\0 binary \xff\xfe\r\n\x80 end";
+    const std::string fileBytes(rawFile, sizeof rawFile - 1);
     std::ofstream(dir / "report.zip", std::ios::binary) << fileBytes;
 
     enum Source { Memo, File, TimeRequest, AnswerText, AnswerTime, AnswerNoSync };
