@@ -69,6 +69,23 @@ inline std::string SymbolsOf(const ByteArray& Keying, std::uint8_t Protocol) {
   return symbols;
 }
 
+// Rx is the accepted frame of Sent, every field intact. QCOMPARE returns
+// from the calling function on a mismatch: call it as the last check of a
+// case, or follow it with if (QTest::currentTestFailed()) return.
+inline void CompareFrame(const TRxFrame& Rx, const TProtocol& Sent) {
+  QVERIFY(Rx.Status == TRxFrameStatus::Accepted);
+  QCOMPARE(Rx.Kind(), Sent.Header[0]);
+  QCOMPARE(Rx.Digit(), char('0' + Sent.KeyMode));
+  QCOMPARE(Rx.RxTime, Sent.Time);
+  QCOMPARE(Rx.RxRand1, Sent.Rand1);
+  QCOMPARE(Rx.RxRand2, Sent.Rand2);
+  QCOMPARE(Rx.RxFrom, Sent.From);
+  QCOMPARE(Rx.RxGroup, Sent.Group);
+  QCOMPARE(Rx.RxFor, Sent.For);
+  QCOMPARE(Rx.RxFileName, Sent.FileName);
+  QCOMPARE(Rx.RxBody, Sent.Body);
+}
+
 class TransmitBench {
  public:
   // DefaultPcm: the ALSA definition of the sound device (device 0).

@@ -119,18 +119,8 @@ class TransmitPathTest : public QObject {
       QCOMPARE(m.Body, body);
       for (const std::string* field : {&m.Rand1, &m.Rand2}) QVERIFY(std::stoi(*field) <= 98);
 
-      const TRxFrame rx = bench.Decode(c.protocol);
-      QVERIFY2(rx.Status == TRxFrameStatus::Accepted, c.what);
-      QCOMPARE(rx.Kind(), c.header[0]);
-      QCOMPARE(rx.Digit(), char('0' + c.keyMode));
-      QCOMPARE(rx.RxTime, m.Time);
-      QCOMPARE(rx.RxRand1, m.Rand1);
-      QCOMPARE(rx.RxRand2, m.Rand2);
-      QCOMPARE(rx.RxFrom, m.From);
-      QCOMPARE(rx.RxGroup, m.Group);
-      QCOMPARE(rx.RxFor, m.For);
-      QCOMPARE(rx.RxFileName, m.FileName);
-      QCOMPARE(rx.RxBody, m.Body);
+      CompareFrame(bench.Decode(c.protocol), m);
+      if (QTest::currentTestFailed()) QFAIL(c.what);
 
       // The answered frame is forgotten once the answer is on its way.
       QVERIFY(!decoder.AutoAnswerPending);
