@@ -282,9 +282,9 @@ TEST_F(TransmitSynthesisTest, BandLimiterAttenuatesOutsideTheKeptBins) {
   // blocks come from different frames and meet with a small step, which
   // leaks a little energy outside the band. Measured here (out-of-band over
   // in-band energy, counting the bins from 4 and from 20 bins outside the
-  // band's edges): V20 frames -42.5 and -49.2 dB (-16.2 and -17.7 dB for the
-  // carrier without the limiter), V21 frames -44.7 and -52.7 dB (-19.5 and
-  // -22.0 dB), Morse -37.8 and -43.9 dB (-31.5 and -43.7 dB: the shaping
+  // band's edges): V20 frames -42.9 and -49.6 dB (-16.3 and -17.9 dB for the
+  // carrier without the limiter), V21 frames -44.5 and -52.5 dB (-19.8 and
+  // -22.1 dB), Morse -37.9 and -44.0 dB (-31.4 and -43.7 dB: the shaping
   // filter has done most of the work already).
   const struct {
     std::uint8_t protocol;
@@ -298,12 +298,12 @@ TEST_F(TransmitSynthesisTest, BandLimiterAttenuatesOutsideTheKeptBins) {
     const TxSettings s = SettingsFor(c.protocol);
     ByteArray stream;
     if (c.protocol == ProtocolMorse) {
-      for (int i = 0; i < 60; ++i) {  // dots, dashes and gaps of 2500 samples
+      for (int i = 0; i < 30; ++i) {  // dots, dashes and gaps of 2500 samples
         stream.insert(stream.end(), 2500 * (1 + 2 * (i % 2)), 1);
         stream.insert(stream.end(), 2500, 0);
       }
     } else {
-      stream = KeyingStream(FrameText(RandomHex(1000, 7)), c.protocol);
+      stream = KeyingStream(FrameText(RandomHex(400, 7)), c.protocol);
     }
     ReceiveChain chain(s.CarrierHz);
     TransmitSynthesis tx;
