@@ -8,19 +8,20 @@
 #include "app/MainFormControls.h"
 #include "app/TPaintBox.h"
 
-ModemDisplays::ModemDisplays(MainFormControls& controls) : c(controls) {
-  c.N012000Hz->setChecked(true);
-  c.RulerPaintBox->OnPaint = [this](QPainter& p) { RulerPaintBoxPaint(p); };
-  QObject::connect(c.N04800Hz, &QAction::triggered, [this] { N04800HzClick(); });
-  QObject::connect(c.N012000Hz, &QAction::triggered, [this] { N012000HzClick(); });
-  QObject::connect(c.N024000Hz, &QAction::triggered, [this] { N024000HzClick(); });
+ModemDisplays::ModemDisplays(TMainModemForm& form, DisplayWidgets& widgets)
+    : Form(form), w(widgets) {
+  w.N012000Hz->setChecked(true);
+  connect(w.RulerPaintBox, &TPaintBox::Paint, this, &ModemDisplays::RulerPaintBoxPaint);
+  connect(w.N04800Hz, &QAction::triggered, this, &ModemDisplays::N04800HzClick);
+  connect(w.N012000Hz, &QAction::triggered, this, &ModemDisplays::N012000HzClick);
+  connect(w.N024000Hz, &QAction::triggered, this, &ModemDisplays::N024000HzClick);
 }
 
 void ModemDisplays::SetSpan(int range) {
   WtfRange = range;
-  QAction* items[] = {c.N04800Hz, c.N012000Hz, c.N024000Hz};
+  QAction* items[] = {w.N04800Hz, w.N012000Hz, w.N024000Hz};
   items[range]->setChecked(true);
-  c.RulerPaintBox->update();
+  w.RulerPaintBox->update();
 }
 
 void ModemDisplays::N04800HzClick() { SetSpan(0); }
@@ -28,7 +29,7 @@ void ModemDisplays::N012000HzClick() { SetSpan(1); }
 void ModemDisplays::N024000HzClick() { SetSpan(2); }
 
 void ModemDisplays::RulerPaintBoxPaint(QPainter& p) {
-  const TPaintBox& ruler = *c.RulerPaintBox;
+  const TPaintBox& ruler = *w.RulerPaintBox;
   if (ruler.width() <= 2) return;
   p.setFont(ruler.font());
   p.setPen(ruler.palette().color(QPalette::WindowText));
@@ -38,3 +39,11 @@ void ModemDisplays::RulerPaintBoxPaint(QPainter& p) {
                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(mark.Text));
   }
 }
+
+void ModemDisplays::InputOpened() {}
+
+void ModemDisplays::InputSamples(std::span<const std::int16_t>, bool) {}
+
+void ModemDisplays::VectorPaintBoxPaint() {}
+
+void ModemDisplays::BufferDone() {}

@@ -9,6 +9,7 @@
 #include "coding/MsgAlphabets.h"
 #include "coding/MsgBinary.h"
 #include "coding/MsgCodeLengths.h"
+#include "shared/Assert.h"
 
 using namespace MsgAlphabets;
 
@@ -476,6 +477,7 @@ void Deflater::ClearBlock() {
 }  // namespace
 
 int DeflatePayload(const std::uint8_t* Source, int SourceLength, std::uint8_t* Payload, int Mode) {
+  ORME_ASSERT(Mode >= 1 && Mode <= 4 && SourceLength >= 0);
   auto deflater = std::make_unique<Deflater>(Source, SourceLength, Payload, Mode);
   try {
     return deflater->Run();

@@ -66,8 +66,8 @@ std::uint32_t MMResultFromAlsa(int Error) {
   }
 }
 
-TAlsaPcm::TAlsaPcm(TWaveDirection Direction, TEvents Events)
-    : Direction(Direction), Events(std::move(Events)) {}
+TAlsaPcm::TAlsaPcm(TWaveDirection direction, TEvents events)
+    : Direction(direction), Events(std::move(events)) {}
 
 TAlsaPcm::~TAlsaPcm() {
   if (!IsOpen()) return;

@@ -16,8 +16,8 @@ std::uint8_t RegisterOf(std::uint8_t address) { return address & 0x07; }
 
 TLptPortConnection::TLptPortConnection() : TLptPortConnection(std::make_unique<TPpdevPorts>()) {}
 
-TLptPortConnection::TLptPortConnection(std::unique_ptr<TLptRegisterAccess> Ports)
-    : Ports(std::move(Ports)) {
+TLptPortConnection::TLptPortConnection(std::unique_ptr<TLptRegisterAccess> ports)
+    : Ports(std::move(ports)) {
   if (!IsOpen()) return;
   PortPresent = {DetectPort(LptPort1), DetectPort(LptPort2), DetectPort(LptPort3)};
 }

@@ -5,10 +5,10 @@
 
 #include <QMetaObject>
 
-TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent)
+TWaveDevice::TWaveDevice(TWaveDirection direction, QObject* Parent)
     : QObject(Parent),
       // The worker thread posts; the lambdas run on this object's thread.
-      Pcm(Direction, {[this](TWaveHeader* header) {
+      Pcm(direction, {[this](TWaveHeader* header) {
                         QMetaObject::invokeMethod(
                             this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
                       },
@@ -16,7 +16,7 @@ TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent)
                         QMetaObject::invokeMethod(
                             this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
                       }}),
-      Direction(Direction) {}
+      Direction(direction) {}
 
 TWaveDevice::~TWaveDevice() = default;
 

@@ -3,8 +3,9 @@
 // The key words that every station of one network shares, and the contact
 // list's default password. They come with the installation in a small text
 // file beside the program ("orme-network.ini"), never from the code, so that
-// each network sets its own. Read once at start by the main window; the frame
-// builder and decoder receive them through their parameter objects.
+// each network sets its own. Read once at program start into the shared
+// state; the frame builder and decoder receive them through their parameter
+// objects.
 //
 // File format: one "Name=Value" per line, the value taken byte for byte up to
 // the end of the line (Windows-1251 beyond ASCII; no trimming, so blanks

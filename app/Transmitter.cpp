@@ -1,0 +1,20 @@
+#include "app/Transmitter.h"
+
+#include "app/MainFormControls.h"
+#include "app/TMainModemForm.h"
+#include "devices/TLptPortConnection.h"
+
+Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets) : Form(form), w(widgets) {}
+
+Transmitter::~Transmitter() = default;
+
+void Transmitter::BtnTXClick() {}
+void Transmitter::BeaconTimerTimer() {}
+void Transmitter::BtnBeaconClick() {}
+void Transmitter::BtnTestToneClick() {}
+void Transmitter::OutputClosed() {}
+void Transmitter::SetPTT(bool) {}
+bool Transmitter::LptCtl0Clear() { return false; }
+bool Transmitter::LptCtl2Set() { return false; }
+bool Transmitter::LptData1Set() { return false; }
+bool Transmitter::LptData5Set() { return false; }

@@ -1,0 +1,263 @@
+#include "shared/TIniFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The name of a "[Name]" line, or false for any other line.
+bool SectionName(std::string_view line, std::string_view& name) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return false;
+  const std::size_t close = line.find(']');
+  name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+  return true;
+}
+
+// The key and the raw value of a "Key=Value" line, or false.
+bool KeyAndValue(std::string_view line, std::string_view& key, std::string_view& value) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  key = Trim(line.substr(0, equals));
+  value = Trim(line.substr(equals + 1));
+  return !key.empty();
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+bool NeedsQuotes(std::string_view value) {
+  if (value.empty()) return false;
+  return IsBlank(value.front()) || IsBlank(value.back()) ||
+         (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front());
+}
+
+bool ParseInteger(std::string_view text, std::int32_t& result) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (!text.empty() && text.front() == '$') {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return false;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (negative) value = -value;
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max())
+    return false;
+  result = static_cast<std::int32_t>(value);
+  return true;
+}
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
+// Writes all of text to descriptor fd; false with errno set on failure.
+bool WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Reads the whole file at path into text; 0 or the system's error number.
+int ReadWholeFile(const std::filesystem::path& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char block[65536];
+  int error = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n > 0) {
+      text.append(block, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+void TIniFile::Open(const std::filesystem::path& File) {
+  Path = File;
+  Lines.clear();
+  Dirty = false;
+  ReadFailure.clear();
+  std::string text;
+  const int error = ReadWholeFile(File, text);
+  if (error == ENOENT) return;
+  if (error != 0) {
+    ReadFailure = "Cannot read the settings file \"" + File.string() + "\": " + SystemReason(error);
+    return;
+  }
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      Lines.push_back(text.substr(start));
+      break;
+    }
+    Lines.push_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
+TIniFile::TPlace TIniFile::Find(std::string_view Section, std::string_view Key) const {
+  TPlace place{Lines.size(), Lines.size(), Lines.size()};
+  std::size_t i = 0;
+  std::string_view name;
+  for (; i < Lines.size(); ++i) {
+    if (SectionName(Lines[i], name) && SameName(name, Section)) break;
+  }
+  if (i == Lines.size()) return place;
+  place.SectionLine = i;
+  place.EndLine = i + 1;
+  for (++i; i < Lines.size() && !SectionName(Lines[i], name); ++i) {
+    std::string_view key, value;
+    if (!Trim(Lines[i]).empty()) place.EndLine = i + 1;
+    if (place.KeyLine == Lines.size() && KeyAndValue(Lines[i], key, value) && SameName(key, Key))
+      place.KeyLine = i;
+  }
+  return place;
+}
+
+bool TIniFile::Lookup(std::string_view Section, std::string_view Key, std::string& Value) const {
+  const TPlace place = Find(Section, Key);
+  if (place.KeyLine == Lines.size()) return false;
+  std::string_view key, value;
+  KeyAndValue(Lines[place.KeyLine], key, value);
+  Value = Unquoted(value);
+  return true;
+}
+
+std::string TIniFile::ReadString(std::string_view Section, std::string_view Key,
+                                 std::string_view Default) const {
+  std::string value;
+  return Lookup(Section, Key, value) ? value : std::string(Default);
+}
+
+std::int32_t TIniFile::ReadInteger(std::string_view Section, std::string_view Key,
+                                   std::int32_t Default) const {
+  std::string text;
+  std::int32_t value = 0;
+  return Lookup(Section, Key, text) && ParseInteger(text, value) ? value : Default;
+}
+
+bool TIniFile::ReadBool(std::string_view Section, std::string_view Key, bool Default) const {
+  return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
+}
+
+bool TIniFile::ValueExists(std::string_view Section, std::string_view Key) const {
+  std::string value;
+  return Lookup(Section, Key, value);
+}
+
+void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::string_view Value) {
+  std::string line(Key);
+  line += '=';
+  line += NeedsQuotes(Value) ? "\"" + std::string(Value) + "\"" : std::string(Value);
+  const TPlace place = Find(Section, Key);
+  if (place.KeyLine != Lines.size()) {
+    if (Lines[place.KeyLine] == line) return;
+    Lines[place.KeyLine] = line;
+  } else if (place.SectionLine != Lines.size()) {
+    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(place.EndLine), line);
+  } else {
+    Lines.push_back("[" + std::string(Section) + "]");
+    Lines.push_back(line);
+  }
+  Dirty = true;
+}
+
+void TIniFile::WriteInteger(std::string_view Section, std::string_view Key, std::int32_t Value) {
+  WriteString(Section, Key, std::to_string(Value));
+}
+
+void TIniFile::WriteBool(std::string_view Section, std::string_view Key, bool Value) {
+  WriteString(Section, Key, Value ? "1" : "0");
+}
+
+std::string TIniFile::Text() const {
+  std::string text;
+  for (const std::string& line : Lines) text += line + "\r\n";
+  return text;
+}
+
+void TIniFile::UpdateFile() {
+  if (!Dirty || Path.empty()) return;
+  const std::filesystem::path temporary = Path.string() + ".tmp";
+  const auto fail = [this](int error) {
+    throw EIniFileError("Cannot write the settings file \"" + Path.string() +
+                        "\": " + SystemReason(error));
+  };
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) fail(errno);
+  const bool written = WriteAll(fd, Text()) && ::fsync(fd) == 0;
+  const int writeError = errno;
+  if (::close(fd) != 0 && written) {
+    const int closeError = errno;
+    ::unlink(temporary.c_str());
+    fail(closeError);
+  }
+  if (!written) {
+    ::unlink(temporary.c_str());
+    fail(writeError);
+  }
+  if (::rename(temporary.c_str(), Path.c_str()) != 0) {
+    const int renameError = errno;
+    ::unlink(temporary.c_str());
+    fail(renameError);
+  }
+  Dirty = false;
+}

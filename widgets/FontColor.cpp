@@ -1,0 +1,12 @@
+#include "widgets/FontColor.h"
+
+#include <QWidget>
+
+void SetFontColor(QWidget* Control, const QColor& Color) {
+  QPalette p = Control->palette();
+  p.setColor(QPalette::WindowText, Color);
+  p.setColor(QPalette::ButtonText, Color);
+  Control->setPalette(p);
+}
+
+QColor FontColor(const QWidget* Control) { return Control->palette().color(QPalette::WindowText); }
