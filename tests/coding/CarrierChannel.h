@@ -324,7 +324,10 @@ class ImpairedChannel {
 
   // y = x cos(w n) - H{x} sin(w n), with the Hilbert transform H of a
   // Kaiser-windowed filter of 2 kShiftDelay + 1 taps (accurate to about
-  // -70 dB from 400 Hz to 23.6 kHz).
+  // -70 dB from 400 Hz to 23.6 kHz). Only every other tap is non-zero, and
+  // an output of either parity weights only inputs of its own parity, so
+  // the filter runs as two half-length ones over the even and the odd
+  // inputs.
   void Shift() {
     if (link_.OffsetHz == 0) {
       shifted_.swap(resampled_);
@@ -333,18 +336,35 @@ class ImpairedChannel {
     const std::size_t count = resampled_.size(), history = 2 * kShiftDelay;
     shiftIn_.insert(shiftIn_.end(), resampled_.begin(), resampled_.end());
     quadrature_.resize(count);
-    ConvolveBlock(hilbert_.data(), hilbert_.size(), &shiftIn_[history], quadrature_.data(), count);
-    const double w = 2 * std::numbers::pi * link_.OffsetHz / 48000;
-    for (std::size_t j = 0; j < count; ++j) {
-      shifted_.push_back(shiftIn_[kShiftDelay + j] * std::cos(angle_) -
-                         quadrature_[j] * std::sin(angle_));
-      angle_ += w;
-      if (angle_ >= std::numbers::pi) angle_ -= 2 * std::numbers::pi;
-      if (angle_ < -std::numbers::pi) angle_ += 2 * std::numbers::pi;
+    for (std::size_t parity = 0; parity < 2; ++parity) {
+      phase_.clear();
+      for (std::size_t i = parity; i < shiftIn_.size(); i += 2) phase_.push_back(shiftIn_[i]);
+      // history is even: output j's newest input shiftIn_[history + j] is
+      // phase_[(history + j) / 2] for the outputs j of this parity.
+      const std::size_t outputs = (count + 1 - parity) / 2;
+      parityOut_.resize(outputs);
+      ConvolveBlock(hilbert_.data(), hilbert_.size(), &phase_[history / 2], parityOut_.data(),
+                    outputs);
+      for (std::size_t k = 0; k < outputs; ++k) quadrature_[2 * k + parity] = parityOut_[k];
     }
+    // The offset's phasor turns by w per sample, taken afresh from the
+    // angle for every piece.
+    const double w = 2 * std::numbers::pi * link_.OffsetHz / 48000;
+    const double cw = std::cos(w), sw = std::sin(w);
+    double c = std::cos(angle_), s = std::sin(angle_);
+    for (std::size_t j = 0; j < count; ++j) {
+      shifted_.push_back(shiftIn_[kShiftDelay + j] * c - quadrature_[j] * s);
+      const double next = c * cw - s * sw;
+      s = s * cw + c * sw;
+      c = next;
+    }
+    angle_ = std::remainder(angle_ + w * static_cast<double>(count), 2 * std::numbers::pi);
     shiftIn_.erase(shiftIn_.begin(), shiftIn_.end() - static_cast<std::ptrdiff_t>(history));
   }
 
+  // The non-zero taps of the Hilbert filter, tap m weighting the input
+  // 2m samples older than the newest: the ideal 2 / (pi k) at the odd
+  // offsets k = 2m - kShiftDelay from the centre, under a Kaiser window.
   static std::vector<double> HilbertTaps() {
     const auto bessel0 = [](double x) {  // modified Bessel function I0, by its series
       double sum = 1, term = 1;
@@ -356,10 +376,9 @@ class ImpairedChannel {
     };
     constexpr double beta = 6.76;  // about 70 dB
     const auto m = static_cast<double>(kShiftDelay);
-    std::vector<double> taps(2 * kShiftDelay + 1, 0.0);
+    std::vector<double> taps(kShiftDelay + 1);
     for (std::size_t i = 0; i < taps.size(); ++i) {
-      const double k = static_cast<double>(i) - m;  // tap i weights the input i samples old
-      if (static_cast<std::int64_t>(k) % 2 == 0) continue;
+      const double k = 2 * static_cast<double>(i) - m;
       const double window = bessel0(beta * std::sqrt(1 - (k / m) * (k / m))) / bessel0(beta);
       taps[i] = 2 / (std::numbers::pi * k) * window;
     }
@@ -378,7 +397,7 @@ class ImpairedChannel {
   GaussianNoise noise_;
   std::vector<double> resampleIn_, resampled_;  // played samples from base_ on; recorded ones
   std::int64_t base_ = -1, next_ = 0;
-  std::vector<double> hilbert_, shiftIn_, quadrature_, shifted_;
+  std::vector<double> hilbert_, shiftIn_, phase_, parityOut_, quadrature_, shifted_;
   double angle_ = 0;  // of the offset, radians
 };
 
