@@ -18,6 +18,7 @@
 #include "settings/contacts/ContactListFile.h"
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
+#include "tests/support/ContactListSupport.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ class ContactListWindowTest : public QObject {
   void cleanup() { std::filesystem::remove_all(Folder); }
 
   void aLoadedListFillsTheMainWindowsSelectors() {
-    TContactTables tables = {TContactTable::Empty(TContactTableKind::CallSign),
-                             TContactTable::Empty(TContactTableKind::Group),
-                             TContactTable::Empty(TContactTableKind::For)};
+    TContactTables tables = EmptyContactTables();
     tables[0].Cells[1] = {"R1ABC", "call word", ""};
     tables[1].Cells[2] = {"\xD1\xE5\xF2\xFC", "group word", ""};
     tables[2].Cells[3] = {"UA9XYZ", "", ""};
@@ -71,9 +70,7 @@ class ContactListWindowTest : public QObject {
   }
 
   void aPasswordIsAskedForInTheProgramsPasswordWindow() {
-    TContactTables tables = {TContactTable::Empty(TContactTableKind::CallSign),
-                             TContactTable::Empty(TContactTableKind::Group),
-                             TContactTable::Empty(TContactTableKind::For)};
+    TContactTables tables = EmptyContactTables();
     tables[1].Cells[1] = {"Net1", "w", ""};
     TPackCoder coder;
     std::ofstream(Folder / ContactListFileName, std::ios::binary)

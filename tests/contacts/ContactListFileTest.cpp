@@ -11,10 +11,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "coding/Cast256.h"
 #include "coding/Crc32.h"
 #include "settings/compress/TPackCoder.h"
 #include "settings/contacts/ContactTable.h"
+#include "tests/support/ContactListSupport.h"
 
 namespace {
 
@@ -23,27 +23,17 @@ namespace fs = std::filesystem;
 const std::string Password = "correct horse battery st";  // 24 characters
 
 TContactTables SampleTables() {
-  TContactTables tables = {TContactTable::Empty(TContactTableKind::CallSign),
-                           TContactTable::Empty(TContactTableKind::Group),
-                           TContactTable::Empty(TContactTableKind::For)};
+  TContactTables tables = EmptyContactTables();
   tables[0].Cells[1] = {"R1ABC", "my own key word", "home, station"};
   tables[1].Cells[4] = {"\xD1\xE5\xF2\xFC", "\"quoted\" word", ""};  // Cyrillic name
   tables[2].Cells[511] = {"UA9XYZ", "", " leading blank"};
   return tables;
 }
 
-std::string Cipher(std::string text, const std::string& key, bool encipher) {
-  auto context = Cast256Create(key);
-  Cast256ResetChain(*context);
-  const auto size = static_cast<std::uint32_t>(text.size());
-  encipher ? Cast256EncryptBuffer(*context, text.data(), size)
-           : Cast256DecryptBuffer(*context, text.data(), size);
-  Cast256Free(std::move(context));
-  return text;
-}
-
 // A file whose deciphered text is exactly Plain.
-std::string FileOfPlainText(const std::string& plain) { return Cipher(plain, Password, true); }
+std::string FileOfPlainText(const std::string& plain) {
+  return ContactFileCipher(plain, Password, true);
+}
 
 // A file whose checksum matches Payload.
 std::string FileOfPayload(const std::string& payload) {
@@ -62,7 +52,7 @@ TEST(ContactListFile, ItsLayersTakenApartOneByOne) {
   TPackCoder coder;
   const std::string file = EncipherContactList(listing, Password, coder);
 
-  const std::string plain = Cipher(file, Password, false);
+  const std::string plain = ContactFileCipher(file, Password, false);
   ASSERT_EQ(plain.size(), file.size());  // no header, length or padding
   const std::size_t hash = plain.find('#');
   ASSERT_NE(hash, std::string::npos);
@@ -87,9 +77,7 @@ TEST(ContactListFile, AListWrittenAndReadWithTheSamePasswordGivesTheSameCells) {
     const auto lines = DecipherContactList(
         EncipherContactList(ListingText(written), password, coder), password, coder);
     ASSERT_TRUE(lines.has_value()) << password;
-    TContactTables read = {TContactTable::Empty(TContactTableKind::CallSign),
-                           TContactTable::Empty(TContactTableKind::Group),
-                           TContactTable::Empty(TContactTableKind::For)};
+    TContactTables read = EmptyContactTables();
     ApplyListing(read, *lines);
     for (std::size_t t = 0; t < ContactTableCount; ++t)
       EXPECT_EQ(read[t].Cells, written[t].Cells) << t;

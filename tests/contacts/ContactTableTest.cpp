@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "shared/SharedState.h"
+#include "tests/support/ContactListSupport.h"
 
 namespace {
 
-TContactTables EmptyTables() {
-  return {TContactTable::Empty(TContactTableKind::CallSign),
-          TContactTable::Empty(TContactTableKind::Group),
-          TContactTable::Empty(TContactTableKind::For)};
-}
-
 TEST(ContactTable, AnEmptyListingHasTheHeadersAndOneLinePerRow) {
-  const std::string listing = ListingText(EmptyTables());
+  const std::string listing = ListingText(EmptyContactTables());
   const std::vector<std::string> lines = ListingLines(listing);
   ASSERT_EQ(lines.size(), ListingLineCount);
   EXPECT_EQ(lines[0], "CallSign,\"CallSign iD Word\",Comment");
@@ -47,11 +42,11 @@ TEST(ContactTable, ListingLinesEndAtCrLfOrCrLfAndACharacterZeroEndsTheText) {
 }
 
 TEST(ContactTable, ApplyingAListingFillsRowsAndKeepsCellsBeyondShortLines) {
-  TContactTables tables = EmptyTables();
+  TContactTables tables = EmptyContactTables();
   TContactTable& calls = tables[0];
   calls.Cells[3] = {"old0", "old1", "old2"};
 
-  std::vector<std::string> lines = ListingLines(ListingText(EmptyTables()));
+  std::vector<std::string> lines = ListingLines(ListingText(EmptyContactTables()));
   lines[0] = "Own,Word,Note";  // the header row comes from the listing too
   lines[3] = "R3,word3";       // two fields: column 2 keeps its text
   lines[128 + 7] = "G7,\"group word\",\"a, comment\"";
@@ -65,11 +60,11 @@ TEST(ContactTable, ApplyingAListingFillsRowsAndKeepsCellsBeyondShortLines) {
 }
 
 TEST(ContactTable, TheColumnCountFollowsTheLastLineOfEachBlock) {
-  std::vector<std::string> lines = ListingLines(ListingText(EmptyTables()));
+  std::vector<std::string> lines = ListingLines(ListingText(EmptyContactTables()));
   lines[127] = "only";      // one field
   lines[639] = "";          // no field at all: still one column
   lines[1151] = "a,b,c,d";  // four
-  TContactTables tables = EmptyTables();
+  TContactTables tables = EmptyContactTables();
   ApplyListing(tables, lines);
   EXPECT_EQ(tables[0].ColumnCount, 1u);
   EXPECT_EQ(tables[1].ColumnCount, 1u);

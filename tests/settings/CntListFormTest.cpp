@@ -19,7 +19,7 @@ const std::string OwnPassword = "operator's own password";
 // A few entries in each table, with gaps, a row without an iD word and a
 // row with an iD word but no name.
 TContactTables SampleTables() {
-  TContactTables t = EmptyTables();
+  TContactTables t = EmptyContactTables();
   t[0].Cells[1] = {"R1ABC", "call word", "home"};
   t[0].Cells[2] = {"R1ABC/P", "portable word", ""};
   t[1].Cells[3] = {"Net3", "group, \"three\"", ""};
@@ -182,7 +182,7 @@ class CntListFormTest : public QObject {
       QVERIFY2(!w.NextPass->isVisible(), c.what);
       QCOMPARE(w.Items(S::CallSign), Items{"Unknown"});
       QCOMPARE(w.Shared.GroupWords, TKeyWordList{NoWord});
-      QCOMPARE(w.CntList->sgCallSign->Table().Cells, EmptyTables()[0].Cells);
+      QCOMPARE(w.CntList->sgCallSign->Table().Cells, EmptyContactTables()[0].Cells);
 
       // The user opens the list (asked again), types into it and closes it.
       w.CntList->show();

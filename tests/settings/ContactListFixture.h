@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "FakeMainWindowLink.h"
-#include "coding/Cast256.h"
 #include "coding/Crc32.h"
 #include "settings/TCntListForm.h"
 #include "settings/TContactGrid.h"
@@ -27,6 +26,7 @@
 #include "settings/contacts/ContactListFile.h"
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
+#include "tests/support/ContactListSupport.h"
 #include "widgets/Cp1251.h"
 
 // 24 characters, as the network keys file gives it.
@@ -138,12 +138,6 @@ inline void EnterPassword(QLineEdit* edit, const QString& password) {
   QCoreApplication::processEvents();
 }
 
-inline TContactTables EmptyTables() {
-  return {TContactTable::Empty(TContactTableKind::CallSign),
-          TContactTable::Empty(TContactTableKind::Group),
-          TContactTable::Empty(TContactTableKind::For)};
-}
-
 // The file of Tables under Password, as the window writes it.
 inline std::string FileOf(const TContactTables& tables, const std::string& password) {
   TPackCoder coder;
@@ -151,12 +145,8 @@ inline std::string FileOf(const TContactTables& tables, const std::string& passw
 }
 
 // Plain enciphered under Password as the file is, without any of its checks.
-inline std::string Enciphered(std::string plain, const std::string& password) {
-  auto context = Cast256Create(password);
-  Cast256ResetChain(*context);
-  Cast256EncryptBuffer(*context, plain.data(), static_cast<std::uint32_t>(plain.size()));
-  Cast256Free(std::move(context));
-  return plain;
+inline std::string Enciphered(const std::string& plain, const std::string& password) {
+  return ContactFileCipher(plain, password, true);
 }
 
 // The tables that File holds under Password, or none when it does not open.
@@ -165,7 +155,7 @@ inline std::optional<TContactTables> TablesOf(const std::string& file,
   TPackCoder coder;
   const auto lines = DecipherContactList(file, password, coder);
   if (!lines) return std::nullopt;
-  TContactTables tables = EmptyTables();
+  TContactTables tables = EmptyContactTables();
   ApplyListing(tables, *lines);
   return tables;
 }

@@ -13,7 +13,7 @@ namespace {
 // start with "DefWord" set.
 struct LoadedWindows : ContactListWindows {
   LoadedWindows() : ContactListWindows(true, "[Quorvantel]\r\nDefWord=1\r\n") {
-    TContactTables tables = EmptyTables();
+    TContactTables tables = EmptyContactTables();
     tables[1].Cells[1] = {"Net1", "group word", ""};
     WriteFile(FileOf(tables, DefaultPassword));
     Start();
@@ -193,7 +193,7 @@ class PasswordFormsTest : public QObject {
 
   void enterInTheAskingWindowTriesTheTextEvenAnEmptyOne() {
     ContactListWindows w(false);
-    w.WriteFile(FileOf(EmptyTables(), ""));
+    w.WriteFile(FileOf(EmptyContactTables(), ""));
     w.Start();
     QVERIFY(w.NextPass->isVisible());
     w.NextPass->Edit1->setText(QStringLiteral("typed"));
