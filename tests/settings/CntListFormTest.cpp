@@ -29,6 +29,19 @@ TContactTables SampleTables() {
   return t;
 }
 
+// Counts the times a window becomes the active one.
+class ActivationCounter : public QObject {
+ public:
+  explicit ActivationCounter(QWidget& window) { window.installEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) ++Count;
+    return false;
+  }
+};
+
 }  // namespace
 
 class CntListFormTest : public QObject {
@@ -275,6 +288,18 @@ class CntListFormTest : public QObject {
     w.CntList->show();
     QCOMPARE(w.Index(S::Group), 3);
     w.CntList->close();
+  }
+
+  void activatingTheListBringsThePasswordWindowForward() {
+    ContactListWindows w(false);
+    w.WriteFile(FileOf(SampleTables(), OwnPassword));
+    w.CntList->show();
+    QVERIFY(w.NextPass->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(w.NextPass.get()));
+    ActivationCounter listActivations(*w.CntList);
+    w.CntList->activateWindow();  // the user clicks into the list
+    QTRY_VERIFY(listActivations.Count > 0);
+    QTRY_VERIFY(w.NextPass->isActiveWindow());
   }
 
   void changePasswordIsOfferedOnceAListWasLoaded() {
