@@ -4,8 +4,12 @@
 // slave side (Slave, a device path), the test reads from the master side what
 // the port wrote.
 
+// termios2 (any line speed) from the kernel headers; glibc's <termios.h>
+// would clash with it.
+#include <asm/termbits.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,6 +40,14 @@ class PseudoTerminal {
       out.append(buf, static_cast<std::size_t>(n));
     }
     return out;
+  }
+
+  // The line speed the slave side was set to (termios requests on the
+  // master act on the slave).
+  unsigned Speed() const {
+    termios2 tio{};
+    ::ioctl(Master, TCGETS2, &tio);
+    return tio.c_ospeed;
   }
 
   int Master = -1;
