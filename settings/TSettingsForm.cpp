@@ -82,7 +82,7 @@ TSettingsForm::TSettingsForm(TMainWindowLink& mainWindow, TSharedState& shared, 
   layout->addWidget(Pages);
   layout->addLayout(buttons);
 
-  Connect();
+  ConnectHandlers();
   FormCreate();
 }
 
@@ -90,7 +90,7 @@ TSettingsForm::~TSettingsForm() { FormDestroy(); }
 
 // Check boxes run their handlers on every change of state, also from the
 // program; lists only on the operator's choice.
-void TSettingsForm::Connect() {
+void TSettingsForm::ConnectHandlers() {
   connect(CbWaveInDevice, &QComboBox::activated, this,
           Guard(this, &TSettingsForm::CbWaveInDeviceChange));
   connect(CbWaveOutDevice, &QComboBox::activated, this,

@@ -116,7 +116,7 @@ class TSettingsForm : public QDialog {
   QWidget* BuildSoundPage();
   QWidget* BuildPortPage();
   QWidget* BuildSystemPage();
-  void Connect();
+  void ConnectHandlers();
 
   void FormCreate();
   void FormShow();
