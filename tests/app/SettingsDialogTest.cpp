@@ -20,19 +20,9 @@
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/ChooseItem.h"
 #include "tests/support/PseudoTerminal.h"
 #include "widgets/FontColor.h"
-
-namespace {
-
-void Choose(QComboBox* list, const QString& text) {
-  const int index = list->findText(text);
-  QVERIFY2(index >= 0, qPrintable(text));
-  list->setCurrentIndex(index);
-  emit list->activated(index);
-}
-
-}  // namespace
 
 class SettingsDialogTest : public QObject {
   Q_OBJECT
@@ -71,7 +61,7 @@ class SettingsDialogTest : public QObject {
         {"/dev/orme-no-such-port", "PTT  :  /dev/orme-no-such-port (not open)", 0, red, lime},
     };
     for (const auto& c : cases) {
-      Choose(settings.CbPTTControl, c.item);
+      ChooseItem(settings.CbPTTControl, c.item);
       QCOMPARE(t.LabelPTTControl->text(), c.label);
       QCOMPARE(windows.MainModemForm().Transmit().PTTMode, c.mode);
       QCOMPARE(windows.MainModemForm().Transmit().PTTControlIndex,
@@ -94,15 +84,15 @@ class SettingsDialogTest : public QObject {
     settings.CbWaveOutDevice->addItems({"0 : default", "1 : Unsupported Device"});
     controls.Transmit.BtnTX->setEnabled(false);
 
-    Choose(settings.CbWaveOutDevice, QStringLiteral("0 : default"));
-    Choose(settings.CbWaveOutDevice, QStringLiteral("0 : default"));
+    ChooseItem(settings.CbWaveOutDevice, QStringLiteral("0 : default"));
+    ChooseItem(settings.CbWaveOutDevice, QStringLiteral("0 : default"));
     QCOMPARE(opens.count(), 2);
     QVERIFY(!windows.MainModemForm().Editing().MixerOpen);
     QCOMPARE(windows.MainModemForm().Engine().WaveOutDevice, 0);
     QVERIFY(controls.Transmit.BtnTX->isEnabled());
     QCOMPARE(controls.Audio.StatusPanels[1]->text(), QStringLiteral(" Out: default"));
 
-    Choose(settings.CbWaveOutDevice, QStringLiteral("1 : Unsupported Device"));
+    ChooseItem(settings.CbWaveOutDevice, QStringLiteral("1 : Unsupported Device"));
     QCOMPARE(opens.count(), 2);
     QVERIFY(!controls.Transmit.BtnTX->isEnabled());
     QCOMPARE(controls.Audio.StatusPanels[1]->text(), QStringLiteral(" Out: Unsupported Device"));
@@ -114,11 +104,11 @@ class SettingsDialogTest : public QObject {
     TSettingsForm& settings = *windows.Dialogs().SettingsForm;
     AudioWidgets& audio = windows.MainModemForm().Controls().Audio;
     settings.CbWaveInDevice->addItems({"0 : default", "1 : Unsupported Device"});
-    Choose(settings.CbWaveInDevice, QStringLiteral("1 : Unsupported Device"));
+    ChooseItem(settings.CbWaveInDevice, QStringLiteral("1 : Unsupported Device"));
     QVERIFY(!audio.BtnRX->isEnabled());
     QVERIFY(!audio.BtnRX->isChecked());
     QCOMPARE(audio.StatusPanels[0]->text(), QStringLiteral(" In: Unsupported Device"));
-    Choose(settings.CbWaveInDevice, QStringLiteral("0 : default"));
+    ChooseItem(settings.CbWaveInDevice, QStringLiteral("0 : default"));
     QVERIFY(audio.BtnRX->isEnabled());
     QCOMPARE(windows.MainModemForm().Engine().WaveInDevice, 0);
     QCOMPARE(audio.StatusPanels[0]->text(), QStringLiteral(" In: default"));

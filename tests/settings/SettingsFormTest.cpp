@@ -19,19 +19,11 @@
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "tests/settings/RecordingLink.h"
+#include "tests/support/ChooseItem.h"
 #include "tests/support/PseudoTerminal.h"
 #include "widgets/Cp1251.h"
 
 namespace {
-
-// The operator's choice of a list item: the list's activated signal, which
-// setting the selection from the program never gives.
-void Choose(QComboBox* list, const QString& text) {
-  const int index = list->findText(text);
-  QVERIFY2(index >= 0, qPrintable(text));
-  list->setCurrentIndex(index);
-  emit list->activated(index);
-}
 
 // Answers the next modal box with Button once it is up, keeping what it
 // showed.
@@ -131,7 +123,7 @@ class SettingsFormTest : public QObject {
     };
     for (const auto& c : cases) {
       Form->CbStr->setChecked(c.str);  // hidden: no question
-      Choose(Form->CbPTTControl, QString(c.item) == "serial" ? Port : QString(c.item));
+      ChooseItem(Form->CbPTTControl, QString(c.item) == "serial" ? Port : QString(c.item));
       for (const auto& [name, control] : PortPageControls()) {
         const bool rtsOrStr =
             control == Form->CbRTS || control == Form->CbStr || control == Form->LabelSend;
@@ -149,7 +141,7 @@ class SettingsFormTest : public QObject {
       int mode;
     } cases[] = {{"LPT", 1}, {Port, 0}, {"OFF", -1}, {Port, 0}, {"LPT", 1}};
     for (const auto& c : cases) {
-      Choose(Form->CbPTTControl, c.item);
+      ChooseItem(Form->CbPTTControl, c.item);
       QCOMPARE(Link->Mode, c.mode);
       QCOMPARE(Link->PTTControlIndex, Form->CbPTTControl->currentIndex());
       QCOMPARE(Link->PTTShown, ToCp1251(c.item));
@@ -159,7 +151,7 @@ class SettingsFormTest : public QObject {
 
   void choosingAPortOpensItWithoutKeying() {
     Form->CbRTS->setChecked(true);
-    Choose(Form->CbPTTControl, Port);
+    ChooseItem(Form->CbPTTControl, Port);
     QVERIFY(Form->SerialPort.Active());
     QCOMPARE(Form->SerialPort.Port, Pty->Slave);
     QCOMPARE(Pty->Speed(), 9600u);
@@ -171,15 +163,15 @@ class SettingsFormTest : public QObject {
   void baudRateTakesEffectAtTheNextPortChoice() {
     const int indices[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     for (int item = 0; item < Form->CbBaudRate->count(); ++item) {
-      Choose(Form->CbBaudRate, Form->CbBaudRate->itemText(item));
+      ChooseItem(Form->CbBaudRate, Form->CbBaudRate->itemText(item));
       QCOMPARE(Form->BaudIndex, indices[item]);
     }
-    Choose(Form->CbBaudRate, QStringLiteral("38400"));
-    Choose(Form->CbPTTControl, Port);
+    ChooseItem(Form->CbBaudRate, QStringLiteral("38400"));
+    ChooseItem(Form->CbPTTControl, Port);
     QCOMPARE(Pty->Speed(), 38400u);
-    Choose(Form->CbBaudRate, QStringLiteral("1200"));
+    ChooseItem(Form->CbBaudRate, QStringLiteral("1200"));
     QCOMPARE(Pty->Speed(), 38400u);
-    Choose(Form->CbPTTControl, Port);
+    ChooseItem(Form->CbPTTControl, Port);
     QCOMPARE(Pty->Speed(), 1200u);
   }
 
@@ -189,7 +181,7 @@ class SettingsFormTest : public QObject {
     Form->edPTTDn->setText(QStringLiteral("tx;1"));
     Form->edPTTUp->setText(QStringLiteral("rx;0"));
     Form->CbStr->setChecked(true);
-    Choose(Form->CbPTTControl, Port);
+    ChooseItem(Form->CbPTTControl, Port);
     Form->PTTUp();
     QCOMPARE(Pty->Drain(), std::string());
     Form->PTTDown();
@@ -201,7 +193,7 @@ class SettingsFormTest : public QObject {
 
     Form->CbRTS->setChecked(true);
     Form->RbHex->setChecked(true);
-    Choose(Form->CbPTTControl, Port);  // String+RTS: RTS up at once, no bytes
+    ChooseItem(Form->CbPTTControl, Port);  // String+RTS: RTS up at once, no bytes
     Form->edPTTDn->setText(QStringLiteral("fe fe 0a"));
     Form->edPTTUp->setText(QStringLiteral("abc"));
     Form->PTTDown();
@@ -221,7 +213,7 @@ class SettingsFormTest : public QObject {
   // nothing on release; disabled outside string mode.
   void testStringOnPress() {
     Form->edPTTTest->setText(QStringLiteral("test"));
-    Choose(Form->CbPTTControl, Port);
+    ChooseItem(Form->CbPTTControl, Port);
     Form->show();
     QVERIFY(!Form->sbWriteToCom->isEnabled());
     QTest::mousePress(Form->sbWriteToCom, Qt::LeftButton);
@@ -253,7 +245,7 @@ class SettingsFormTest : public QObject {
         "\r\n"
         "WARNING! Improper command can damage your transceiver.\r\n"
         "Do you want to continue?");
-    Choose(Form->CbPTTControl, Port);
+    ChooseItem(Form->CbPTTControl, Port);
     Form->show();
     for (const auto& [button, keeps] :
          {std::pair{QMessageBox::No, false}, std::pair{QMessageBox::Cancel, false},
@@ -284,10 +276,10 @@ class SettingsFormTest : public QObject {
     TCustomDummyComPort holder;
     holder.Port = Pty->Slave;
     QVERIFY(holder.Open());
-    Choose(Form->CbPTTControl, QStringLiteral("LPT"));
+    ChooseItem(Form->CbPTTControl, QStringLiteral("LPT"));
     PortList({Port, QStringLiteral("/dev/orme-no-such-port")});
     for (const QString& port : {Port, QStringLiteral("/dev/orme-no-such-port")}) {
-      Choose(Form->CbPTTControl, port);
+      ChooseItem(Form->CbPTTControl, port);
       QVERIFY(!Form->SerialPort.Active());
       QCOMPARE(Link->Mode, 0);
       QCOMPARE(Link->PTTShown, ToCp1251(port) + " (not open)");
@@ -303,7 +295,7 @@ class SettingsFormTest : public QObject {
       QVERIFY(!warning->isModal());
     }
     holder.Close();
-    Choose(Form->CbPTTControl, Port);
+    ChooseItem(Form->CbPTTControl, Port);
     QVERIFY(Form->SerialPort.Active());
     QCOMPARE(Link->PTTShown, Pty->Slave);
   }
@@ -400,21 +392,21 @@ class SettingsFormTest : public QObject {
   void inputDeviceChoice() {
     Form->CbWaveInDevice->addItems({"0 : default", "1 : Unsupported Device", "10 : plughw:PCH,0"});
     Link->RxDown = true;
-    Choose(Form->CbWaveInDevice, QStringLiteral("10 : plughw:PCH,0"));
+    ChooseItem(Form->CbWaveInDevice, QStringLiteral("10 : plughw:PCH,0"));
     QCOMPARE(Link->Calls, (std::vector<std::string>{"SwitchWaveIn(off)", "SwitchWaveIn(on)"}));
     QCOMPARE(Link->WaveInDevice, 2);
     QVERIFY(Link->RxDown && Link->RxEnabled);
     QCOMPARE(Link->StatusPanels[0], std::string(" In: plughw:PCH,0"));
 
     Link->Calls.clear();
-    Choose(Form->CbWaveInDevice, QStringLiteral("1 : Unsupported Device"));
+    ChooseItem(Form->CbWaveInDevice, QStringLiteral("1 : Unsupported Device"));
     QCOMPARE(Link->Calls, std::vector<std::string>{"SwitchWaveIn(off)"});
     QCOMPARE(Link->WaveInDevice, 2);
     QVERIFY(!Link->RxDown && !Link->RxEnabled);
     QCOMPARE(Link->StatusPanels[0], std::string(" In: Unsupported Device"));
 
     Link->Calls.clear();
-    Choose(Form->CbWaveInDevice, QStringLiteral("0 : default"));  // RX was up: stays up
+    ChooseItem(Form->CbWaveInDevice, QStringLiteral("0 : default"));  // RX was up: stays up
     QVERIFY(Link->Calls.empty());
     QCOMPARE(Link->WaveInDevice, 0);
     QVERIFY(!Link->RxDown && Link->RxEnabled);
@@ -424,8 +416,8 @@ class SettingsFormTest : public QObject {
   // leaves no mixer and TX disabled.
   void outputDeviceChoice() {
     Form->CbWaveOutDevice->addItems({"0 : default", "1 : plughw:PCH,0", "2 : Unsupported Device"});
-    Choose(Form->CbWaveOutDevice, QStringLiteral("1 : plughw:PCH,0"));
-    Choose(Form->CbWaveOutDevice, QStringLiteral("0 : default"));
+    ChooseItem(Form->CbWaveOutDevice, QStringLiteral("1 : plughw:PCH,0"));
+    ChooseItem(Form->CbWaveOutDevice, QStringLiteral("0 : default"));
     QCOMPARE(Link->Calls,
              (std::vector<std::string>{"OpenMixer(1)", "Mixer1ControlChange", "CloseMixer",
                                        "OpenMixer(0)", "Mixer1ControlChange"}));
@@ -433,7 +425,7 @@ class SettingsFormTest : public QObject {
     QVERIFY(Link->TxEnabled);
     QCOMPARE(Link->StatusPanels[1], std::string(" Out: default"));
     Link->Calls.clear();
-    Choose(Form->CbWaveOutDevice, QStringLiteral("2 : Unsupported Device"));
+    ChooseItem(Form->CbWaveOutDevice, QStringLiteral("2 : Unsupported Device"));
     QCOMPARE(Link->Calls, std::vector<std::string>{"CloseMixer"});
     QCOMPARE(Link->WaveOutDevice, 0);
     QVERIFY(!Link->TxEnabled);
@@ -457,13 +449,13 @@ class SettingsFormTest : public QObject {
     // Changed while hidden: checking "String" asks no question then.
     const auto changeEverything = [&] {
       Form->hide();
-      Choose(Form->CbWaveInDevice, QStringLiteral("1 : plughw:PCH,0"));
-      Choose(Form->CbWaveOutDevice, QStringLiteral("1 : plughw:PCH,0"));
+      ChooseItem(Form->CbWaveInDevice, QStringLiteral("1 : plughw:PCH,0"));
+      ChooseItem(Form->CbWaveOutDevice, QStringLiteral("1 : plughw:PCH,0"));
       Form->cbAWS->setChecked(false);
       Form->cbVox->setChecked(true);
       Form->tbRXPerception->setValue(80);
       Form->CbVector->setChecked(false);
-      Choose(Form->CbBaudRate, QStringLiteral("115200"));
+      ChooseItem(Form->CbBaudRate, QStringLiteral("115200"));
       Form->CbRTS->setChecked(false);
       Form->CbStr->setChecked(true);
       Form->cbUseTimeSync->setChecked(true);
@@ -495,7 +487,7 @@ class SettingsFormTest : public QObject {
         box->button(QMessageBox::Yes)->click();
     });
     answerer.start(10);
-    Choose(Form->CbPTTControl, Port);
+    ChooseItem(Form->CbPTTControl, Port);
     changeEverything();
     QTest::mouseClick(Form->SeDefSound, Qt::LeftButton);
     QVERIFY(soundPageIsDefault() && !portPageIsDefault() && !systemPageIsDefault());
