@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <string_view>
 
 #include "devices/EnumComPorts.h"
 #include "settings/TMainWindowLink.h"
@@ -47,7 +48,7 @@ std::string DeviceNamePart(const std::string& item) {
 }
 
 // The name part of a device that does not take the modem's sound format.
-const std::string UnsupportedDevice = ": Unsupported Device";
+constexpr std::string_view UnsupportedDevice = ": Unsupported Device";
 
 std::string ItemText(const QComboBox* list) { return ToCp1251(list->currentText()); }
 
