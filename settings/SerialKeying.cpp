@@ -1,5 +1,6 @@
 #include "settings/SerialKeying.h"
 
+#include <cerrno>
 #include <charconv>
 
 #include "coding/TextRoutines.h"
@@ -55,6 +56,24 @@ std::uint8_t BaudIndexOfText(std::string_view Text) {
 
 bool IsSerialPortChoice(std::string_view Item) {
   return !Item.empty() && Item != "LPT" && Item != "OFF";
+}
+
+const char* PortFailureWord(int Errno) {
+  switch (Errno) {
+    case EBUSY:
+    case ETIMEDOUT:
+      return "busy";
+    case EACCES:
+    case EPERM:
+      return "no permission";
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+      return "gone";
+    default:
+      return "not open";
+  }
 }
 
 void TSerialKeying::PTTDown(const TSerialKeyingSettings& Settings) {

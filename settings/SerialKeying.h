@@ -81,6 +81,10 @@ class TComPortLine final : public TKeyingLine {
   TCustomDummyComPort& Port;
 };
 
+// A word for the PTT label on why a port is not open, from the system's
+// error number: "busy", "no permission", "gone" or "not open".
+const char* PortFailureWord(int Errno);
+
 // Keys and releases through one port. A release acts only after a key-down,
 // and undoes the way that key-down keyed (RTS or command), so that changing
 // the mode while keyed cannot leave the transmitter on the air.

@@ -288,9 +288,6 @@ TSerialKeyingSettings TSettingsForm::KeyingSettings() const {
   return s;
 }
 
-void TSettingsForm::PTTDown() { Keying.PTTDown(KeyingSettings()); }
-void TSettingsForm::PTTUp() { Keying.PTTUp(KeyingSettings()); }
-
 // The receiver stops on the old device and starts again on the new one.
 void TSettingsForm::CbWaveInDeviceChange() {
   const bool wasDown = MainWindow.RxButtonDown();
@@ -321,40 +318,41 @@ void TSettingsForm::CbWaveOutDeviceChange() {
 }
 
 // Every item but "LPT" and "OFF" is a serial port of the system: choosing
-// one opens it (RTS stays low unless String+RTS holds it high), and the
-// operator hears of a port that does not open.
+// one opens it (RTS stays low unless String+RTS holds it high).
 void TSettingsForm::CbPTTControlChange() {
   MainWindow.SetPTTControlIndex(CbPTTControl->currentIndex());
   SerialPort.Close();
   const std::string item = ItemText(CbPTTControl);
   UpdatePTTControls();
-  std::string shown = item;
-  if (IsSerialPortChoice(item)) {
+  SerialPortChosen = IsSerialPortChoice(item);
+  if (SerialPortChosen) {
     MainWindow.SetPTTMode(0);
     SerialPort.Port = item;
     SerialPort.BaudIndex = BaudIndex;
-    if (SerialPort.Open()) {
-      Keying.SetIdleRts(KeyingSettings().Mode());
-    } else {
-      shown += " (not open)";
-      WarnPortNotOpen();
-    }
-  } else if (item == "LPT") {
-    MainWindow.SetPTTMode(1);
-  } else if (item == "OFF") {
-    MainWindow.SetPTTMode(-1);
+    OpenChosenPort();
+    return;
   }
-  MainWindow.ShowPTTControl(shown);
+  if (item == "LPT") MainWindow.SetPTTMode(1);
+  if (item == "OFF") MainWindow.SetPTTMode(-1);
+  MainWindow.ShowPTTControl(item);
 }
 
-// A box that does not wait for an answer: the port may be chosen at start,
-// before the main window is up, and nothing needs deciding.
-void TSettingsForm::WarnPortNotOpen() {
-  const QString text = QStringLiteral(
-                           "Can`t open serial port %1.\n"
-                           "It may be in use by another program, closed to your user "
-                           "(the group \"dialout\" gives access) or gone.")
-                           .arg(FromCp1251(SerialPort.Port));
+void TSettingsForm::OpenChosenPort() {
+  if (SerialPort.Open()) Keying.SetIdleRts(KeyingSettings().Mode());
+  ShowPortState();
+}
+
+// The PTT label names the chosen port, with the reason when it is not open;
+// the operator is told why in a box that does not wait for an answer (the
+// port may be chosen at start, before the main window is up).
+void TSettingsForm::ShowPortState() {
+  if (SerialPort.Active()) {
+    MainWindow.ShowPTTControl(SerialPort.Port);
+    return;
+  }
+  const TPortError& error = SerialPort.LastError();
+  MainWindow.ShowPTTControl(SerialPort.Port + " (" + PortFailureWord(error.Errno) + ")");
+  const QString text = QString::fromStdString(error.Text);
   if (!PortWarning) {
     PortWarning = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), text,
                                   QMessageBox::Ok, this);
@@ -364,6 +362,23 @@ void TSettingsForm::WarnPortNotOpen() {
   PortWarning->setText(text);
   PortWarning->show();
   PortWarning->raise();
+}
+
+// A chosen port that is not open (it did not open, or went away while open)
+// is tried again at each key-down; a port that goes away while it is used is
+// reported at once.
+void TSettingsForm::PTTDown() {
+  const bool wasActive = SerialPort.Active();
+  if (SerialPortChosen && !wasActive && SerialPort.Open())
+    Keying.SetIdleRts(KeyingSettings().Mode());
+  Keying.PTTDown(KeyingSettings());
+  if (SerialPortChosen && (!wasActive || !SerialPort.Active())) ShowPortState();
+}
+
+void TSettingsForm::PTTUp() {
+  const bool wasActive = SerialPort.Active();
+  Keying.PTTUp(KeyingSettings());
+  if (wasActive && !SerialPort.Active()) ShowPortState();
 }
 
 // The baud rate, the commands and their form can be edited only in string
@@ -436,7 +451,9 @@ void TSettingsForm::SeBeaconDelayChange() {
 }
 
 void TSettingsForm::sbWriteToComMouseDown() {
+  const bool wasActive = SerialPort.Active();
   Keying.SendCommand(ToCp1251(edPTTTest->text()), RbHex->isChecked());
+  if (wasActive && !SerialPort.Active()) ShowPortState();
 }
 
 // The test string is one command, not a key-down and key-up pair: letting go

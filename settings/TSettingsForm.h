@@ -124,8 +124,9 @@ class TSettingsForm : public QDialog {
   void FormDestroy();
 
   TSerialKeyingSettings KeyingSettings() const;
-  // Tells the operator that the chosen serial port did not open, and why.
-  void WarnPortNotOpen();
+  // Opens the chosen serial port and shows how that went.
+  void OpenChosenPort();
+  void ShowPortState();
 
   TMainWindowLink& MainWindow;
   TSharedState& Shared;
@@ -133,5 +134,6 @@ class TSettingsForm : public QDialog {
   TSerialKeying Keying{SerialLine};
   QPoint Position;                    // where the dialog was last hidden
   bool PositionKnown = false;         // hidden at least once: until then the system places it
-  QPointer<QMessageBox> PortWarning;  // the one warning about a port that did not open
+  bool SerialPortChosen = false;      // the PTT choice is a serial port
+  QPointer<QMessageBox> PortWarning;  // the one warning about a port that is not open
 };

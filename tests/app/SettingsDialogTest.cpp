@@ -58,7 +58,7 @@ class SettingsDialogTest : public QObject {
         {"OFF", "PTT  :  OFF", -1, black, green},
         {port, "PTT  :  " + port, 0, red, lime},
         {"OFF", "PTT  :  OFF", -1, black, green},
-        {"/dev/orme-no-such-port", "PTT  :  /dev/orme-no-such-port (not open)", 0, red, lime},
+        {"/dev/orme-no-such-port", "PTT  :  /dev/orme-no-such-port (gone)", 0, red, lime},
     };
     for (const auto& c : cases) {
       ChooseItem(settings.CbPTTControl, c.item);

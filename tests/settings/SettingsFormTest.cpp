@@ -154,7 +154,7 @@ class SettingsFormTest : public QObject {
     ChooseItem(Form->CbPTTControl, Port);
     QVERIFY(Form->SerialPort.Active());
     QCOMPARE(Form->SerialPort.Port, Pty->Slave);
-    QCOMPARE(Pty->Speed(), 9600u);
+    QCOMPARE(Pty->Settings().c_ospeed, 9600u);
     QCOMPARE(Pty->Drain(), std::string());
     QVERIFY(!Form->PTTKeyed());
   }
@@ -168,11 +168,11 @@ class SettingsFormTest : public QObject {
     }
     ChooseItem(Form->CbBaudRate, QStringLiteral("38400"));
     ChooseItem(Form->CbPTTControl, Port);
-    QCOMPARE(Pty->Speed(), 38400u);
+    QCOMPARE(Pty->Settings().c_ospeed, 38400u);
     ChooseItem(Form->CbBaudRate, QStringLiteral("1200"));
-    QCOMPARE(Pty->Speed(), 38400u);
+    QCOMPARE(Pty->Settings().c_ospeed, 38400u);
     ChooseItem(Form->CbPTTControl, Port);
-    QCOMPARE(Pty->Speed(), 1200u);
+    QCOMPARE(Pty->Settings().c_ospeed, 1200u);
   }
 
   // String and String+RTS send the filtered commands; RTS alone and no mode
@@ -270,34 +270,68 @@ class SettingsFormTest : public QObject {
     QVERIFY(Form->edPTTDn->isEnabled());
   }
 
-  // A port that does not open: the operator is told, without a wait for an
-  // answer, and the label says it; the choice still means the serial port.
+  // The one warning box about the port, which waits for no answer; null
+  // when none is shown.
+  static QMessageBox* PortWarning() {
+    QMessageBox* warning = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        if (warning) return nullptr;  // one at a time
+        warning = box;
+      }
+    return warning;
+  }
+
+  // A port that does not open: the operator is told why, and the label says
+  // it; the choice still means the serial port, and each key-down tries the
+  // port again.
   void portThatCannotBeOpened() {
     TCustomDummyComPort holder;
     holder.Port = Pty->Slave;
     QVERIFY(holder.Open());
     ChooseItem(Form->CbPTTControl, QStringLiteral("LPT"));
     PortList({Port, QStringLiteral("/dev/orme-no-such-port")});
-    for (const QString& port : {Port, QStringLiteral("/dev/orme-no-such-port")}) {
+    const std::pair<QString, const char*> cases[] = {{"/dev/orme-no-such-port", "gone"},
+                                                     {Port, "busy"}};
+    for (const auto& [port, why] : cases) {
       ChooseItem(Form->CbPTTControl, port);
       QVERIFY(!Form->SerialPort.Active());
       QCOMPARE(Link->Mode, 0);
-      QCOMPARE(Link->PTTShown, ToCp1251(port) + " (not open)");
-      QMessageBox* warning = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-          QVERIFY2(!warning, "one warning at a time");
-          warning = box;
-        }
+      QCOMPARE(Link->PTTShown, ToCp1251(port) + " (" + why + ")");
+      QMessageBox* warning = PortWarning();
       QVERIFY(warning);
       QCOMPARE(warning->windowTitle(), QStringLiteral("Warning"));
+      QCOMPARE(warning->text(), QString::fromStdString(Form->SerialPort.LastError().Text));
       QVERIFY(warning->text().contains(port));
       QVERIFY(!warning->isModal());
     }
+    Form->CbStr->setChecked(true);
+    Form->edPTTDn->setText(QStringLiteral("tx"));
+    Form->PTTDown();  // still busy
+    QVERIFY(Form->PTTKeyed());
+    Form->PTTUp();
     holder.Close();
-    ChooseItem(Form->CbPTTControl, Port);
+    Form->PTTDown();
     QVERIFY(Form->SerialPort.Active());
     QCOMPARE(Link->PTTShown, Pty->Slave);
+    QCOMPARE(Pty->Drain(2), std::string("TX"));
+  }
+
+  // An adapter pulled while the port is open: keying reports it at once.
+  void portThatGoesAway() {
+    Form->CbStr->setChecked(true);
+    Form->edPTTDn->setText(QStringLiteral("tx"));
+    ChooseItem(Form->CbPTTControl, Port);
+    QVERIFY(Form->SerialPort.Active());
+    Pty->Hangup();
+    Form->PTTDown();
+    QVERIFY(!Form->SerialPort.Active());
+    QCOMPARE(Link->PTTShown, ToCp1251(Port) + " (gone)");
+    QMessageBox* warning = PortWarning();
+    QVERIFY(warning);
+    QVERIFY(warning->text().contains(Port));
+    Form->PTTUp();
+    QVERIFY(!Form->PTTKeyed());
   }
 
   void simulationStabilityKeepsDisableAllCall() {

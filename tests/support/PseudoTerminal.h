@@ -2,7 +2,8 @@
 
 // A real pseudo-terminal for serial-port tests: the port under test opens the
 // slave side (Slave, a device path), the test reads from the master side what
-// the port wrote.
+// the port wrote and the line settings (termios requests on a master act on
+// its slave).
 
 // termios2 (any line speed) from the kernel headers; glibc's <termios.h>
 // would clash with it.
@@ -23,9 +24,15 @@ class PseudoTerminal {
     Slave = ::ptsname(Master);
     ::fcntl(Master, F_SETFL, O_NONBLOCK);
   }
-  ~PseudoTerminal() { ::close(Master); }
+  ~PseudoTerminal() { Hangup(); }
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  // The far side goes away, as an unplugged adapter does.
+  void Hangup() {
+    if (Master >= 0) ::close(Master);
+    Master = -1;
+  }
 
   // Everything the slave side has sent: at least Expected bytes (the kernel
   // hands them over to the master side in the background, late on a busy
@@ -42,12 +49,16 @@ class PseudoTerminal {
     return out;
   }
 
-  // The line speed the slave side was set to (termios requests on the
-  // master act on the slave).
-  unsigned Speed() const {
+  termios2 Settings() const {
     termios2 tio{};
     ::ioctl(Master, TCGETS2, &tio);
-    return tio.c_ospeed;
+    return tio;
+  }
+  void SetSpeed(unsigned baud) const {
+    termios2 tio = Settings();
+    tio.c_cflag = (tio.c_cflag & ~CBAUD) | BOTHER;
+    tio.c_ispeed = tio.c_ospeed = baud;
+    ::ioctl(Master, TCSETS2, &tio);
   }
 
   int Master = -1;

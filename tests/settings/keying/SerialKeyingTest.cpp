@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "tests/support/PseudoTerminal.h"
@@ -75,6 +76,14 @@ TEST(PortChoice, EveryListedSerialPortCounts) {
        {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI-if00-port0", "COM9", "ttyACM3"})
     EXPECT_TRUE(IsSerialPortChoice(port)) << port;
   for (const char* other : {"LPT", "OFF", ""}) EXPECT_FALSE(IsSerialPortChoice(other)) << other;
+}
+
+TEST(PortFailureWord, NamesTheCommonReasons) {
+  const std::pair<int, const char*> cases[] = {
+      {EBUSY, "busy"}, {EACCES, "no permission"}, {EPERM, "no permission"}, {ENOENT, "gone"},
+      {EIO, "gone"},   {ENOTTY, "not open"},      {0, "not open"},
+  };
+  for (const auto& [error, word] : cases) EXPECT_STREQ(PortFailureWord(error), word) << error;
 }
 
 // The mode table: what key-down, key-up and the idle state do to the line.
