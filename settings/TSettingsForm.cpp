@@ -17,10 +17,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <string_view>
 
 #include "devices/EnumComPorts.h"
 #include "settings/TMainWindowLink.h"
+#include "settings/WaveDeviceItems.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
@@ -38,17 +38,6 @@ const char* const StringModeWarning =
     "\r\n"
     "WARNING! Improper command can damage your transceiver.\r\n"
     "Do you want to continue?";
-
-// The name part of a sound-device item "12 : Name": from the colon after
-// the device number on (": Name").
-std::string DeviceNamePart(const std::string& item) {
-  const std::size_t digits = item.find_first_not_of("0123456789");
-  const std::size_t colon = digits == std::string::npos ? digits : item.find(':', digits);
-  return colon == std::string::npos ? std::string() : item.substr(colon);
-}
-
-// The name part of a device that does not take the modem's sound format.
-constexpr std::string_view UnsupportedDevice = ": Unsupported Device";
 
 std::string ItemText(const QComboBox* list) { return ToCp1251(list->currentText()); }
 
@@ -293,11 +282,11 @@ void TSettingsForm::CbWaveInDeviceChange() {
   const bool wasDown = MainWindow.RxButtonDown();
   if (wasDown) MainWindow.SwitchWaveIn(false);
   MainWindow.SetRxButton(false, false);
-  const std::string name = DeviceNamePart(ItemText(CbWaveInDevice));
+  const std::string name = WaveDeviceNamePart(ItemText(CbWaveInDevice));
   MainWindow.SetStatusPanel(0, " In" + name);
   // An empty list has no device to take.
   const int device = CbWaveInDevice->currentIndex();
-  if (device < 0 || name == UnsupportedDevice) return;
+  if (device < 0 || name == UnsupportedDeviceNamePart) return;
   MainWindow.SetWaveInDevice(device);
   MainWindow.SetRxButton(wasDown, true);
   if (wasDown) MainWindow.SwitchWaveIn(true);
@@ -306,11 +295,11 @@ void TSettingsForm::CbWaveInDeviceChange() {
 // The volume control follows the output device: its mixer is opened anew.
 void TSettingsForm::CbWaveOutDeviceChange() {
   MainWindow.SetTxButtonEnabled(false);
-  const std::string name = DeviceNamePart(ItemText(CbWaveOutDevice));
+  const std::string name = WaveDeviceNamePart(ItemText(CbWaveOutDevice));
   MainWindow.SetStatusPanel(1, " Out" + name);
   if (MainWindow.MixerOpen()) MainWindow.CloseMixer();
   const int device = CbWaveOutDevice->currentIndex();
-  if (device < 0 || name == UnsupportedDevice) return;
+  if (device < 0 || name == UnsupportedDeviceNamePart) return;
   MainWindow.SetWaveOutDevice(device);
   MainWindow.OpenMixer(device);
   MainWindow.Mixer1ControlChange();

@@ -21,24 +21,14 @@
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ChooseItem.h"
+#include "tests/support/ModalBoxes.h"
 #include "tests/support/PseudoTerminal.h"
 #include "widgets/FontColor.h"
 
 class SettingsDialogTest : public QObject {
   Q_OBJECT
 
-  // A box that a room shows (the mixer's warning, say) must not stop the
-  // test: each one is answered.
-  QTimer BoxCloser;
-
  private slots:
-  void initTestCase() {
-    connect(&BoxCloser, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->close();
-    });
-    BoxCloser.start(20);
-  }
-
   void portChoiceShowsInTheMainWindow() {
     TSharedState shared;
     ModemWindows windows(shared);
@@ -76,6 +66,7 @@ class SettingsDialogTest : public QObject {
   // without a mixer every opening warns once and leaves no mixer open.
   void outputDeviceChoiceReopensTheMixer() {
     AlsaTestConfig alsa("settings-dialog");
+    ModalBoxes boxes;  // the mixer's warning, should a room show it, does not stop the test
     TSharedState shared;
     ModemWindows windows(shared);
     TSettingsForm& settings = *windows.Dialogs().SettingsForm;

@@ -20,6 +20,7 @@
 #include "shared/SharedState.h"
 #include "tests/settings/RecordingLink.h"
 #include "tests/support/ChooseItem.h"
+#include "tests/support/ModalBoxes.h"
 #include "tests/support/PseudoTerminal.h"
 #include "widgets/Cp1251.h"
 
@@ -515,12 +516,7 @@ class SettingsFormTest : public QObject {
     };
     // Checking "RTS" while "String" is checked asks the string-mode question
     // again; it is answered Yes.
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        box->button(QMessageBox::Yes)->click();
-    });
-    answerer.start(10);
+    ModalBoxes boxes(QMessageBox::Yes);
     ChooseItem(Form->CbPTTControl, Port);
     changeEverything();
     QTest::mouseClick(Form->SeDefSound, Qt::LeftButton);
