@@ -7,7 +7,8 @@
 
 class TWaveIn final : public TWaveDevice {
  public:
-  explicit TWaveIn(QObject* Parent = nullptr);
+  // Driver: ALSA unless a test gives its own device.
+  explicit TWaveIn(QObject* Parent = nullptr, TPcmDriver Driver = {});
 
   std::uint32_t AddBuffer(TWaveHeader* Header);
   std::uint32_t Start();
