@@ -164,7 +164,7 @@ void TransmitSynthesis::BandLimit() {
   zero(0, low);
   FftTransform(TxSpectrum.data(), kFrame, true, true, true, fftScratch_.data());
   for (std::size_t l = 0; l < TxBlockSamples; ++l) {
-    const double re = TxSpectrum[kHalf + l].Re;
+    const double re = static_cast<double>(TxSpectrum[kHalf + l].Re);
     TxOut[l] = Saturate(re / kOutputHeadroom / SpectrumWindow[kHalf + l]);
   }
 }

@@ -23,7 +23,7 @@ class TCaptureRegistry {
  public:
   bool Held(const std::string& name) {
     std::lock_guard lock(Mutex);
-    return Count[name] > 0;
+    return Count.contains(name);
   }
   void Add(const std::string& name) {
     std::lock_guard lock(Mutex);

@@ -65,7 +65,7 @@ bool TCustomDummyComPort::Open() {
     Close();
     return Refuse(PortOpenError(path, EBUSY, SerialPortGroup, other->Describe()));
   }
-  ::ioctl(Handle, TIOCEXCL);
+  Exclusive = ::ioctl(Handle, TIOCEXCL) == 0;
   if (!ApplyLineSettings()) {
     const int error = errno;
     Error = {error,
@@ -86,11 +86,13 @@ void TCustomDummyComPort::Close() {
   if (Handle >= 0) {
     // The exclusive mode belongs to the tty, not to this descriptor: where
     // the tty outlives the close (a pseudo-terminal still open on its other
-    // side), it would keep every user, this program included, out.
-    ::ioctl(Handle, TIOCNXCL);
+    // side), it would keep every user, this program included, out. Only the
+    // mode this object set is given up; a refused open leaves its holder's.
+    if (Exclusive) ::ioctl(Handle, TIOCNXCL);
     ::close(Handle);
   }
   Handle = -1;
+  Exclusive = false;
   Lock.Release();
   IsActive = false;
 }

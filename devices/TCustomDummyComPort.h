@@ -74,8 +74,9 @@ class TCustomDummyComPort {
   // hang-up): close it.
   bool Lost(int Errno);
 
-  int Handle = -1;       // file descriptor of the open device
-  std::string OpenPath;  // the device path Handle was opened by
+  int Handle = -1;         // file descriptor of the open device
+  std::string OpenPath;    // the device path Handle was opened by
+  bool Exclusive = false;  // this object set the tty's exclusive mode
   bool IsActive = false;
   TUucpLock Lock;
   TPortError Error;

@@ -258,8 +258,10 @@ std::vector<double> PowerSpectrum(const std::vector<double>& x) {
   for (std::size_t at = 0; at + n <= x.size(); at += n / 2) {
     for (int i = 0; i < n; ++i) frame[i] = {static_cast<float>(x[at + i] * w[i]), 0.0f};
     FftTransform(frame.data(), n, false, false, true);
-    for (int f = 0; f <= n / 2; ++f)
-      power[f] += double{frame[f].Re} * frame[f].Re + double{frame[f].Im} * frame[f].Im;
+    for (int f = 0; f <= n / 2; ++f) {
+      const auto re = static_cast<double>(frame[f].Re), im = static_cast<double>(frame[f].Im);
+      power[f] += re * re + im * im;
+    }
   }
   return power;
 }
@@ -345,7 +347,8 @@ TEST_F(TransmitSynthesisTest, OvershootSaturatesInsteadOfWrapping) {
   int over = 0;
   while (tx.NextBuffer() == TxNext::Block) {
     for (std::size_t l = 0; l < 2048; ++l) {
-      const double v = std::nearbyint(tx.TxSpectrum[1024 + l].Re / 1.4 / SpectrumWindow[1024 + l]);
+      const auto re = static_cast<double>(tx.TxSpectrum[1024 + l].Re);
+      const double v = std::nearbyint(re / 1.4 / SpectrumWindow[1024 + l]);
       if (std::abs(v) > 32767) ++over;
       ASSERT_EQ(tx.TxOut[l], std::clamp(v, -32768.0, 32767.0));
     }

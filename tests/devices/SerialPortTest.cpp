@@ -199,6 +199,13 @@ TEST(SerialPort, FailedOpensLeaveThePortReusable) {
   EXPECT_FALSE(port.Open());
   EXPECT_FALSE(port.Active());
   EXPECT_EQ(port.LastError().Errno, EBUSY);
+  {
+    int exclusive = 0;
+    const int fd = ::open(pty.Slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);  // the holder keeps its exclusive use
+    ::close(fd);
+  }
   for (const char* missing : {"/dev/orme-no-such-port", "COM99999999999999999999999"}) {
     port.Port = missing;  // a damaged setting is just a missing port
     EXPECT_FALSE(port.Open()) << missing;

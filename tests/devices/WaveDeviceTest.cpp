@@ -123,6 +123,30 @@ struct Recorder {
   }
 };
 
+// Plays Blocks buffers on an output, writing each played buffer again as the
+// audio engine does, the first four at once.
+struct Player {
+  TWaveOut& Out;
+  Recorder Rec;
+  Buffers Data;
+  std::size_t Written = 0;
+
+  Player(TWaveOut& out, std::size_t blocks) : Out(out) {
+    Rec.Attach(out);
+    QObject::connect(&out, &TWaveDevice::Done, [this, blocks](TWaveHeader* h) {
+      if (Written < blocks && Out.Write(h) == MMSYSERR_NOERROR) ++Written;
+    });
+  }
+  std::uint32_t Start(const std::string& pcm) {
+    if (const auto code = Out.OpenPcm(pcm); code != MMSYSERR_NOERROR) return code;
+    for (auto& h : Data.Headers) {
+      if (const auto code = Out.Write(&h); code != MMSYSERR_NOERROR) return code;
+      ++Written;
+    }
+    return MMSYSERR_NOERROR;
+  }
+};
+
 }  // namespace
 
 TEST_F(WaveDeviceTest, PlaysEveryBufferOnceInOrder) {
@@ -371,21 +395,10 @@ TEST_F(WaveDeviceTest, PassingWriteErrorsDoNotStopPlayback) {
   snd_lib_error_set_handler(QuietAlsa);
   constexpr std::size_t Blocks = 13;
   TWaveOut out;
-  Recorder rec;
-  rec.Attach(out);
-  Buffers buffers;
-  std::size_t written = 0;
-  QObject::connect(&out, &TWaveDevice::Done, [&](TWaveHeader* h) {
-    if (written < Blocks && out.Write(h) == MMSYSERR_NOERROR) ++written;
-  });
-  ASSERT_EQ(out.OpenPcm("orme_full"), MMSYSERR_NOERROR);
-  for (auto& h : buffers.Headers) {
-    ASSERT_EQ(out.Write(&h), MMSYSERR_NOERROR);
-    ++written;
-  }
-  const bool played = RunUntil([&] { return rec.DoneHeaders.size() == Blocks; });
-  EXPECT_TRUE(played);
-  EXPECT_EQ(rec.Events, "O" + std::string(Blocks, 'D'));
+  Player player(out, Blocks);
+  EXPECT_EQ(player.Start("orme_full"), MMSYSERR_NOERROR);
+  EXPECT_TRUE(RunUntil([&] { return player.Rec.DoneHeaders.size() == Blocks; }));
+  EXPECT_EQ(player.Rec.Events, "O" + std::string(Blocks, 'D'));
   EXPECT_EQ(out.Close(), MMSYSERR_NOERROR);
   snd_lib_error_set_handler(nullptr);
 }
@@ -472,22 +485,13 @@ TEST_F(WaveDeviceTest, DeviceErrorsArePreparedThenReopenedThenFail) {
     server.ReopenCode = MMSYSERR_ALLOCATED;
     constexpr std::size_t Blocks = 10;
     TWaveOut out(nullptr, server.Driver());
-    Recorder rec;
-    rec.Attach(out);
-    Buffers buffers;
-    std::size_t written = 0;
-    QObject::connect(&out, &TWaveDevice::Done, [&](TWaveHeader* h) {
-      if (written < Blocks && out.Write(h) == MMSYSERR_NOERROR) ++written;
-    });
-    ASSERT_EQ(out.OpenPcm("pulse"), MMSYSERR_NOERROR);
-    for (auto& h : buffers.Headers) {
-      ASSERT_EQ(out.Write(&h), MMSYSERR_NOERROR);
-      ++written;
-    }
+    Player player(out, Blocks);
+    ASSERT_EQ(player.Start("pulse"), MMSYSERR_NOERROR);
+    const std::string& events = player.Rec.Events;
     ASSERT_TRUE(RunUntil([&] {
-      return rec.Events.find('F') != std::string::npos || rec.DoneHeaders.size() == Blocks;
+      return events.find('F') != std::string::npos || player.Rec.DoneHeaders.size() == Blocks;
     }));
-    EXPECT_EQ(rec.Events.find('F') != std::string::npos, c.Lost) << rec.Events;
+    EXPECT_EQ(events.find('F') != std::string::npos, c.Lost) << events;
     EXPECT_EQ(server.Opens(), c.Opens);
     if (!c.Lost) {
       EXPECT_GE(server.Moved(), (Blocks - 4) * BlockSamples);
