@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -227,19 +228,23 @@ class AudioEngineTest : public QObject {
       BoxCloser boxes;
       UseProtocol(c.protocol, c.carrierHz, c.binLow, c.binHigh);
       bool held = false;
-      int completions = 0;
-      connect(engine->WaveOut.get(), &TWaveDevice::Done, engine, [&] { ++completions; });
+      int completions = 0, barMost = 0;
+      QProgressBar* bar = form->Controls().Transmit.ProgressBar;
+      connect(engine->WaveOut.get(), &TWaveDevice::Done, engine, [&] {
+        ++completions;
+        barMost = std::max(barMost, bar->value());
+      });
       Transmit(c.stream, held);
       if (c.protocol == ProtocolTestTone) {
         QVERIFY(RunUntil([&] { return completions >= 12; }));
         QVERIFY(engine->TxActive);  // the tone goes on
-        QCOMPARE(form->Controls().Transmit.ProgressBar->value(), 0);
         engine->StopTransmission();
       }
       QVERIFY2(RunUntil([&] { return !engine->TxActive; }), c.what);
       QVERIFY2(held, c.what);
       ExpectIdleOutput();
       QVERIFY2(boxes.Boxes.empty(), c.what);
+      QCOMPARE(barMost, static_cast<int>(c.stream.size()));  // stays 0 for the test tone
 
       const std::vector<std::int16_t> played = ReadRaw(alsa->Played());
       const std::size_t maxBuffers = played.size() / TxBlockSamples + 1;
@@ -391,60 +396,59 @@ class AudioEngineTest : public QObject {
              QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
   }
 
-  // An output device lost during a frame: PTT is held until the output is
-  // closed, then released, with one box and no failed writes. The next
-  // transmission cannot open the device and is back to idle at once.
-  void aLostOutputReleasesTheTransmitterOnce() {
-    Start("engine-output-lost");
-    TScriptedPcm script;
-    script.HealthyFrames = 6 * 2048;
-    engine->UseSoundDriver(script.Driver());
-    BoxCloser boxes;
-    bool held = false;
-    Transmit(ByteArray(20 * 2048, 1), held);
-    QVERIFY(RunUntil([&] { return !engine->TxActive; }));
-    QVERIFY(held);
-    ExpectIdleOutput();
-    QTest::qWait(50);
-    QCOMPARE(boxes.Boxes.size(), std::size_t{1});
-    QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Error"));
-    QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Audio output device lost !\nunspecified error"));
-
-    Transmit(ByteArray(2048, 1), held);
-    ExpectIdleOutput();
-    QCOMPARE(boxes.Boxes.size(), std::size_t{2});
-    QCOMPARE(boxes.Boxes[1].Title, QStringLiteral("Error"));
-    QCOMPARE(boxes.Boxes[1].Text, QStringLiteral("WaveOutOpen."));
-  }
-
-  // An output that never finishes a buffer: a stop request waits no longer
-  // than the bound, and a transmission nobody stops is ended when the
-  // device has been silent as long. Either way PTT is held until then and
-  // released by the forced close, and the operator is told once.
-  void aStalledOutputIsClosedAfterTheBound() {
-    for (const bool stop : {true, false}) {
-      Start("engine-stalled");
-      engine->UseSoundDriver(StalledDriver());
+  // An output device lost during a frame, or one that never finishes a
+  // buffer (with a stop request, which waits no longer than the bound, or
+  // without, when the device has been silent as long): PTT is held until
+  // the output is closed and released by the close, and the operator is
+  // told once, with no failed writes. An output that cannot be opened is
+  // back to idle at once.
+  void aFailingOutputReleasesTheTransmitterOnce() {
+    TScriptedPcm lost;
+    lost.HealthyFrames = 6 * 2048;
+    const QString silent =
+        QStringLiteral("Audio output device does not answer !\nThe transmission was ended.");
+    const struct {
+      const char* what;
+      TPcmDriver driver;
+      bool stop;
+      QString text;
+    } cases[] = {
+        {"lost", lost.Driver(), false,
+         QStringLiteral("Audio output device lost !\nunspecified error")},
+        {"silent, stopped", StalledDriver(), true, silent},
+        {"silent", StalledDriver(), false, silent},
+    };
+    for (const auto& c : cases) {
+      Start("engine-output-fails");
+      engine->UseSoundDriver(c.driver);
       engine->StopWaitMs = 300;
       BoxCloser boxes;
       bool held = false;
       Transmit(ByteArray(20 * 2048, 1), held);
-      if (stop) {
+      if (c.stop) {
         engine->StopTransmission();
       } else {
-        QVERIFY(RunUntil([&] { return !engine->TxActive; }));
+        QVERIFY2(RunUntil([&] { return !engine->TxActive; }), c.what);
       }
-      QVERIFY(held);
+      QVERIFY2(held, c.what);
       ExpectIdleOutput();
+      for (const TWaveHeader& header : engine->WaveOutHeaders) QVERIFY2(!header.InQueue, c.what);
       QTest::qWait(50);
       QCOMPARE(boxes.Boxes.size(), std::size_t{1});
       QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Error"));
-      QCOMPARE(
-          boxes.Boxes[0].Text,
-          QStringLiteral("Audio output device does not answer !\nThe transmission was ended."));
-      for (const TWaveHeader& header : engine->WaveOutHeaders) QVERIFY(!header.InQueue);
+      QCOMPARE(boxes.Boxes[0].Text, c.text);
       cleanup();
     }
+
+    Start("engine-output-missing");
+    BoxCloser boxes;
+    engine->WaveOutDevice = 99;
+    bool held = false;
+    Transmit(ByteArray(2048, 1), held);
+    ExpectIdleOutput();
+    QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Error"));
+    QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("WaveOutOpen."));
   }
 };
 
