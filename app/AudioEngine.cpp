@@ -176,13 +176,13 @@ void AudioEngine::SwitchWaveIn(bool On) {
 // The handles the last start opened: the second only when its open
 // succeeded.
 void AudioEngine::CloseInputDevices() {
-  const auto close = [](TWaveIn& in) {
+  const auto closeHandle = [](TWaveIn& in) {
     if (!in.IsOpen()) return;
     in.Reset();
     in.Close();
   };
-  close(*WaveIn);
-  if (InputHandlesOpen == 2) close(*WaveIn2);
+  closeHandle(*WaveIn);
+  if (InputHandlesOpen == 2) closeHandle(*WaveIn2);
 }
 
 // A device lost meanwhile refuses the buffer with the code it fails with,
