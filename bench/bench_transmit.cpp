@@ -19,16 +19,8 @@ using namespace carrier_channel;
 void OutputBlock(benchmark::State& state) {
   FillBlackmanWindow(4096);
   const auto protocol = static_cast<std::uint8_t>(state.range(0));
-  TxSettings settings;
+  TxSettings settings = TxSettingsFor(protocol == ProtocolTestTone ? ProtocolV20 : protocol);
   settings.Protocol = protocol;
-  settings.CarrierHz = CarrierHzOf(protocol == ProtocolTestTone ? ProtocolV20 : protocol);
-  if (protocol == ProtocolV21) {
-    settings.TxBinLow = 30;
-    settings.TxBinHigh = 380;
-  } else if (protocol == ProtocolMorse) {
-    settings.TxBinLow = 78;
-    settings.TxBinHigh = 92;
-  }
   ByteArray stream;
   if (protocol == ProtocolMorse) {
     for (int i = 0; i < 200; ++i) {

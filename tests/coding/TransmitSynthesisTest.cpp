@@ -18,64 +18,6 @@ using namespace carrier_channel;
 
 namespace {
 
-// The band limiter's bins as the protocol menu sets them.
-TxSettings SettingsFor(std::uint8_t Protocol) {
-  TxSettings s;
-  s.Protocol = Protocol;
-  s.CarrierHz = CarrierHzOf(Protocol);
-  if (Protocol == ProtocolV21) {
-    s.TxBinLow = 30;
-    s.TxBinHigh = 380;
-  } else if (Protocol == ProtocolMorse) {
-    s.TxBinLow = 78;
-    s.TxBinHigh = 92;
-  }
-  return s;
-}
-
-// What the output device was given, buffer by buffer, by an engine that
-// drives the synthesis as the output notifications arrive.
-struct Playback {
-  std::vector<std::int16_t> Samples;  // every written buffer in order, the head's included
-  int Blocks = 0;                     // synthesized blocks written
-  int LastBlockCompletion = 0;        // completion that wrote the last block (0: none)
-  int CloseCompletion = 0;            // completion at which the device was reset and closed
-};
-
-// Plays Stream until the device closes, or for at most MaxCompletions. A
-// stop request from outside arrives just before completion StopBefore.
-Playback Play(const ByteArray& Stream, const TxSettings& Settings, int StopBefore = 0,
-              int MaxCompletions = 1000) {
-  ReceiveChain chain(Settings.CarrierHz);
-  TransmitSynthesis tx;
-  Playback p;
-  tx.Open(Stream, Settings, chain.MorseFilter);
-  for (int b = 0; b < TxSilentBuffers; ++b)
-    p.Samples.insert(p.Samples.end(), tx.TxOut.begin(), tx.TxOut.end());
-  bool stopRequested = false;
-  for (int completion = 1; completion <= MaxCompletions; ++completion) {
-    if (completion == StopBefore) stopRequested = true;
-    if (stopRequested) {
-      p.CloseCompletion = completion;
-      break;
-    }
-    switch (tx.NextBuffer()) {
-      case TxNext::Block:
-        ++p.Blocks;
-        p.LastBlockCompletion = completion;
-        [[fallthrough]];
-      case TxNext::Silence:
-        p.Samples.insert(p.Samples.end(), tx.TxOut.begin(), tx.TxOut.end());
-        break;
-      case TxNext::Stop:
-        stopRequested = true;
-        break;
-    }
-  }
-  tx.Close();
-  return p;
-}
-
 bool Silent(const std::vector<std::int16_t>& v, std::size_t from, std::size_t count) {
   return std::all_of(v.begin() + from, v.begin() + from + count,
                      [](std::int16_t s) { return s == 0; });
@@ -103,7 +45,7 @@ TEST_F(TransmitSynthesisTest, StreamPlaysAsSilentHeadBlocksAndSilentTail) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.samples);
     const ByteArray stream(c.samples, 1);
-    const Playback p = Play(stream, SettingsFor(ProtocolV20));
+    const Transmission p = PlayTransmission(stream, TxSettingsFor(ProtocolV20));
     EXPECT_EQ(p.Blocks, c.blocks);
     EXPECT_EQ(p.Samples.size(), (4 + c.blocks + 4) * TxBlockSamples);
     EXPECT_TRUE(Silent(p.Samples, 0, 4 * TxBlockSamples));
@@ -118,12 +60,12 @@ TEST_F(TransmitSynthesisTest, StreamPlaysAsSilentHeadBlocksAndSilentTail) {
 TEST_F(TransmitSynthesisTest, StopRequests) {
   const ByteArray stream(5 * 2048, 1);
   // During the silent head: closed at the next completion, no block played.
-  Playback p = Play(stream, SettingsFor(ProtocolV21), 1);
+  Transmission p = PlayTransmission(stream, TxSettingsFor(ProtocolV21), 1);
   EXPECT_EQ(p.Blocks, 0);
   EXPECT_EQ(p.CloseCompletion, 1);
   EXPECT_EQ(p.Samples.size(), 4 * TxBlockSamples);
   // While streaming: straight to the close, without the silent tail.
-  p = Play(stream, SettingsFor(ProtocolV21), 3);
+  p = PlayTransmission(stream, TxSettingsFor(ProtocolV21), 3);
   EXPECT_EQ(p.Blocks, 2);
   EXPECT_EQ(p.CloseCompletion, 3);
   EXPECT_EQ(p.Samples.size(), (4 + 2) * TxBlockSamples);
@@ -137,7 +79,7 @@ TEST_F(TransmitSynthesisTest, FramesFadeInAndOutOver1023Samples) {
   const auto carrier = Carrier(1800, 3 * 2048);
   ReceiveChain chain(1800);
   TransmitSynthesis tx;
-  tx.Open(stream, SettingsFor(ProtocolV20), chain.MorseFilter);
+  tx.Open(stream, TxSettingsFor(ProtocolV20), chain.MorseFilter);
   ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
   auto divisor = [&](std::size_t i, std::size_t block) {
     return carrier[block * 2048 + i] / tx.TxCur[i];
@@ -165,7 +107,7 @@ TEST_F(TransmitSynthesisTest, StreamShorterThan1024FadesInAndOutAtOnce) {
   const auto carrier = Carrier(1800, 2048);
   ReceiveChain chain(1800);
   TransmitSynthesis tx;
-  tx.Open(stream, SettingsFor(ProtocolV22), chain.MorseFilter);
+  tx.Open(stream, TxSettingsFor(ProtocolV22), chain.MorseFilter);
   ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
   double up = 50, down = 1;
   for (std::size_t i = 0; i < 1023; ++i) {
@@ -181,7 +123,7 @@ TEST_F(TransmitSynthesisTest, StreamShorterThan1024FadesInAndOutAtOnce) {
 TEST_F(TransmitSynthesisTest, TestToneRunsUntilStoppedWith199ReversedIn400) {
   for (bool morseChecked : {false, true}) {
     SCOPED_TRACE(morseChecked);
-    TxSettings s = SettingsFor(ProtocolV21);
+    TxSettings s = TxSettingsFor(ProtocolV21);
     s.Protocol = ProtocolTestTone;  // keeps the bins of the protocol in use
     s.MorseChecked = morseChecked;
     const auto carrier = Carrier(2400, 100 * 2048);
@@ -209,7 +151,7 @@ TEST_F(TransmitSynthesisTest, PlayedBlockIsTheMiddleHalfWithTheWindowDividedOut)
   // amplitude, 1024 samples behind the stream. (2400 Hz steps the
   // generator by whole degrees; other carriers carry the table's phase
   // rounding, whose spurs outside the band the limiter removes.)
-  TxSettings s = SettingsFor(ProtocolV21);
+  TxSettings s = TxSettingsFor(ProtocolV21);
   s.Protocol = ProtocolTestTone;
   s.MorseChecked = true;
   const auto carrier = Carrier(2400, 10 * 2048);
@@ -231,7 +173,7 @@ TEST_F(TransmitSynthesisTest, MorseIsAShapedToneWithoutFades) {
   const ByteArray stream(10 * 2048, 1);
   ReceiveChain chain(1000);
   TransmitSynthesis tx;
-  tx.Open(stream, SettingsFor(ProtocolMorse), chain.MorseFilter);
+  tx.Open(stream, TxSettingsFor(ProtocolMorse), chain.MorseFilter);
   std::int16_t peak = 0;
   for (int b = 0; b < 10; ++b) {
     ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
@@ -297,7 +239,7 @@ TEST_F(TransmitSynthesisTest, BandLimiterAttenuatesOutsideTheKeptBins) {
       {ProtocolMorse, -35, -41},
   };
   for (const auto& c : cases) {
-    const TxSettings s = SettingsFor(c.protocol);
+    const TxSettings s = TxSettingsFor(c.protocol);
     ByteArray stream;
     if (c.protocol == ProtocolMorse) {
       for (int i = 0; i < 30; ++i) {  // dots, dashes and gaps of 2500 samples
@@ -343,7 +285,7 @@ TEST_F(TransmitSynthesisTest, OvershootSaturatesInsteadOfWrapping) {
   }
   ReceiveChain chain(2400);
   TransmitSynthesis tx;
-  tx.Open(stream, SettingsFor(ProtocolV21), chain.MorseFilter);
+  tx.Open(stream, TxSettingsFor(ProtocolV21), chain.MorseFilter);
   int over = 0;
   while (tx.NextBuffer() == TxNext::Block) {
     for (std::size_t l = 0; l < 2048; ++l) {
@@ -361,14 +303,14 @@ TEST_F(TransmitSynthesisTest, OpenRefusesBinsAndWindowOutsideItsContract) {
   TransmitSynthesis tx;
   const ByteArray stream(100, 1);
   for (auto [low, high] : {std::pair{-1, 226}, {226, 80}, {80, 80}, {80, 2049}}) {
-    TxSettings s = SettingsFor(ProtocolV20);
+    TxSettings s = TxSettingsFor(ProtocolV20);
     s.TxBinLow = low;
     s.TxBinHigh = high;
     EXPECT_THROW(tx.Open(stream, s, chain.MorseFilter), std::invalid_argument)
         << low << " " << high;
   }
   FillBlackmanWindow(2048);
-  EXPECT_THROW(tx.Open(stream, SettingsFor(ProtocolV20), chain.MorseFilter), std::logic_error);
+  EXPECT_THROW(tx.Open(stream, TxSettingsFor(ProtocolV20), chain.MorseFilter), std::logic_error);
   FillBlackmanWindow(4096);
 }
 
