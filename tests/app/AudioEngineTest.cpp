@@ -36,6 +36,7 @@
 #include "widgets/FontColor.h"
 
 using carrier_channel::KeyingStream;
+using carrier_channel::PlayTransmission;
 
 namespace {
 
@@ -97,23 +98,6 @@ TPcmDriver StalledDriver() {
     return std::uint32_t{MMSYSERR_NOERROR};
   };
   return driver;
-}
-
-// What the synthesis alone writes for a transmission, buffer by buffer, up
-// to the completion that closes the device (or MaxBuffers for the test
-// tone, which never ends by itself).
-std::vector<std::int16_t> Synthesized(const ByteArray& Stream, const TxSettings& Settings,
-                                      std::size_t MaxBuffers = 1000) {
-  ReceiveChain chain(Settings.CarrierHz);
-  TransmitSynthesis tx;
-  tx.Open(Stream, Settings, chain.MorseFilter);
-  std::vector<std::int16_t> samples;
-  for (int i = 0; i < TxSilentBuffers; ++i)
-    samples.insert(samples.end(), tx.TxOut.begin(), tx.TxOut.end());
-  while (samples.size() < MaxBuffers * TxBlockSamples && tx.NextBuffer() != TxNext::Stop)
-    samples.insert(samples.end(), tx.TxOut.begin(), tx.TxOut.end());
-  tx.Close();
-  return samples;
 }
 
 std::vector<std::int16_t> ReadRaw(const std::filesystem::path& path) {
@@ -247,8 +231,10 @@ class AudioEngineTest : public QObject {
       QCOMPARE(barMost, static_cast<int>(c.stream.size()));  // stays 0 for the test tone
 
       const std::vector<std::int16_t> played = ReadRaw(alsa->Played());
-      const std::size_t maxBuffers = played.size() / TxBlockSamples + 1;
-      const std::vector<std::int16_t> expected = Synthesized(c.stream, Settings(), maxBuffers);
+      // The test tone's synthesis goes on as long as the engine's did.
+      const int written = static_cast<int>(played.size() / TxBlockSamples);
+      const std::vector<std::int16_t> expected =
+          PlayTransmission(c.stream, Settings(), 0, written).Samples;
       QVERIFY2(played.size() % TxBlockSamples == 0, c.what);
       QVERIFY2(played.size() <= expected.size(), c.what);
       if (c.protocol == ProtocolTestTone) {
@@ -269,9 +255,10 @@ class AudioEngineTest : public QObject {
   void recordsWhatTheDemodulatorMakes() {
     Start("engine-capture", "type plug slave.pcm \"orme_capture\"");
     // The played blocks of a frame stream, without the silent head and tail.
-    TxSettings settings;
     const std::vector<std::int16_t> all =
-        Synthesized(KeyingStream("FEDCBA9876543210#FEDCBA9876543210#", ProtocolV20), settings);
+        PlayTransmission(KeyingStream("FEDCBA9876543210#FEDCBA9876543210#", ProtocolV20),
+                         carrier_channel::TxSettingsFor(ProtocolV20))
+            .Samples;
     const std::vector<std::int16_t> fed(all.begin() + TxSilentBuffers * TxBlockSamples,
                                         all.end() - TxSilentBuffers * TxBlockSamples);
     const std::size_t blocks = fed.size() / TxBlockSamples;
