@@ -127,12 +127,12 @@ void AudioEngine::UseSoundDriver(const TPcmDriver& Driver) {
 }
 
 void AudioEngine::CreateDspChain() {
-  ORME_ASSERT(!RxActive && !TxActive);
+  ORME_ASSERT(!TxActive);
   Chain = std::make_unique<ReceiveChain>(Form.Addressing().CarrierHz);
 }
 
 void AudioEngine::FreeDspChain() {
-  ORME_ASSERT(!RxActive && !TxActive);
+  ORME_ASSERT(!TxActive);
   Chain.reset();
 }
 

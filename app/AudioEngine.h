@@ -48,8 +48,9 @@ class AudioEngine : public QObject {
   ~AudioEngine() override;
 
   // The receive chain (and the Morse filter) for the current CarrierHz.
-  // Only while the input is off and nothing is sent: the demodulator and
-  // the Morse synthesis use it.
+  // Rebuilt while the input is off (the demodulator's states start again)
+  // and never while a transmission runs (its Morse tone goes through the
+  // chain's MorseFilter).
   void CreateDspChain();
   void FreeDspChain();
 

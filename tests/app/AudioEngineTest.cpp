@@ -28,11 +28,12 @@
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
 #include "dsp/FftTransform.h"
-#include "dsp/FillBlackmanWindow.h"
 #include "shared/SharedState.h"
 #include "tests/coding/CarrierChannel.h"
 #include "tests/devices/ScriptedPcm.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/SettingsFolder.h"
 #include "widgets/FontColor.h"
 
 using carrier_channel::KeyingStream;
@@ -42,29 +43,6 @@ namespace {
 
 const QColor Lime(0, 255, 0);
 const QColor Grey(128, 128, 128);
-
-// Accepts every message box as soon as it is shown and keeps what it said.
-class BoxCloser {
- public:
-  struct Box {
-    QString Title, Text;
-  };
-
-  BoxCloser() {
-    QObject::connect(&Poll, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        Boxes.push_back({box->windowTitle(), box->text()});
-        box->done(QMessageBox::Ok);
-      }
-    });
-    Poll.start(5);
-  }
-
-  std::vector<Box> Boxes;
-
- private:
-  QTimer Poll;
-};
 
 // Processes events until Done, for at most 20 s; false when it never came.
 template <class Condition>
@@ -115,6 +93,7 @@ class AudioEngineTest : public QObject {
 
  private:
   std::unique_ptr<AlsaTestConfig> alsa;
+  std::unique_ptr<SettingsFolder> folder;
   TSharedState shared;
   std::unique_ptr<ModemWindows> windows;
   TMainModemForm* form = nullptr;
@@ -125,6 +104,8 @@ class AudioEngineTest : public QObject {
   // A window whose default sound device is DefaultPcm (ALSA configuration).
   void Start(const char* name, const std::string& defaultPcm = "type null") {
     alsa = std::make_unique<AlsaTestConfig>(name, defaultPcm);
+    folder = std::make_unique<SettingsFolder>(name);
+    shared.StartDir = folder->Path;
     windows = std::make_unique<ModemWindows>(shared);
     form = &windows->MainModemForm();
     engine = &form->Engine();
@@ -132,7 +113,6 @@ class AudioEngineTest : public QObject {
     btnRX = form->Controls().Audio.BtnRX;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    engine->CreateDspChain();
   }
 
   // Sets the protocol as the protocol menu does.
@@ -176,13 +156,11 @@ class AudioEngineTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    FftInitTables();
-    FillBlackmanWindow(4096);
-  }
+  void initTestCase() { FftInitTables(); }
 
   void cleanup() {
     windows.reset();
+    folder.reset();
     alsa.reset();
   }
 
@@ -209,7 +187,7 @@ class AudioEngineTest : public QObject {
     };
     for (const auto& c : cases) {
       Start("engine-play", "type plug slave.pcm \"orme_play\"");
-      BoxCloser boxes;
+      ModalBoxes boxes;
       UseProtocol(c.protocol, c.carrierHz, c.binLow, c.binHigh);
       bool held = false;
       int completions = 0, barMost = 0;
@@ -227,7 +205,7 @@ class AudioEngineTest : public QObject {
       QVERIFY2(RunUntil([&] { return !engine->TxActive; }), c.what);
       QVERIFY2(held, c.what);
       ExpectIdleOutput();
-      QVERIFY2(boxes.Boxes.empty(), c.what);
+      QVERIFY2(boxes.Texts.empty(), c.what);
       QCOMPARE(barMost, static_cast<int>(c.stream.size()));  // stays 0 for the test tone
 
       const std::vector<std::int16_t> played = ReadRaw(alsa->Played());
@@ -275,12 +253,12 @@ class AudioEngineTest : public QObject {
       symbols = engine->Receiver.RxSymbols;
       samples = engine->Receiver.RxSampleCount;
     });
-    BoxCloser boxes;
+    ModalBoxes boxes;
     QTest::mouseClick(btnRX, Qt::LeftButton);
     QVERIFY(RunUntil([&] { return done >= blocks; }));
     QTest::mouseClick(btnRX, Qt::LeftButton);
     QVERIFY(!engine->RxActive);
-    QVERIFY(boxes.Boxes.empty());
+    QVERIFY(boxes.Texts.empty());
 
     ReceiveChain chain(1800);
     FrameReceiver rx;
@@ -299,13 +277,12 @@ class AudioEngineTest : public QObject {
   // nothing; buffers handed back while stopping are not processed.
   void rxButtonStartsAndStopsTheInput() {
     Start("engine-rx");
-    BoxCloser boxes;
+    ModalBoxes boxes;
     engine->WaveInDevice = 99;
     QTest::mouseClick(btnRX, Qt::LeftButton);
-    QCOMPARE(boxes.Boxes.size(), std::size_t{1});
-    QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Warning"));
-    QCOMPARE(boxes.Boxes[0].Text,
-             QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(boxes.Titles[0], QStringLiteral("Warning"));
+    QCOMPARE(boxes.Texts[0], QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
     QVERIFY(!engine->RxActive);
     QVERIFY(!engine->WaveIn->IsOpen());
     QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Lime);  // the button is down
@@ -332,14 +309,14 @@ class AudioEngineTest : public QObject {
     QCOMPARE(processed % 2048, 0);
     QTest::qWait(50);
     QCOMPARE(engine->Receiver.RxSampleCount, processed);
-    QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.Texts.size(), 1);
   }
 
   // A second handle that cannot be opened (here: already open elsewhere)
   // does not keep the receiver from running, nor from stopping.
   void aSecondHandleThatFailsDoesNotStopTheReceiver() {
     Start("engine-second");
-    BoxCloser boxes;
+    ModalBoxes boxes;
     QCOMPARE(engine->WaveIn2->OpenPcm("null"), 0u);
     QCoreApplication::removePostedEvents(engine->WaveIn2.get());  // not the engine's
     QTest::mouseClick(btnRX, Qt::LeftButton);
@@ -348,7 +325,7 @@ class AudioEngineTest : public QObject {
     QTest::mouseClick(btnRX, Qt::LeftButton);
     QVERIFY(!engine->RxActive);
     QVERIFY(!engine->RxStopping);
-    QVERIFY(boxes.Boxes.empty());
+    QVERIFY(boxes.Texts.empty());
     QVERIFY(engine->WaveIn2->IsOpen());  // left to its opener
     QCOMPARE(engine->WaveIn2->Close(), 0u);
     QCoreApplication::removePostedEvents(engine->WaveIn2.get());
@@ -363,24 +340,23 @@ class AudioEngineTest : public QObject {
     TScriptedPcm script;
     script.HealthyFrames = 2 * 2048 + 1000;
     engine->UseSoundDriver(script.Driver());
-    BoxCloser boxes;
+    ModalBoxes boxes;
     QTest::mouseClick(btnRX, Qt::LeftButton);
-    QVERIFY(RunUntil([&] { return !boxes.Boxes.empty(); }));
+    QVERIFY(RunUntil([&] { return !boxes.Texts.empty(); }));
     QVERIFY(!engine->RxActive);
     QVERIFY(!engine->RxStopping);
     QVERIFY(!engine->WaveIn->IsOpen());
     QCOMPARE(engine->Receiver.RxSampleCount, std::int64_t{2 * 2048 + 1000});
     QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Grey);
     QTest::qWait(50);
-    QCOMPARE(boxes.Boxes.size(), std::size_t{1});
-    QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Warning"));
-    QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Audio input device lost !\nunspecified error"));
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(boxes.Titles[0], QStringLiteral("Warning"));
+    QCOMPARE(boxes.Texts[0], QStringLiteral("Audio input device lost !\nunspecified error"));
 
     QTest::mouseClick(btnRX, Qt::LeftButton);  // up
     QTest::mouseClick(btnRX, Qt::LeftButton);  // down again
-    QCOMPARE(boxes.Boxes.size(), std::size_t{2});
-    QCOMPARE(boxes.Boxes[1].Text,
-             QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
+    QCOMPARE(boxes.Texts.size(), 2);
+    QCOMPARE(boxes.Texts[1], QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
   }
 
   // An output device lost during a frame, or one that never finishes a
@@ -409,7 +385,7 @@ class AudioEngineTest : public QObject {
       Start("engine-output-fails");
       engine->UseSoundDriver(c.driver);
       engine->StopWaitMs = 300;
-      BoxCloser boxes;
+      ModalBoxes boxes;
       bool held = false;
       Transmit(ByteArray(20 * 2048, 1), held);
       if (c.stop) {
@@ -421,21 +397,21 @@ class AudioEngineTest : public QObject {
       ExpectIdleOutput();
       for (const TWaveHeader& header : engine->WaveOutHeaders) QVERIFY2(!header.InQueue, c.what);
       QTest::qWait(50);
-      QCOMPARE(boxes.Boxes.size(), std::size_t{1});
-      QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Error"));
-      QCOMPARE(boxes.Boxes[0].Text, c.text);
+      QCOMPARE(boxes.Texts.size(), 1);
+      QCOMPARE(boxes.Titles[0], QStringLiteral("Error"));
+      QCOMPARE(boxes.Texts[0], c.text);
       cleanup();
     }
 
     Start("engine-output-missing");
-    BoxCloser boxes;
+    ModalBoxes boxes;
     engine->WaveOutDevice = 99;
     bool held = false;
     Transmit(ByteArray(2048, 1), held);
     ExpectIdleOutput();
-    QCOMPARE(boxes.Boxes.size(), std::size_t{1});
-    QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Error"));
-    QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("WaveOutOpen."));
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(boxes.Titles[0], QStringLiteral("Error"));
+    QCOMPARE(boxes.Texts[0], QStringLiteral("WaveOutOpen."));
   }
 };
 
