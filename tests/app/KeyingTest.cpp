@@ -5,17 +5,39 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <filesystem>
 
 #include "tests/app/TransmitBench.h"
+#include "tests/support/PseudoTerminal.h"
 #include "widgets/FontColor.h"
 
 using namespace transmit_bench;
 
 using Write = MemoryLptRegisters::Write;
+
+namespace {
+
+// The settings dialog keying through the serial port at Slave.
+void UseSerialPort(TransmitBench& Bench, const std::string& Slave, bool Rts, bool Str, bool Hex,
+                   const char* Down, const char* Up) {
+  TSettingsForm& s = Bench.Settings();
+  s.CbRTS->setChecked(Rts);
+  s.CbStr->setChecked(Str);
+  (Hex ? s.RbHex : s.RbASCII)->setChecked(true);
+  s.edPTTDn->setText(QString::fromLatin1(Down));
+  s.edPTTUp->setText(QString::fromLatin1(Up));
+  s.CbPTTControl->addItem(QString::fromStdString(Slave));
+  s.CbPTTControl->setCurrentIndex(s.CbPTTControl->count() - 1);
+  s.CbPTTControlChange();
+}
+
+}  // namespace
 
 class KeyingTest : public QObject {
   Q_OBJECT
@@ -169,6 +191,51 @@ class KeyingTest : public QObject {
     QVERIFY(bench.LptReleased());
     QVERIFY(!bench.W().LabelTX->isVisibleTo(&bench.Form()));
     QVERIFY(!bench.W().LabelPTTControl->text().endsWith(")"));
+  }
+
+  // On a serial port the command strings arrive byte for byte, through the
+  // ASCII or the HEX filter; RTS keying writes nothing.
+  void serialKeyingOnAPseudoTerminal() {
+    const struct {
+      const char* what;
+      bool rts, str, hex;
+      const char *down, *up;
+      std::string sentDown, sentUp;
+    } cases[] = {
+        {"ASCII", false, true, false, "t x;1", "t-x 0!", "TX1", "TX0"},
+        {"HEX", false, true, true, "fe fe 0a", "abc", "\xfe\xfe\x0a", "\xab"},
+        {"String and RTS", true, true, false, "Key", "Unkey", "KEY", "UNKEY"},
+        {"RTS", true, false, false, "never", "sent", "", ""},
+    };
+    for (const auto& c : cases) {
+      TransmitBench bench;
+      PseudoTerminal pty;
+      UseSerialPort(bench, pty.Slave, c.rts, c.str, c.hex, c.down, c.up);
+      QCOMPARE(bench.Tx().PTTMode, 0);
+      QVERIFY2(bench.Settings().SerialPort.Active(), c.what);
+      QVERIFY(bench.Tx().SetPTT(true));
+      QVERIFY(bench.W().LabelTX->isVisibleTo(&bench.Form()));
+      QCOMPARE(pty.Drain(c.sentDown.size()), c.sentDown);
+      QVERIFY(bench.Tx().SetPTT(false));
+      QVERIFY(!bench.W().LabelTX->isVisibleTo(&bench.Form()));
+      QCOMPARE(pty.Drain(c.sentUp.size()), c.sentUp);
+      QVERIFY(bench.Lpt->Writes.empty());
+    }
+  }
+
+  // A serial port gone while a transceiver is keyed by command cannot be
+  // told to let go: shown, with "TX" still on.
+  void aSerialPortLostWhileKeyed() {
+    TransmitBench bench;
+    PseudoTerminal pty;
+    UseSerialPort(bench, pty.Slave, false, true, false, "tx1", "tx0");
+    QVERIFY(bench.Tx().SetPTT(true));
+    QCOMPARE(pty.Drain(3), std::string("TX1"));
+    pty.Hangup();
+    QVERIFY(!bench.Tx().SetPTT(false));
+    QVERIFY(bench.W().LabelTX->isVisibleTo(&bench.Form()));
+    QVERIFY(bench.W().LabelPTTControl->text().endsWith(" (not released)"));
+    QVERIFY(bench.Tx().KeyingFault().find("may still be keyed") != std::string::npos);
   }
 
   // A release undoes the keying on a port that is no longer the chosen one.
