@@ -19,6 +19,7 @@
 #include "app/TPaintBox.h"
 #include "app/TPanel.h"
 #include "app/TSplitter.h"
+#include "app/Transmitter.h"
 #include "app/WindowLayout.h"
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
@@ -182,6 +183,7 @@ class MainWindowTest : public QObject {
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     c->Editing.MemoSMS->setFocus();
+    form->Transmit().PTTMode = -1;  // "Transfer" sends: no port is keyed
     QString ran;
     const std::pair<QAction*, QString> items[] = {{c->Transmit.pmnuTransfer, "Transfer"},
                                                   {c->Transmit.pmnuTransferF9, "F9"},

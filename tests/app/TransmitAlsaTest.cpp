@@ -7,7 +7,6 @@
 #include <QtTest>
 
 #include <QPlainTextEdit>
-#include <fstream>
 
 #include "coding/FrameReceiver.h"
 #include "coding/MorseCode.h"
@@ -23,14 +22,6 @@ namespace {
 
 // The sound device writes what it plays to the file Alsa.Played().
 const std::string PlayToFile = "type plug slave.pcm \"orme_play\"";
-
-std::vector<std::int16_t> ReadRaw(const std::filesystem::path& Path) {
-  std::ifstream file(Path, std::ios::binary);
-  std::vector<std::int16_t> samples;
-  std::int16_t s;
-  while (file.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
-  return samples;
-}
 
 // Sets the protocol as its menu item does.
 void UseProtocol(TransmitBench& Bench, std::uint8_t Protocol) {
@@ -86,19 +77,10 @@ class TransmitAlsaTest : public QObject {
         ReceiveChain chain(bench.Addressing().CarrierHz);
         FrameReceiver rx;
         VectorBitmap vector;
-        carrier_channel::ReceiveSamples(ReadRaw(bench.Alsa.Played()), protocol, chain, rx, vector);
+        carrier_channel::ReceiveSamples(bench.Alsa.PlayedSamples(), protocol, chain, rx, vector);
         const TRxFrame frame = DecodeFrame(rx.RxSymbols, bench.Receiver(protocol));
-        QVERIFY2(frame.Status == TRxFrameStatus::Accepted, what.c_str());
-        QCOMPARE(frame.Kind(), sent.Header[0]);
-        QCOMPARE(frame.Digit(), char('0' + keyMode));
-        QCOMPARE(frame.RxTime, sent.Time);
-        QCOMPARE(frame.RxRand1, sent.Rand1);
-        QCOMPARE(frame.RxRand2, sent.Rand2);
-        QCOMPARE(frame.RxFrom, sent.From);
-        QCOMPARE(frame.RxGroup, sent.Group);
-        QCOMPARE(frame.RxFor, sent.For);
-        QCOMPARE(frame.RxFileName, sent.FileName);
-        QCOMPARE(frame.RxBody, sent.Body);
+        CompareFrame(frame, sent);
+        if (QTest::currentTestFailed()) QFAIL(what.c_str());
         if (keyMode < 5)
           QCOMPARE(frame.RxBody, std::string("Typed at the key board: 73 de RK3ABC"));
       }
@@ -115,7 +97,7 @@ class TransmitAlsaTest : public QObject {
     BuildMorseStream("cq de rk3abc", morse);
     QVERIFY(bench.Tx().TxKeying == morse);
 
-    const std::vector<std::int16_t> played = ReadRaw(bench.Alsa.Played());
+    const std::vector<std::int16_t> played = bench.Alsa.PlayedSamples();
     const std::vector<std::int16_t> expected =
         carrier_channel::PlayTransmission(morse, carrier_channel::TxSettingsFor(ProtocolMorse))
             .Samples;
