@@ -9,12 +9,16 @@
 #include <QObject>
 #include <string>
 
+#include "app/VolumeSlider.h"
+
+class QWidget;
 class TMainModemForm;
 struct EditingWidgets;
 
 class MessageEditing : public QObject {
  public:
   MessageEditing(TMainModemForm& Form, EditingWidgets& Widgets);
+  ~MessageEditing() override;
 
   // SpeedButton1MouseDown .. SpeedButton9MouseDown: Number is 1 to 9.
   void SpeedButtonMouseDown(int Number, Qt::MouseButton Button);
@@ -41,6 +45,13 @@ class MessageEditing : public QObject {
   bool MixerUpdating = false;  // the slider is being set from the mixer
 
  private:
-  [[maybe_unused]] TMainModemForm& Form;
-  [[maybe_unused]] EditingWidgets& w;
+  void ShowVolume(int Position);
+  void ShowWindow(QWidget* Window);
+  // The chosen file of the open dialog, after pending events ran once; empty
+  // when the operator cancelled.
+  QString ChooseFile();
+
+  TMainModemForm& Form;
+  EditingWidgets& w;
+  TVolumeSliderStyle SliderStyle;  // tbMain's: filled from the bottom
 };
