@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <dlfcn.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,8 +32,11 @@
 #include "app/SettingsFile.h"
 #include "app/SystemMixer.h"
 #include "app/VolumeSlider.h"
+#include "devices/TAlsaMixer.h"
+#include "devices/TMixerControl.h"
 #include "settings/TCntListForm.h"
 #include "settings/TPresetForm.h"
+#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/OffscreenModem.h"
 #include "widgets/FontColor.h"
 
@@ -83,6 +88,29 @@ std::shared_ptr<QString> AnswerBox() {
   });
   return text;
 }
+
+// A sound card of the test mixer plugin: every output device's mixer is
+// "default", with one master volume of 0..31 steps, that starts at 16.
+class TestSoundCard {
+ public:
+  TestSoundCard()
+      : Alsa("editing-mixer", "type null",
+             "ctl.!default { type orme_test }\n"
+             "ctl_type.orme_test { lib \"" ORME_TEST_MIXER_PLUGIN "\" }\n"),
+        Module(::dlopen(ORME_TEST_MIXER_PLUGIN, RTLD_NOW)) {}
+  ~TestSoundCard() {
+    if (Module) ::dlclose(Module);
+  }
+  bool Loaded() const { return Module && ::dlsym(Module, "orme_test_mixer_writes"); }
+  // Writes of the master volume so far, by any handle.
+  int Writes() const {
+    return reinterpret_cast<int (*)()>(::dlsym(Module, "orme_test_mixer_writes"))();
+  }
+
+ private:
+  AlsaTestConfig Alsa;
+  void* Module;
+};
 
 // Takes the place of the desktop for the URLs that InBox opens.
 class UrlCatcher : public QObject {
@@ -426,6 +454,50 @@ class MessageEditingTest : public QObject {
     QTest::keyClick(slider, Qt::Key_End);
     QCOMPARE(e->LabelSBVol->text(), QStringLiteral("Volume : 255"));
     editing->MixerUpdating = false;
+  }
+
+  void volumeSliderFollowsTheMixerWithoutWritingBack() {
+    TestSoundCard card;
+    QVERIFY(card.Loaded());
+    QSlider* slider = e->tbMain;
+    int changes = 0;
+    connect(e->Mixer1, &TMixerControl::OnControlChange, this, [&] { ++changes; });
+    // As the settings dialog does when it opens the mixer.
+    QVERIFY(e->Mixer1->Open(0));
+    editing->Mixer1ControlChange();
+    const int start = SliderPositionOf(MixerVolumeOf(0) * 16 / 31 + 1);  // raw step 16 of 31
+    QCOMPARE(slider->value(), start);
+    QCOMPARE(e->LabelSBVol->text(), VolumeLabelText(start));
+    QCOMPARE(card.Writes(), 0);
+
+    // Moved to the top: full volume; the mixer's announcement of that
+    // change leaves the slider where it is and writes nothing more.
+    QTest::keyClick(slider, Qt::Key_Home);
+    const int moved = card.Writes();  // one write per channel
+    QVERIFY(moved > 0);
+    QCOMPARE(e->Mixer1->GetControlValue(MixerVolume), 65535u);
+    QVERIFY(QTest::qWaitFor([&] { return changes == 1; }, 5000));
+    QCOMPARE(slider->value(), 0);
+    QCOMPARE(e->LabelSBVol->text(), QStringLiteral("Volume : 255"));
+    QCOMPARE(card.Writes(), moved);
+
+    // Another program turns the volume down: the slider and the label
+    // follow, and nothing is written back.
+    TAlsaMixer other;
+    QVERIFY(other.Open("default"));
+    other.Set(0, 3);
+    const int set = card.Writes();
+    QVERIFY(set > moved);
+    QVERIFY(QTest::qWaitFor([&] { return changes == 2; }, 5000));
+    const int quiet = SliderPositionOf(e->Mixer1->GetControlValue(MixerVolume));
+    QVERIFY(quiet > 200);
+    QCOMPARE(slider->value(), quiet);
+    QCOMPARE(e->LabelSBVol->text(), VolumeLabelText(quiet));
+    QCOMPARE(FontColor(e->LabelSBVol), VolumeLabelColor(quiet));
+    QTest::qWait(100);
+    QCOMPARE(card.Writes(), set);
+    QCOMPARE(changes, 2);
+    e->Mixer1->Close();
   }
 
   void volumeSliderFillsFromTheBottom() {
