@@ -123,9 +123,13 @@ void AddressingControls::ClearTxSource() {
 
 void AddressingControls::cbForChange() {
   Form.RebuildCaption();
-  TSavedAddressing& saved = Form.Shared().SavedAddressing;
-  saved.GroupIndex = w.cbGroup->currentIndex();
-  saved.ForIndex = w.cbFor->currentIndex();
+  // While All Call is down the saved addressing is the one to come back to;
+  // a new call sign then must not overwrite it with the fixed first items.
+  if (!w.BtnAllCall->isChecked()) {
+    TSavedAddressing& saved = Form.Shared().SavedAddressing;
+    saved.GroupIndex = w.cbGroup->currentIndex();
+    saved.ForIndex = w.cbFor->currentIndex();
+  }
   UpdateTxControls();
 }
 

@@ -248,6 +248,16 @@ class AddressingControlsTest : public QObject {
     QVERIFY(modem->Shared.SimulationStabilityOn);
     QCOMPARE(FontColor(a->LblSimStab), Red);
 
+    // A call sign chosen while All Call is down keeps the addressing to
+    // come back to.
+    QTest::mouseClick(a->BtnAllCall, Qt::LeftButton);
+    Choose(a->cbCallSign, 1);
+    QCOMPARE(saved.GroupIndex, 2);
+    QCOMPARE(saved.ForIndex, 1);
+    QTest::mouseClick(a->BtnAllCall, Qt::LeftButton);
+    QCOMPARE(a->cbGroup->currentIndex(), 2);
+    QCOMPARE(a->cbFor->currentIndex(), 1);
+
     // Without "Simulation Stability" at the time, it stays off afterwards.
     settings->cbSimulationStability->setChecked(false);
     QTest::mouseClick(a->BtnAllCall, Qt::LeftButton);

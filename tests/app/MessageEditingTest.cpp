@@ -456,6 +456,13 @@ class MessageEditingTest : public QObject {
     editing->MixerUpdating = false;
   }
 
+  void mixerThatCannotBeOpenedWarns() {
+    AlsaTestConfig alsa("editing-no-mixer");  // sound devices, but no card
+    const auto warning = AnswerBox();
+    QVERIFY(!e->Mixer1->Open(0));
+    QCOMPARE(*warning, QStringLiteral("Warning: Can`t open mixer."));
+  }
+
   void volumeSliderFollowsTheMixerWithoutWritingBack() {
     TestSoundCard card;
     QVERIFY(card.Loaded());
