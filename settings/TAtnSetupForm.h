@@ -22,12 +22,26 @@ class TAtnSetupForm : public QDialog {
   std::array<QLineEdit*, 9> Edits;
   std::array<QRadioButton*, 9> RadioButtons;
 
-  // Checks the radio button numbered AnswerIndex and applies it.
+  // Checks the radio button numbered AnswerIndex (any other value leaves
+  // the buttons as they are) and applies the selection.
   void SelectAnswer();
+  // The checked answer's edit red, the others grey; AnswerIndex and
+  // AnswerText follow.
   void RadioButton1Click();
+  // AnswerText is the checked answer's text, or NoAnswerText for an empty
+  // one; it is also the hint of "Autoanswer" (none for NoAnswerText).
   void Edit1Change();
+  // The checked answer's edit takes the focus, the caret after its text.
+  void FormShow();
+
+  // Runs FormShow once the dialog has been shown: after the focus the
+  // dialog gives its focus widget on showing, which would select the text.
+  void setVisible(bool Visible) override;
 
  private:
-  [[maybe_unused]] TMainWindowLink& MainWindow;
-  [[maybe_unused]] TSharedState& Shared;
+  // The index of the checked radio button; -1 when none is.
+  int CheckedAnswer() const;
+
+  TMainWindowLink& MainWindow;
+  TSharedState& Shared;
 };

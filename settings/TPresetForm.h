@@ -25,6 +25,6 @@ class TPresetForm : public QDialog {
   void Edit1Change();
 
  private:
-  [[maybe_unused]] TMainWindowLink& MainWindow;
+  TMainWindowLink& MainWindow;
   [[maybe_unused]] TSharedState& Shared;
 };

@@ -37,7 +37,10 @@ struct TSavedAddressing {
 };
 
 struct TSharedState {
-  // The folder that holds InBox, OutBox, LogFiles and the contact list.
+  // The folder that holds "Ormel.ini", InBox, OutBox, LogFiles and the
+  // contact list: set by the program's start before the first window (a
+  // test sets a folder of its own); the main window's creation takes the
+  // current folder when it is left empty.
   std::filesystem::path StartDir;
   // "Ormel.ini", open from the main window's creation to its destruction.
   TIniFile IniFile;

@@ -19,15 +19,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The name of a "[Name]" line, or false for any other line.
 bool SectionName(std::string_view line, std::string_view& name) {
   line = Trim(line);
@@ -37,8 +28,14 @@ bool SectionName(std::string_view line, std::string_view& name) {
   return true;
 }
 
+bool IsComment(std::string_view line) {
+  line = Trim(line);
+  return !line.empty() && (line.front() == ';' || line.front() == '#');
+}
+
 // The key and the raw value of a "Key=Value" line, or false.
 bool KeyAndValue(std::string_view line, std::string_view& key, std::string_view& value) {
+  if (IsComment(line)) return false;
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
   key = Trim(line.substr(0, equals));
@@ -128,6 +125,15 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& text) {
 
 }  // namespace
 
+bool SameIniName(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(A[i]) != lower(B[i])) return false;
+  }
+  return true;
+}
+
 void TIniFile::Open(const std::filesystem::path& File) {
   Path = File;
   Lines.clear();
@@ -137,7 +143,7 @@ void TIniFile::Open(const std::filesystem::path& File) {
   const int error = ReadWholeFile(File, text);
   if (error == ENOENT) return;
   if (error != 0) {
-    ReadFailure = "Cannot read the settings file \"" + File.string() + "\": " + SystemReason(error);
+    ReadFailure = "Cannot read \"" + File.string() + "\": " + SystemReason(error);
     return;
   }
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
@@ -158,7 +164,7 @@ TIniFile::TPlace TIniFile::Find(std::string_view Section, std::string_view Key) 
   std::size_t i = 0;
   std::string_view name;
   for (; i < Lines.size(); ++i) {
-    if (SectionName(Lines[i], name) && SameName(name, Section)) break;
+    if (SectionName(Lines[i], name) && SameIniName(name, Section)) break;
   }
   if (i == Lines.size()) return place;
   place.SectionLine = i;
@@ -166,7 +172,7 @@ TIniFile::TPlace TIniFile::Find(std::string_view Section, std::string_view Key) 
   for (++i; i < Lines.size() && !SectionName(Lines[i], name); ++i) {
     std::string_view key, value;
     if (!Trim(Lines[i]).empty()) place.EndLine = i + 1;
-    if (place.KeyLine == Lines.size() && KeyAndValue(Lines[i], key, value) && SameName(key, Key))
+    if (place.KeyLine == Lines.size() && KeyAndValue(Lines[i], key, value) && SameIniName(key, Key))
       place.KeyLine = i;
   }
   return place;
@@ -203,6 +209,30 @@ bool TIniFile::ValueExists(std::string_view Section, std::string_view Key) const
   return Lookup(Section, Key, value);
 }
 
+bool TIniFile::SectionExists(std::string_view Section) const {
+  return Find(Section, {}).SectionLine != Lines.size();
+}
+
+std::vector<TIniFile::TSectionLine> TIniFile::ReadSectionLines(std::string_view Section) const {
+  std::vector<TSectionLine> result;
+  const TPlace place = Find(Section, {});
+  if (place.SectionLine == Lines.size()) return result;
+  for (std::size_t i = place.SectionLine + 1; i < place.EndLine; ++i) {
+    const std::string& line = Lines[i];
+    if (Trim(line).empty() || IsComment(line)) continue;
+    TSectionLine entry;
+    entry.Number = i + 1;
+    std::string_view key, value;
+    entry.IsKey = KeyAndValue(line, key, value);
+    if (entry.IsKey) {
+      entry.Key = key;
+      entry.Value = Unquoted(value);
+    }
+    result.push_back(std::move(entry));
+  }
+  return result;
+}
+
 void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::string_view Value) {
   std::string line(Key);
   line += '=';
@@ -236,6 +266,8 @@ std::string TIniFile::Text() const {
 
 void TIniFile::UpdateFile() {
   if (!Dirty || Path.empty()) return;
+  // What could not be read is not known, so writing would lose it.
+  if (!ReadFailure.empty()) throw EIniFileError(ReadFailure + "; it is not written over");
   const std::filesystem::path temporary = Path.string() + ".tmp";
   const auto fail = [this](int error) {
     throw EIniFileError("Cannot write the settings file \"" + Path.string() +

@@ -8,13 +8,17 @@
 // Booleans are integers, any non-zero value true. Writing replaces the
 // key's line, or adds it at the end of its section (the section at the end
 // of the file), and keeps every other line as it was, unknown keys,
-// sections, comments and damaged lines included. The file is Windows-1251
-// bytes with CR LF line ends; a UTF-8 byte-order mark is skipped.
+// sections, comments and damaged lines included. A line whose first
+// character other than a blank is ';' or '#' is a comment, never a key. The
+// file is Windows-1251 bytes with CR LF line ends; a UTF-8 byte-order mark
+// is skipped.
 //
 // Nothing reaches the disk before UpdateFile, which writes a temporary file
 // beside the real one and renames it over, so a crash never leaves half a
-// file. Plain C++: the settings file room of the main window and the
-// contact list read and write through the one instance in the shared state.
+// file; a file that exists but could not be read is never written over.
+// Plain C++: the settings file room of the main window and the contact list
+// read and write through the one instance in the shared state; the network
+// keys file is read with the same parser.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +34,19 @@ class EIniFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Whether two section or key names are the same, ASCII case aside.
+bool SameIniName(std::string_view A, std::string_view B);
+
 class TIniFile {
  public:
+  // One line of a section as a reader sees it.
+  struct TSectionLine {
+    std::size_t Number = 0;  // in the file, from 1
+    bool IsKey = false;      // "Key=Value"; otherwise a line that no reader can use
+    std::string Key;
+    std::string Value;  // as ReadString gives it
+  };
+
   // An empty file with no name; UpdateFile does nothing until Open.
   TIniFile() = default;
 
@@ -47,6 +62,10 @@ class TIniFile {
                            std::int32_t Default) const;
   bool ReadBool(std::string_view Section, std::string_view Key, bool Default) const;
   bool ValueExists(std::string_view Section, std::string_view Key) const;
+  bool SectionExists(std::string_view Section) const;
+  // The lines of Section (its first occurrence) that are neither blank nor
+  // comments, in file order.
+  std::vector<TSectionLine> ReadSectionLines(std::string_view Section) const;
 
   // A value with blanks at either end, or one that a reader would take for
   // a quoted one, is written in double quotes so that it reads back exactly.
@@ -55,8 +74,9 @@ class TIniFile {
   void WriteBool(std::string_view Section, std::string_view Key, bool Value);
 
   // Writes the file when anything was written since it was read or last
-  // written. Throws EIniFileError on failure; the old file is then intact and
-  // the changes stay pending for the next attempt.
+  // written. Throws EIniFileError on failure, and for a file that could not
+  // be read (LoadError); the old file is then intact and the changes stay
+  // pending for the next attempt.
   void UpdateFile();
 
   // The whole file as UpdateFile writes it.

@@ -6,6 +6,7 @@ void SetFontColor(QWidget* Control, const QColor& Color) {
   QPalette p = Control->palette();
   p.setColor(QPalette::WindowText, Color);
   p.setColor(QPalette::ButtonText, Color);
+  p.setColor(QPalette::Text, Color);  // an edit's text
   Control->setPalette(p);
 }
 

@@ -21,6 +21,8 @@
 #include "app/TSplitter.h"
 #include "app/WindowLayout.h"
 #include "shared/SharedState.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/SettingsFolder.h"
 
 namespace {
 
@@ -43,12 +45,15 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
+  AlsaTestConfig alsa{"mainwindow"};
+  SettingsFolder folder{"mainwindow"};
   TSharedState shared;
   std::unique_ptr<ModemWindows> windows;
   TMainModemForm* form = nullptr;
   MainFormControls* c = nullptr;
 
   void Show() {
+    shared.StartDir = folder.Path;
     windows = std::make_unique<ModemWindows>(shared);
     form = &windows->MainModemForm();
     c = &form->Controls();

@@ -15,6 +15,7 @@
 #include "devices/TWaveOut.h"
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/SettingsFolder.h"
 
 class SeamsTest : public QObject {
   Q_OBJECT
@@ -35,7 +36,9 @@ class SeamsTest : public QObject {
     for (const auto& c : cases)
       QCOMPARE(WindowCaption(c.callSign, c.sms, c.files), std::string(c.caption));
 
+    SettingsFolder folder("seams-caption");
     TSharedState shared;
+    shared.StartDir = folder.Path;
     ModemWindows windows(shared);
     QCOMPARE(windows.MainModemForm().windowTitle(), QStringLiteral("Unknown - Ormel 2.0b"));
   }
@@ -47,7 +50,9 @@ class SeamsTest : public QObject {
   // would be reported.
   void destroyingTheWindowWithDeviceEventsQueued() {
     AlsaTestConfig alsa("seams");
+    SettingsFolder folder("seams-events");
     TSharedState shared;
+    shared.StartDir = folder.Path;
     auto windows = std::make_unique<ModemWindows>(shared);
     AudioEngine& engine = windows->MainModemForm().Engine();
     QCOMPARE(engine.WaveIn->OpenPcm("null"), 0u);

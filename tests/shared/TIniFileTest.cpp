@@ -130,12 +130,44 @@ TEST_F(IniFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
   EXPECT_EQ(Read(), "[Quorvantel]\r\nLeft=2\r\n");
 }
 
-TEST_F(IniFileTest, AnUnreadableFileReadsAsEmptyAndSaysWhy) {
+TEST_F(IniFileTest, AnUnreadableFileReadsAsEmptyAndIsNeverWrittenOver) {
   fs::create_directory(File);  // a folder where the file should be
   TIniFile ini;
   ini.Open(File);
   EXPECT_EQ(ini.ReadInteger("Quorvantel", "Left", 3), 3);
-  EXPECT_FALSE(ini.LoadError().empty());
+  EXPECT_NE(ini.LoadError().find(File.string()), std::string::npos) << ini.LoadError();
+  ini.WriteInteger("Quorvantel", "Left", 4);
+  EXPECT_THROW(ini.UpdateFile(), EIniFileError);
+  EXPECT_TRUE(fs::is_directory(File));
+  EXPECT_FALSE(fs::exists(File.string() + ".tmp"));
+}
+
+TEST_F(IniFileTest, SectionLinesWithTheirNumbers) {
+  const TIniFile ini = Opened(
+      "\xEF\xBB\xBFTop=outside\r\n"
+      "[network]\n"
+      "; Comment=not a key\r\n"
+      "\r\n"
+      "  # also a comment\r\n"
+      " Name = \" quoted \" \r\n"
+      "no equals here\r"
+      "Other=x\n"
+      "[Next]\nName=later\n");
+  EXPECT_TRUE(ini.SectionExists("Network"));
+  EXPECT_TRUE(ini.SectionExists("next"));
+  EXPECT_FALSE(ini.SectionExists("Absent"));
+  EXPECT_FALSE(ini.ValueExists("Network", "; Comment"));
+  const auto lines = ini.ReadSectionLines("NETWORK");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Number, 6u);
+  EXPECT_TRUE(lines[0].IsKey);
+  EXPECT_EQ(lines[0].Key, "Name");
+  EXPECT_EQ(lines[0].Value, " quoted ");
+  EXPECT_EQ(lines[1].Number, 7u);
+  EXPECT_FALSE(lines[1].IsKey);
+  EXPECT_EQ(lines[2].Number, 8u);
+  EXPECT_EQ(lines[2].Key, "Other");
+  EXPECT_TRUE(ini.ReadSectionLines("Absent").empty());
 }
 
 }  // namespace
