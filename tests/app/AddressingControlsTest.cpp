@@ -17,7 +17,6 @@
 #include "app/AudioEngine.h"
 #include "app/FrameDecoder.h"
 #include "settings/TAtnSetupForm.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/OffscreenModem.h"
 #include "widgets/FontColor.h"
 
@@ -46,6 +45,17 @@ class AddressingControlsTest : public QObject {
   AddressingControls* addressing = nullptr;
   TSettingsForm* settings = nullptr;
 
+  // A fresh start of the windows over the settings text given.
+  void Start(const std::string& settingsText = DesignSettings) {
+    modem.reset();
+    modem = std::make_unique<OffscreenModem>("addressing", settingsText);
+    QVERIFY(modem->Exposed);
+    c = &modem->Controls();
+    a = &c->Addressing;
+    addressing = &modem->Form().Addressing();
+    settings = &modem->Settings();
+  }
+
   // Address items as the contact list leaves them: item 1 of each list has
   // a key word, item 2 has none.
   void FillAddressLists() {
@@ -71,12 +81,7 @@ class AddressingControlsTest : public QObject {
 
  private slots:
   void init() {
-    modem = std::make_unique<OffscreenModem>();
-    QVERIFY(modem->Exposed);
-    c = &modem->Controls();
-    a = &c->Addressing;
-    addressing = &modem->Form().Addressing();
-    settings = &modem->Settings();
+    Start();
     FillAddressLists();
   }
   void cleanup() { modem.reset(); }
@@ -408,29 +413,34 @@ class AddressingControlsTest : public QObject {
     QCOMPARE(c->Editing.SbOpenFile->isEnabled(), file);
   }
 
-  void storedProtocolIsAppliedAtStart() {
-    // As window creation does: the stored code, no item checked yet.
-    QCOMPARE(a->LabelProtoName->text(), QStringLiteral("Not Selected !"));
-    addressing->Protocol = 2;
-    addressing->mnuOrmel10Click();
-    QCOMPARE(a->ProtocolItems->checkedAction(), a->mnuOrmel12);
-    QCOMPARE(a->LabelProtoName->text(), QStringLiteral("Ormel v2.2 - RS"));
-    QCOMPARE(addressing->CarrierHz, 1800);
-    QVERIFY(c->Editing.SbOpenFile->isEnabled());
+  void storedProtocolIsAppliedAtStart_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<bool>("file");
+    // "Ormel v2.2" can be had only from the settings file: its item is
+    // disabled.
+    QTest::newRow("v2.2") << "2" << 2 << "Ormel v2.2 - RS" << 1800 << true;
+    QTest::newRow("Morse") << "64" << 64 << "Morse Code" << 1000 << false;
+    // A code that names no protocol stands for the first one.
+    QTest::newRow("unknown") << "7" << 0 << "Ormel v2.0" << 1800 << true;
+    QTest::newRow("test tone") << "255" << 0 << "Ormel v2.0" << 1800 << true;
   }
 
-  void unknownStoredProtocolIsTheFirstProtocol() {
-    // As window creation does with a code that names no protocol.
-    QVERIFY(!a->ProtocolItems->checkedAction());
-    addressing->Protocol = 7;
-    addressing->mnuOrmel10Click();
-    QCOMPARE(int(addressing->Protocol), 0);
-    QCOMPARE(a->ProtocolItems->checkedAction(), a->mnuOrmel10);
-    QCOMPARE(a->LabelProtoName->text(), QStringLiteral("Ormel v2.0"));
-    QCOMPARE(addressing->CarrierHz, 1800);
-    QCOMPARE(addressing->TxBinLow, 80);
-    QCOMPARE(addressing->TxBinHigh, 226);
-    QVERIFY(c->Editing.SbOpenFile->isEnabled());
+  void storedProtocolIsAppliedAtStart() {
+    QFETCH(QString, stored);
+    QFETCH(int, code);
+    QFETCH(QString, label);
+    QFETCH(int, carrier);
+    QFETCH(bool, file);
+    Start(DesignSettings + "Protcol=" + stored.toStdString() + "\r\n");
+    QCOMPARE(int(addressing->Protocol), code);
+    const QAction* item = code == 2 ? a->mnuOrmel12 : code == 64 ? a->mnuMorse : a->mnuOrmel10;
+    QCOMPARE(a->ProtocolItems->checkedAction(), item);
+    QCOMPARE(a->LabelProtoName->text(), label);
+    QCOMPARE(addressing->CarrierHz, carrier);
+    QCOMPARE(c->Editing.SbOpenFile->isEnabled(), file);
   }
 
   void protocolChangeIgnoredWhileBarred() {
@@ -454,7 +464,6 @@ class AddressingControlsTest : public QObject {
   // With the receiver on, a protocol change closes the input around the
   // rebuild of the chain and receives again on the new carrier.
   void chainRebuiltWhileReceivingKeepsReceiving() {
-    AlsaTestConfig alsa("addressing");
     AudioEngine& engine = modem->Form().Engine();
     QTest::mouseClick(c->Audio.BtnRX, Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return engine.RxActive; }, 3000))

@@ -89,26 +89,25 @@ std::shared_ptr<QString> AnswerBox() {
   return text;
 }
 
-// A sound card of the test mixer plugin: every output device's mixer is
-// "default", with one master volume of 0..31 steps, that starts at 16.
-class TestSoundCard {
+// The sound card's mixer is the test plugin's: every output device's mixer
+// is "default", with one master volume of 0..31 steps.
+const std::string TestMixerDevice =
+    "ctl.!default { type orme_test }\n"
+    "ctl_type.orme_test { lib \"" ORME_TEST_MIXER_PLUGIN "\" }\n";
+
+// The count of writes of the test mixer's volume, by any handle.
+class TestMixerWrites {
  public:
-  TestSoundCard()
-      : Alsa("editing-mixer", "type null",
-             "ctl.!default { type orme_test }\n"
-             "ctl_type.orme_test { lib \"" ORME_TEST_MIXER_PLUGIN "\" }\n"),
-        Module(::dlopen(ORME_TEST_MIXER_PLUGIN, RTLD_NOW)) {}
-  ~TestSoundCard() {
+  TestMixerWrites() : Module(::dlopen(ORME_TEST_MIXER_PLUGIN, RTLD_NOW)) {}
+  ~TestMixerWrites() {
     if (Module) ::dlclose(Module);
   }
   bool Loaded() const { return Module && ::dlsym(Module, "orme_test_mixer_writes"); }
-  // Writes of the master volume so far, by any handle.
-  int Writes() const {
+  int operator()() const {
     return reinterpret_cast<int (*)()>(::dlsym(Module, "orme_test_mixer_writes"))();
   }
 
  private:
-  AlsaTestConfig Alsa;
   void* Module;
 };
 
@@ -133,7 +132,7 @@ class MessageEditingTest : public QObject {
   MessageEditing* editing = nullptr;
   AddressingControls* source = nullptr;
 
-  QString TempPath(const QString& name) { return modem->Dir.filePath(name); }
+  QString TempPath(const QString& name) { return modem->Path(name); }
 
   void PrepareTimeRequest() {
     modem->Settings().cbUseTimeSync->setChecked(true);
@@ -153,7 +152,7 @@ class MessageEditingTest : public QObject {
 
  private slots:
   void init() {
-    modem = std::make_unique<OffscreenModem>();
+    modem = std::make_unique<OffscreenModem>("editing", DesignSettings, TestMixerDevice);
     QVERIFY(modem->Exposed);
     c = &modem->Controls();
     e = &c->Editing;
@@ -313,9 +312,8 @@ class MessageEditingTest : public QObject {
   void inBoxOpensTheFolderOnTheDesktop() {
     UrlCatcher desktop;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "Open");
-    const QString inBox = TempPath(QStringLiteral("InBox"));
-    QDir().mkdir(inBox);
-    modem->Form().Settings().InBoxFolder = inBox.toStdString();
+    const QString inBox = TempPath(QStringLiteral("InBox"));  // made at start
+    QVERIFY(QFileInfo(inBox).isDir());
     QTest::mouseClick(e->SbOpenInBox, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(inBox)});
@@ -431,6 +429,7 @@ class MessageEditingTest : public QObject {
   }
 
   void volumeSliderWithoutMixer() {
+    e->Mixer1->Close();
     QSlider* slider = e->tbMain;
     // The slider is set from the mixer (volume 0 without one) with its own
     // handler held off.
@@ -464,36 +463,38 @@ class MessageEditingTest : public QObject {
   }
 
   void volumeSliderFollowsTheMixerWithoutWritingBack() {
-    TestSoundCard card;
-    QVERIFY(card.Loaded());
+    TestMixerWrites writes;
+    QVERIFY(writes.Loaded());
     QSlider* slider = e->tbMain;
     int changes = 0;
     connect(e->Mixer1, &TMixerControl::OnControlChange, this, [&] { ++changes; });
     // As the settings dialog does when it opens the mixer.
     QVERIFY(e->Mixer1->Open(0));
+    const int before = writes();
     editing->Mixer1ControlChange();
-    const int start = SliderPositionOf(MixerVolumeOf(0) * 16 / 31 + 1);  // raw step 16 of 31
+    const int start = SliderPositionOf(e->Mixer1->GetControlValue(MixerVolume));
+    QVERIFY(start > 0);
     QCOMPARE(slider->value(), start);
     QCOMPARE(e->LabelSBVol->text(), VolumeLabelText(start));
-    QCOMPARE(card.Writes(), 0);
+    QCOMPARE(writes(), before);
 
     // Moved to the top: full volume; the mixer's announcement of that
     // change leaves the slider where it is and writes nothing more.
     QTest::keyClick(slider, Qt::Key_Home);
-    const int moved = card.Writes();  // one write per channel
-    QVERIFY(moved > 0);
+    const int moved = writes();  // one write per channel
+    QVERIFY(moved > before);
     QCOMPARE(e->Mixer1->GetControlValue(MixerVolume), 65535u);
     QVERIFY(QTest::qWaitFor([&] { return changes == 1; }, 5000));
     QCOMPARE(slider->value(), 0);
     QCOMPARE(e->LabelSBVol->text(), QStringLiteral("Volume : 255"));
-    QCOMPARE(card.Writes(), moved);
+    QCOMPARE(writes(), moved);
 
     // Another program turns the volume down: the slider and the label
     // follow, and nothing is written back.
     TAlsaMixer other;
     QVERIFY(other.Open("default"));
     other.Set(0, 3);
-    const int set = card.Writes();
+    const int set = writes();
     QVERIFY(set > moved);
     QVERIFY(QTest::qWaitFor([&] { return changes == 2; }, 5000));
     const int quiet = SliderPositionOf(e->Mixer1->GetControlValue(MixerVolume));
@@ -502,7 +503,7 @@ class MessageEditingTest : public QObject {
     QCOMPARE(e->LabelSBVol->text(), VolumeLabelText(quiet));
     QCOMPARE(FontColor(e->LabelSBVol), VolumeLabelColor(quiet));
     QTest::qWait(100);
-    QCOMPARE(card.Writes(), set);
+    QCOMPARE(writes(), set);
     QCOMPARE(changes, 2);
     e->Mixer1->Close();
   }

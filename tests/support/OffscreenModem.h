@@ -1,29 +1,35 @@
 #pragma once
 
-// The modem's seven windows over a prepared shared state, the main window
+// The modem's seven windows as the program makes them, the main window
 // shown offscreen, for tests that drive the windows as a user would: the
-// start folder is a temporary folder of its own; the clock and the network
-// keys are the shared state's defaults unless the test sets them first.
-// Also the way to answer the modal dialog that a click opens.
+// sound devices are ALSA's "null" device (and what the test adds), the
+// settings folder is one of the test's own holding the settings text given
+// (the window's design layout by default). The clock and the network keys
+// are the shared state's defaults. Also the ways to answer the modal
+// dialogs that a click opens.
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/MainFormControls.h"
 #include "app/ModemWindows.h"
 #include "app/TMainModemForm.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/SettingsFolder.h"
 
 class OffscreenModem {
  public:
-  OffscreenModem() {
-    Shared.StartDir = Dir.path().toStdString();
+  explicit OffscreenModem(const std::string& name, const std::string& settings = DesignSettings,
+                          const std::string& alsaDevices = "")
+      : Alsa(name, "type null", alsaDevices), Folder(name, settings) {
+    Shared.StartDir = Folder.Path;
     Windows = std::make_unique<ModemWindows>(Shared);
     Form().show();
     Exposed = QTest::qWaitForWindowExposed(&Form());
@@ -33,11 +39,16 @@ class OffscreenModem {
   MainFormControls& Controls() { return Form().Controls(); }
   TSettingsForm& Settings() { return *Windows->Dialogs().SettingsForm; }
   const ModemDialogs& Dialogs() { return Windows->Dialogs(); }
+  // A path in the settings folder.
+  QString Path(const QString& name) const {
+    return QString::fromStdString((Folder.Path / name.toStdString()).string());
+  }
 
-  QTemporaryDir Dir;
+  AlsaTestConfig Alsa;
+  SettingsFolder Folder;
   TSharedState Shared;
-  bool Exposed = false;  // the main window is on the screen
   std::unique_ptr<ModemWindows> Windows;
+  bool Exposed = false;  // the main window is on the screen
 };
 
 // Runs answer on the next modal window of type Dialog (a QMessageBox, a
