@@ -95,16 +95,20 @@ const std::string TestMixerDevice =
     "ctl.!default { type orme_test }\n"
     "ctl_type.orme_test { lib \"" ORME_TEST_MIXER_PLUGIN "\" }\n";
 
-// The count of writes of the test mixer's volume, by any handle.
-class TestMixerWrites {
+// The test mixer's own side: the count of writes of its volume by any
+// handle, and its volume control taken away and given back.
+class TestMixer {
  public:
-  TestMixerWrites() : Module(::dlopen(ORME_TEST_MIXER_PLUGIN, RTLD_NOW)) {}
-  ~TestMixerWrites() {
+  TestMixer() : Module(::dlopen(ORME_TEST_MIXER_PLUGIN, RTLD_NOW)) {}
+  ~TestMixer() {
     if (Module) ::dlclose(Module);
   }
-  bool Loaded() const { return Module && ::dlsym(Module, "orme_test_mixer_writes"); }
-  int operator()() const {
+  bool Loaded() const { return Module && ::dlsym(Module, "orme_test_mixer_present"); }
+  int Writes() const {
     return reinterpret_cast<int (*)()>(::dlsym(Module, "orme_test_mixer_writes"))();
+  }
+  void SetPresent(bool present) const {
+    reinterpret_cast<void (*)(int)>(::dlsym(Module, "orme_test_mixer_present"))(present);
   }
 
  private:
@@ -463,8 +467,9 @@ class MessageEditingTest : public QObject {
   }
 
   void volumeSliderFollowsTheMixerWithoutWritingBack() {
-    TestMixerWrites writes;
-    QVERIFY(writes.Loaded());
+    TestMixer mixer;
+    QVERIFY(mixer.Loaded());
+    const auto writes = [&mixer] { return mixer.Writes(); };
     QSlider* slider = e->tbMain;
     int changes = 0;
     connect(e->Mixer1, &TMixerControl::OnControlChange, this, [&] { ++changes; });
@@ -505,6 +510,33 @@ class MessageEditingTest : public QObject {
     QTest::qWait(100);
     QCOMPARE(writes(), set);
     QCOMPARE(changes, 2);
+    e->Mixer1->Close();
+  }
+
+  // The card takes its volume control away (a device reconfigured or gone):
+  // the slider shows no volume and moving it reaches nothing; when the
+  // control comes back the slider follows it again.
+  void vanishedMixerControlIsHarmless() {
+    TestMixer mixer;
+    QVERIFY(mixer.Loaded());
+    QSlider* slider = e->tbMain;
+    int changes = 0;
+    connect(e->Mixer1, &TMixerControl::OnControlChange, this, [&] { ++changes; });
+    QVERIFY(e->Mixer1->Open(0));
+    QTest::keyClick(slider, Qt::Key_Home);  // full volume
+    QVERIFY(QTest::qWaitFor([&] { return changes == 1; }, 5000));
+
+    mixer.SetPresent(false);
+    QVERIFY(QTest::qWaitFor([&] { return changes == 2; }, 5000));
+    QCOMPARE(slider->value(), 255);
+    QCOMPARE(e->LabelSBVol->text(), QStringLiteral("Volume : 000"));
+    const int writes = mixer.Writes();
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    QCOMPARE(mixer.Writes(), writes);
+
+    mixer.SetPresent(true);
+    QVERIFY(QTest::qWaitFor([&] { return changes >= 3; }, 5000));
+    QCOMPARE(slider->value(), 0);  // the control kept its full volume
     e->Mixer1->Close();
   }
 

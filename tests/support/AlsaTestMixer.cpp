@@ -5,7 +5,8 @@
 // driver announces it, so one handle can stand for another program's
 // volume control; a write that changes nothing is announced to none. The
 // test reaches the count of writes (changing or not) through the exported
-// function orme_test_mixer_writes.
+// function orme_test_mixer_writes, and takes the element away and gives it
+// back, announced as a driver announces it, with orme_test_mixer_present.
 //
 // Used through an ALSA configuration such as
 //   ctl.!default { type orme_test }
@@ -20,6 +21,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -30,12 +32,13 @@ constexpr long MaxStep = 31;
 struct Handle {
   snd_ctl_ext_t Ext{};
   std::array<int, 2> Wake{-1, -1};  // a pipe: readable while an event waits
-  bool Pending = false;
+  std::deque<unsigned int> Events;  // masks of the events not yet read
 };
 
 struct Card {
   std::array<long, 2> Volume{16, 16};
   int Writes = 0;  // every write of the element, changing or not
+  bool Present = true;
   std::vector<Handle*> Handles;
 };
 
@@ -43,10 +46,9 @@ Card TheCard;
 
 Handle& Of(snd_ctl_ext_t* ext) { return *static_cast<Handle*>(ext->private_data); }
 
-void Announce() {
+void Announce(unsigned int mask) {
   for (Handle* h : TheCard.Handles) {
-    if (h->Pending) continue;
-    h->Pending = true;
+    h->Events.push_back(mask);
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(h->Wake[1], &byte, 1);
   }
@@ -60,7 +62,7 @@ void Close(snd_ctl_ext_t* ext) {
   delete h;
 }
 
-int ElemCount(snd_ctl_ext_t*) { return 1; }
+int ElemCount(snd_ctl_ext_t*) { return TheCard.Present ? 1 : 0; }
 
 int ElemList(snd_ctl_ext_t*, unsigned int, snd_ctl_elem_id_t* id) {
   snd_ctl_elem_id_set_interface(id, SND_CTL_ELEM_IFACE_MIXER);
@@ -96,7 +98,7 @@ int WriteInteger(snd_ctl_ext_t*, snd_ctl_ext_key_t, long* value) {
   ++TheCard.Writes;
   if (std::equal(TheCard.Volume.begin(), TheCard.Volume.end(), value)) return 0;
   std::copy(value, value + TheCard.Volume.size(), TheCard.Volume.begin());
-  Announce();
+  Announce(SND_CTL_EVENT_MASK_VALUE);
   return 1;
 }
 
@@ -104,12 +106,12 @@ void SubscribeEvents(snd_ctl_ext_t*, int) {}
 
 int ReadEvent(snd_ctl_ext_t* ext, snd_ctl_elem_id_t* id, unsigned int* mask) {
   Handle& h = Of(ext);
-  if (!h.Pending) return -EAGAIN;
-  h.Pending = false;
+  if (h.Events.empty()) return -EAGAIN;
+  *mask = h.Events.front();
+  h.Events.pop_front();
   char byte = 0;
   [[maybe_unused]] const ssize_t n = ::read(h.Wake[0], &byte, 1);
   ElemList(ext, 0, id);
-  *mask = SND_CTL_EVENT_MASK_VALUE;
   return 1;
 }
 
@@ -133,6 +135,12 @@ const snd_ctl_ext_callback_t Callbacks = [] {
 extern "C" {
 
 int orme_test_mixer_writes() { return TheCard.Writes; }
+
+void orme_test_mixer_present(int present) {
+  if (TheCard.Present == (present != 0)) return;
+  TheCard.Present = present != 0;
+  Announce(present ? SND_CTL_EVENT_MASK_ADD | SND_CTL_EVENT_MASK_VALUE : SND_CTL_EVENT_MASK_REMOVE);
+}
 
 SND_CTL_PLUGIN_DEFINE_FUNC(orme_test) {
   (void)root;
