@@ -90,6 +90,9 @@ void AddressingControls::UpdateTxControls() {
   const TSharedState& shared = Form.Shared();
   const bool beaconDown = transmit.BtnBeacon->isChecked();
 
+  // A time request needs an addressee to answer it. Dropped first, so that
+  // "Autoanswer" comes back at once with it.
+  if (TimeRequestPending && w.cbFor->currentIndex() == 0) ClearTxSource();
   w.BtnAutoanswer->setEnabled(!TimeRequestPending && !beaconDown);
 
   // A mark tells that the selection has a key word to encipher with.
@@ -97,8 +100,6 @@ void AddressingControls::UpdateTxControls() {
   w.ImageGr->setVisible(HasKeyWord(shared.GroupWords, w.cbGroup->currentIndex()));
   w.ImageFr->setVisible(HasKeyWord(shared.PersonalWords, w.cbFor->currentIndex()));
 
-  // A time request needs an addressee to answer it.
-  if (TimeRequestPending && w.cbFor->currentIndex() == 0) ClearTxSource();
   w.sbTimeSync->setEnabled(settings.cbUseTimeSync->isChecked() && w.cbFor->currentIndex() != 0);
 
   const bool simulationStability = settings.cbSimulationStability->isChecked();

@@ -204,8 +204,10 @@ class AddressingControlsTest : public QObject {
     QCOMPARE(memo->toPlainText(), QStringLiteral("Time Request"));
 
     // Choosing "Every One" drops the request and disables "Sync".
+    QVERIFY(!a->BtnAutoanswer->isEnabled());
     Choose(a->cbFor, 0);
     QVERIFY(!addressing->TimeRequestPending);
+    QVERIFY(a->BtnAutoanswer->isEnabled());
     QVERIFY(addressing->TxTextMode);
     QVERIFY(!memo->isReadOnly());
     QVERIFY(memo->toPlainText().isEmpty());
