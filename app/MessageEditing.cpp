@@ -106,8 +106,7 @@ MessageEditing::MessageEditing(TMainModemForm& form, EditingWidgets& widgets)
   connect(w.tbMain, &QSlider::valueChanged, this, Guard(this, &MessageEditing::tbMainChange));
   connect(w.Mixer1, &TMixerControl::OnControlChange, this,
           Guard(this, &MessageEditing::Mixer1ControlChange));
-  connect(w.Mixer1, &TMixerControl::Warning, this,
-          [this](const QString& text) { ShowWarning(&Form, text); });
+  connect(w.Mixer1, &TMixerControl::Warning, this, &MessageEditing::ShowMixerWarning);
   OnMousePress(w.ImageSnd, this,
                [this](Qt::MouseButton button) { Guarded([&] { ImageSndMouseDown(button); }); });
   OnDoubleClick(w.ImageAWS, this, Guard(this, &MessageEditing::ImageAWSDblClick));
@@ -243,6 +242,21 @@ void MessageEditing::ShowVolume(int Position) {
   w.LabelSBVol->setText(VolumeLabelText(Position));
   w.LabelSBVol->adjustSize();
   SetFontColor(w.LabelSBVol, VolumeLabelColor(Position));
+}
+
+// The mixer is opened at start, before the main window is up, and again at
+// each choice of the output device: the box does not wait for an answer,
+// and one box shows the latest failure.
+void MessageEditing::ShowMixerWarning(const QString& Text) {
+  if (!MixerWarning) {
+    MixerWarning = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), Text,
+                                   QMessageBox::Ok, &Form);
+    MixerWarning->setAttribute(Qt::WA_DeleteOnClose);
+    MixerWarning->setModal(false);
+  }
+  MixerWarning->setText(Text);
+  MixerWarning->show();
+  MixerWarning->raise();
 }
 
 void MessageEditing::tbMainChange() {

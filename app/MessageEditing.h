@@ -7,10 +7,12 @@
 // images and the ways to open the contact list. Owned by TMainModemForm.
 
 #include <QObject>
+#include <QPointer>
 #include <string>
 
 #include "app/VolumeSlider.h"
 
+class QMessageBox;
 class QWidget;
 class TMainModemForm;
 struct EditingWidgets;
@@ -46,6 +48,7 @@ class MessageEditing : public QObject {
 
  private:
   void ShowVolume(int Position);
+  void ShowMixerWarning(const QString& Text);
   void ShowWindow(QWidget* Window);
   // The chosen file of the open dialog, after pending events ran once; empty
   // when the operator cancelled.
@@ -53,5 +56,6 @@ class MessageEditing : public QObject {
 
   TMainModemForm& Form;
   EditingWidgets& w;
-  TVolumeSliderStyle SliderStyle;  // tbMain's: filled from the bottom
+  TVolumeSliderStyle SliderStyle;      // tbMain's: filled from the bottom
+  QPointer<QMessageBox> MixerWarning;  // shown while the operator has not closed it
 };

@@ -459,11 +459,26 @@ class MessageEditingTest : public QObject {
     editing->MixerUpdating = false;
   }
 
+  // The warning does not wait for an answer (start-up goes on); a second
+  // failure shows in the same box.
   void mixerThatCannotBeOpenedWarns() {
     AlsaTestConfig alsa("editing-no-mixer");  // sound devices, but no card
-    const auto warning = AnswerBox();
+    const auto warnings = [] {
+      QList<QMessageBox*> shown;
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+          shown.push_back(box);
+      return shown;
+    };
     QVERIFY(!e->Mixer1->Open(0));
-    QCOMPARE(*warning, QStringLiteral("Warning: Can`t open mixer."));
+    QVERIFY(!e->Mixer1->Open(0));
+    const QList<QMessageBox*> shown = warnings();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!shown[0]->isModal());
+    QCOMPARE(shown[0]->windowTitle() + ": " + shown[0]->text(),
+             QStringLiteral("Warning: Can`t open mixer."));
+    shown[0]->close();
+    QVERIFY(warnings().isEmpty());
   }
 
   void volumeSliderFollowsTheMixerWithoutWritingBack() {
