@@ -463,11 +463,13 @@ class MessageEditingTest : public QObject {
   // failure shows in the same box.
   void mixerThatCannotBeOpenedWarns() {
     AlsaTestConfig alsa("editing-no-mixer");  // sound devices, but no card
-    const auto warnings = [] {
+    const auto warnings = [] {  // other windows may have their own boxes
       QList<QMessageBox*> shown;
-      for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box && box->isVisible() && box->text() == QStringLiteral("Can`t open mixer."))
           shown.push_back(box);
+      }
       return shown;
     };
     QVERIFY(!e->Mixer1->Open(0));
@@ -475,8 +477,7 @@ class MessageEditingTest : public QObject {
     const QList<QMessageBox*> shown = warnings();
     QCOMPARE(shown.size(), 1);
     QVERIFY(!shown[0]->isModal());
-    QCOMPARE(shown[0]->windowTitle() + ": " + shown[0]->text(),
-             QStringLiteral("Warning: Can`t open mixer."));
+    QCOMPARE(shown[0]->windowTitle(), QStringLiteral("Warning"));
     shown[0]->close();
     QVERIFY(warnings().isEmpty());
   }
