@@ -464,21 +464,28 @@ class AddressingControlsTest : public QObject {
   }
 
   // With the receiver on, a protocol change closes the input around the
-  // rebuild of the chain and receives again on the new carrier.
+  // rebuild of the chain and receives again on the new carrier: at no turn
+  // of the event loop is the input running without a chain.
   void chainRebuiltWhileReceivingKeepsReceiving() {
     AudioEngine& engine = modem->Form().Engine();
     QTest::mouseClick(c->Audio.BtnRX, Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return engine.RxActive; }, 3000))
       QSKIP("needs the audio engine's input");
-    bool inputClosedInPump = false, chainFreedInPump = false;
-    QTimer::singleShot(0, this, [&] {
-      inputClosedInPump = !engine.RxActive;
-      chainFreedInPump = !engine.Chain;
+    bool chainFreed = false, inputWithoutChain = false;
+    QTimer probe;  // runs at every turn of the event loop
+    probe.setInterval(0);
+    connect(&probe, &QTimer::timeout, this, [&] {
+      if (engine.Chain) return;
+      chainFreed = true;
+      inputWithoutChain = inputWithoutChain || engine.RxActive;
     });
-    a->mnuMorse->trigger();
-    QVERIFY(inputClosedInPump);
-    QVERIFY(chainFreedInPump);
+    probe.start();
+    a->mnuOrmel11->trigger();
+    probe.stop();
+    QVERIFY(chainFreed);
+    QVERIFY(!inputWithoutChain);
     QVERIFY(engine.Chain);
+    QCOMPARE(addressing->CarrierHz, 2400);
     QVERIFY(QTest::qWaitFor([&] { return engine.RxActive; }, 5000));
     QVERIFY(QTest::qWaitFor([&] { return engine.Receiver.RxSampleCount > 0; }, 5000));
     QTest::mouseClick(c->Audio.BtnRX, Qt::LeftButton);
