@@ -215,11 +215,10 @@ class AddressingControlsTest : public QObject {
 
     // Ignored while a transmission runs.
     Choose(a->cbFor, 1);
-    modem->Form().Engine().TxActive = true;
+    const AsIfTransmitting transmitting(*modem);
     QTest::mouseClick(a->sbTimeSync, Qt::LeftButton);
     QVERIFY(!addressing->TimeRequestPending);
     QVERIFY(!memo->isReadOnly());
-    modem->Form().Engine().TxActive = false;
   }
 
   void allCallDownAndUpRestoresTheAddressing() {

@@ -265,7 +265,7 @@ class MessageEditingTest : public QObject {
     QCOMPARE(e->MemoSMS->toPlainText(), QStringLiteral("Привет\nline two\n"));
 
     // Ignored while a transmission runs: no dialog at all.
-    modem->Form().Engine().TxActive = true;
+    const AsIfTransmitting transmitting(*modem);
     QVERIFY(!OpensModal([&] { QTest::mouseClick(e->SbOpenText, Qt::LeftButton); }));
   }
 
@@ -309,7 +309,7 @@ class MessageEditingTest : public QObject {
     QVERIFY(editing->TxFilePath.empty());
     QCOMPARE(e->MemoSMS->toPlainText(), QStringLiteral("File : photo.jpg"));
 
-    modem->Form().Engine().TxActive = true;
+    const AsIfTransmitting transmitting(*modem);
     QVERIFY(!OpensModal([&] { QTest::mouseClick(e->SbOpenFile, Qt::LeftButton); }));
   }
 
@@ -404,7 +404,7 @@ class MessageEditingTest : public QObject {
              qPrintable(error ? *error : QString()));
     QVERIFY(!log.LogSaved);
 
-    modem->Form().Engine().TxActive = true;
+    const AsIfTransmitting transmitting(*modem);
     QVERIFY(!OpensModal([&] { e->mnuSaveLog->trigger(); }));
   }
 
@@ -463,7 +463,7 @@ class MessageEditingTest : public QObject {
   // failure shows in the same box.
   void mixerThatCannotBeOpenedWarns() {
     AlsaTestConfig alsa("editing-no-mixer");  // sound devices, but no card
-    const auto warnings = [] {  // other windows may have their own boxes
+    const auto warnings = [] {                // other windows may have their own boxes
       QList<QMessageBox*> shown;
       for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(window);

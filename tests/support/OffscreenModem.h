@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
 #include "app/ModemWindows.h"
 #include "app/TMainModemForm.h"
@@ -49,6 +50,21 @@ class OffscreenModem {
   TSharedState Shared;
   std::unique_ptr<ModemWindows> Windows;
   bool Exposed = false;  // the main window is on the screen
+};
+
+// The engine's output taken for open while the object lives, for the tools
+// that a running transmission turns away (no output is played).
+class AsIfTransmitting {
+ public:
+  explicit AsIfTransmitting(OffscreenModem& modem) : Engine(modem.Form().Engine()) {
+    Engine.TxActive = true;
+  }
+  ~AsIfTransmitting() { Engine.TxActive = false; }
+  AsIfTransmitting(const AsIfTransmitting&) = delete;
+  AsIfTransmitting& operator=(const AsIfTransmitting&) = delete;
+
+ private:
+  AudioEngine& Engine;
 };
 
 // Runs answer on the next modal window of type Dialog (a QMessageBox, a
