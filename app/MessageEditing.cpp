@@ -36,6 +36,7 @@
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/MouseEvents.h"
+#include "widgets/WarningBox.h"
 
 namespace {
 
@@ -71,11 +72,6 @@ QString ReadTextFile(const QString& path) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
-}
-
-void ShowWarning(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, parent);
-  box.exec();
 }
 
 }  // namespace
@@ -202,7 +198,7 @@ void MessageEditing::SbOpenFileClick() {
 void MessageEditing::SbOpenInBoxClick() {
   const QString folder = QString::fromStdString(Form.Settings().InBoxFolder.string());
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-    ShowWarning(&Form, QStringLiteral("Cannot open the InBox folder \"%1\".").arg(folder));
+    ShowWarning(ToCp1251(QStringLiteral("Cannot open the InBox folder \"%1\".").arg(folder)));
 }
 
 void MessageEditing::SbLogClick() { Form.Messages().ShowLog(); }
@@ -277,7 +273,7 @@ void MessageEditing::Mixer1ControlChange() {
 void MessageEditing::ImageSndMouseDown(Qt::MouseButton Button) {
   if (Button != Qt::LeftButton && Button != Qt::RightButton) return;
   if (!StartSystemMixer(Button == Qt::RightButton ? TMixerSide::Recording : TMixerSide::Playback))
-    ShowWarning(&Form, NoSystemMixerText);
+    ShowWarning(ToCp1251(NoSystemMixerText));
 }
 
 void MessageEditing::ImageAWSDblClick() {
