@@ -37,6 +37,7 @@
 #include "settings/TCntListForm.h"
 #include "settings/TPresetForm.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
 #include "widgets/FontColor.h"
 
@@ -77,16 +78,6 @@ std::shared_ptr<bool> AnswerFileDialog(const QString& path, std::function<void()
     if (after) after();
   });
   return answered;
-}
-
-// Closes the next message box and keeps its caption and text.
-std::shared_ptr<QString> AnswerBox() {
-  auto text = std::make_shared<QString>();
-  WhenModal<QMessageBox>([text](QMessageBox& box) {
-    *text = box.windowTitle() + ": " + box.text();
-    box.accept();
-  });
-  return text;
 }
 
 // The sound card's mixer is the test plugin's: every output device's mixer
@@ -273,16 +264,16 @@ class MessageEditingTest : public QObject {
     const QString path = TempPath(QStringLiteral("locked.txt"));
     WriteFile(path, "x");
     PrepareTimeRequest();
-    std::shared_ptr<QString> error;
+    ModalBoxes boxes;
     // The name now stands for a folder, which cannot be read as a text.
     AnswerFileDialog(path, [&] {
       QFile::remove(path);
       QDir().mkdir(path);
-      error = AnswerBox();
     });
     QTest::mouseClick(e->SbOpenText, Qt::LeftButton);
-    QVERIFY2(error && error->startsWith(QStringLiteral("Orme: Cannot read the text file")),
-             qPrintable(error ? *error : QString()));
+    QCOMPARE(boxes.Titles, QStringList{QStringLiteral("Orme")});
+    QVERIFY2(boxes.Texts.value(0).startsWith(QStringLiteral("Cannot read the text file")),
+             qPrintable(boxes.Texts.value(0)));
     QCOMPARE(e->MemoSMS->toPlainText(), QStringLiteral("Time Request"));
     QVERIFY(e->MemoSMS->isReadOnly());
     QVERIFY(source->TimeRequestPending);
@@ -391,17 +382,15 @@ class MessageEditingTest : public QObject {
     QVERIFY(*cancelled);
     QVERIFY(!log.LogSaved);  // the save at exit still happens
 
-    std::shared_ptr<QString> error;
+    ModalBoxes boxes;
     // The chosen folder is gone before the log is written.
     const QString folder = TempPath(QStringLiteral("Logs"));
     QDir().mkdir(folder);
-    AnswerFileDialog(folder + QStringLiteral("/log.txt"), [&] {
-      QDir().rmdir(folder);
-      error = AnswerBox();
-    });
+    AnswerFileDialog(folder + QStringLiteral("/log.txt"), [&] { QDir().rmdir(folder); });
     e->mnuSaveLog->trigger();
-    QVERIFY2(error && error->startsWith(QStringLiteral("Orme: Cannot write the message log")),
-             qPrintable(error ? *error : QString()));
+    QCOMPARE(boxes.Titles, QStringList{QStringLiteral("Orme")});
+    QVERIFY2(boxes.Texts.value(0).startsWith(QStringLiteral("Cannot write the message log")),
+             qPrintable(boxes.Texts.value(0)));
     QVERIFY(!log.LogSaved);
 
     const AsIfTransmitting transmitting(*modem);
@@ -598,10 +587,11 @@ class MessageEditingTest : public QObject {
 
     // None installed: the operator is told.
     qputenv("PATH", TempPath(QStringLiteral("nothing")).toLocal8Bit());
-    const auto warning = AnswerBox();
+    ModalBoxes boxes;
     QTest::mouseClick(e->ImageSnd, Qt::LeftButton);
     qputenv("PATH", path);
-    QCOMPARE(*warning, QStringLiteral("Warning: ") + NoSystemMixerText);
+    QCOMPARE(boxes.Titles, QStringList{QStringLiteral("Warning")});
+    QCOMPARE(boxes.Texts, QStringList{NoSystemMixerText});
     QTest::qWait(200);
     QCOMPARE(ReadFile(started), std::string("--tab=3\n--tab=4\n"));
   }
