@@ -168,6 +168,28 @@ class TransmitExitTest : public QObject {
     QVERIFY(bench.Boxes.Texts.isEmpty());
   }
 
+  // The test tone plays until "PTT" is pressed; released, it gives back the
+  // protocol of the checked item and the test tone and beacon buttons.
+  void pttEndsTheTestTone() {
+    TransmitBench bench;
+    AudioEngine& engine = bench.Form().Engine();
+    TransmitWidgets& w = bench.W();
+    w.BtnTestTone->click();
+    w.BtnTX->click();
+    QVERIFY(engine.TxActive && bench.LptKeyed());
+    QTest::qWait(300);
+    QVERIFY(engine.TxActive);  // the tone goes on
+    QTest::mousePress(w.btnPTT, Qt::LeftButton);
+    QVERIFY(!engine.TxActive);
+    QTest::mouseRelease(w.btnPTT, Qt::LeftButton);
+    QVERIFY(bench.LptReleased());
+    QCOMPARE(int(bench.Addressing().Protocol), int(ProtocolV20));
+    QCOMPARE(bench.Form().Controls().Addressing.LabelProtoName->text(),
+             QStringLiteral("Ormel v2.0"));
+    QVERIFY(!w.BtnTestTone->isChecked() && w.BtnTestTone->isEnabled());
+    QVERIFY(w.BtnBeacon->isEnabled() && w.BtnTX->isEnabled());
+  }
+
   // SIGTERM while sending: the window closes through its close path, which
   // stops the transmission and sends the key-up command before the
   // program ends normally.

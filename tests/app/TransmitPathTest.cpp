@@ -243,7 +243,7 @@ class TransmitPathTest : public QObject {
       QVERIFY(bench.Lpt->Writes.empty());
       QVERIFY(bench.Form().Messages().Log().Items().empty());
       QVERIFY(!bench.Form().Engine().TxActive);
-      QVERIFY(w.BtnTX->isEnabled() && w.BtnBeacon->isEnabled());
+      QVERIFY(w.BtnTX->isEnabled() && w.BtnBeacon->isEnabled() && w.BtnTestTone->isEnabled());
       QVERIFY(!w.BtnBeacon->isChecked());
       QVERIFY(bench.Form().Controls().Addressing.mnuProtocol->menuAction()->isEnabled());
       QVERIFY(bench.Addressing().ProtocolChangeAllowed);
@@ -345,27 +345,36 @@ class TransmitPathTest : public QObject {
     QVERIFY(bench.W().BtnTX->isEnabled());
   }
 
+  // Down, the protocol becomes the test tone at its carrier; up again, the
+  // checked protocol item is in force.
   void testToneLabels() {
     const struct {
       std::uint8_t protocol;
-      const char* label;
+      const char *label, *name;
     } cases[] = {
-        {ProtocolV20, "Test Tone 1800 Hz"},
-        {ProtocolV21, "Test Tone 2400 Hz"},
-        {ProtocolV22, "Test Tone 1800 Hz"},
-        {ProtocolMorse, "Test Tone 1000 Hz"},
+        {ProtocolV20, "Test Tone 1800 Hz", "Ormel v2.0"},
+        {ProtocolV21, "Test Tone 2400 Hz", "Ormel v2.1 - Optimal"},
+        {ProtocolV22, "Test Tone 1800 Hz", "Ormel v2.2 - RS"},
+        {ProtocolMorse, "Test Tone 1000 Hz", "Morse Code"},
     };
     for (const auto& c : cases) {
       TransmitBench bench;
       TransmitWidgets& w = bench.W();
-      bench.Addressing().Protocol = c.protocol;
+      const AddressingWidgets& a = bench.Form().Controls().Addressing;
+      for (QAction* item : {a.mnuOrmel10, a.mnuOrmel11, a.mnuOrmel12, a.mnuMorse})
+        item->setChecked(item == (c.protocol == ProtocolV20   ? a.mnuOrmel10
+                                  : c.protocol == ProtocolV21 ? a.mnuOrmel11
+                                  : c.protocol == ProtocolV22 ? a.mnuOrmel12
+                                                              : a.mnuMorse));
+      bench.Addressing().ReadProtocolMenu();
       w.BtnTestTone->click();
-      QCOMPARE(bench.Form().Controls().Addressing.LabelProtoName->text(),
-               QString::fromLatin1(c.label));
+      QCOMPARE(a.LabelProtoName->text(), QString::fromLatin1(c.label));
       QCOMPARE(int(bench.Addressing().Protocol), int(ProtocolTestTone));
       QVERIFY(!w.BtnBeacon->isEnabled());
       w.BtnTestTone->click();  // up again before sending
       QVERIFY(w.BtnBeacon->isEnabled());
+      QCOMPARE(int(bench.Addressing().Protocol), int(c.protocol));
+      QCOMPARE(a.LabelProtoName->text(), QString::fromLatin1(c.name));
     }
   }
 
