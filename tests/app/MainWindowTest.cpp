@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
@@ -64,7 +65,11 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() { Show(); }
-  void cleanup() { windows.reset(); }
+  // "Transfer" starts a transmission; it ends before the windows go.
+  void cleanup() {
+    if (form->Engine().TxActive) form->Engine().StopTransmission();
+    windows.reset();
+  }
 
   void fixedSizesAndPlaces() {
     struct Case {

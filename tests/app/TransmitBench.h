@@ -110,6 +110,13 @@ class TransmitBench {
     Tx().PTTMode = 1;
   }
 
+  // A transmission still under way ends before the windows go.
+  ~TransmitBench() {
+    if (Form().Engine().TxActive) Form().Engine().StopTransmission();
+  }
+  TransmitBench(const TransmitBench&) = delete;
+  TransmitBench& operator=(const TransmitBench&) = delete;
+
   TMainModemForm& Form() { return Windows->MainModemForm(); }
   Transmitter& Tx() { return Form().Transmit(); }
   AddressingControls& Addressing() { return Form().Addressing(); }
