@@ -37,6 +37,7 @@ ModemDisplays::ModemDisplays(TMainModemForm& form, DisplayWidgets& widgets)
       screen.width() - Form.Controls().Layout.MainPanel->minimumWidth() - w.RulerPaintBox->width();
   WaterfallBitmap = QImage(std::max(width, 1), screen.height(), QImage::Format_RGB32);
   WaterfallBitmap.fill(Qt::black);
+  WaterfallNewest = WaterfallBitmap.width() - 1;
   vectorImage_.fill(Qt::black);
 
   w.N012000Hz->setChecked(true);
@@ -74,13 +75,31 @@ void ModemDisplays::RulerPaintBoxPaint(QPainter& p) {
   }
 }
 
+// Of the shown columns, those up to the newest one lie at the ring's start
+// and go to the right; the older rest comes from the ring's end.
 void ModemDisplays::pbssPaint(QPainter& p) {
-  // Only the part that the box shows is drawn.
   const int boxWidth = w.pbss->width();
-  const int shown = std::min(boxWidth, WaterfallBitmap.width());
+  const int width = WaterfallBitmap.width();
   const int height = WaterfallBitmap.height();
-  p.drawImage(QRect(boxWidth - shown, 0, shown, height), WaterfallBitmap,
-              QRect(WaterfallBitmap.width() - shown, 0, shown, height));
+  const int shown = std::min(boxWidth, width);
+  const int newer = std::min(shown, WaterfallNewest + 1);
+  p.drawImage(QRect(boxWidth - newer, 0, newer, height), WaterfallBitmap,
+              QRect(WaterfallNewest + 1 - newer, 0, newer, height));
+  const int older = shown - newer;
+  if (older > 0)
+    p.drawImage(QRect(boxWidth - shown, 0, older, height), WaterfallBitmap,
+                QRect(width - older, 0, older, height));
+}
+
+QImage ModemDisplays::WaterfallPicture() const {
+  QImage picture(WaterfallBitmap.size(), QImage::Format_RGB32);
+  QPainter p(&picture);
+  const int older = WaterfallBitmap.width() - WaterfallNewest - 1;
+  p.drawImage(QPoint(0, 0), WaterfallBitmap,
+              QRect(WaterfallNewest + 1, 0, older, WaterfallBitmap.height()));
+  p.drawImage(QPoint(older, 0), WaterfallBitmap,
+              QRect(0, 0, WaterfallNewest + 1, WaterfallBitmap.height()));
+  return picture;
 }
 
 void ModemDisplays::PanelSpectrResize() {
@@ -124,16 +143,11 @@ void ModemDisplays::AddWaterfallColumn() {
   const int width = WaterfallBitmap.width();
   const int height = WaterfallBitmap.height();
   Spectrum.MakeColumn(WtfRange, Form.Shared().WaterfallGain, w.pmnuSharpen->isChecked(), height);
-  if (height == 0) return;
-  // Rows lie back to back (32-bit pixels need no padding), so one move
-  // scrolls the whole picture a pixel to the left: each row's first pixel
-  // lands on the last one of the row above, where the new column goes.
+  WaterfallNewest = (WaterfallNewest + 1) % width;
   auto* bits = reinterpret_cast<std::uint32_t*>(WaterfallBitmap.bits());
-  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::memmove(bits, bits + 1, (pixels - 1) * sizeof(std::uint32_t));
   for (int y = 0; y < height; ++y)
     bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-         static_cast<std::size_t>(width - 1)] = Opaque | Spectrum.StretchedColumn.At(0, y);
+         static_cast<std::size_t>(WaterfallNewest)] = Opaque | Spectrum.StretchedColumn.At(0, y);
   w.pbss->update();
 }
 

@@ -34,10 +34,15 @@ class ModemDisplays : public QObject {
   // (PeakHold, PeakPhase) and the waterfall's newest column
   // (SpectrumColumn, StretchedColumn).
   InputSpectrum Spectrum;
-  // The scrolling waterfall, newest column at the right edge; as wide as
-  // the screen leaves beside the message area and the ruler, as high as
-  // pbss.
+  // The scrolling waterfall: as wide as the screen leaves beside the
+  // message area and the ruler, as high as pbss. Its columns are a ring,
+  // so that a new column costs one column, not a scroll of the whole
+  // picture: the newest one is at WaterfallNewest, the older ones to its
+  // left, wrapping around.
   QImage WaterfallBitmap;
+  int WaterfallNewest = 0;
+  // The picture as it scrolls, the newest column at the right edge.
+  QImage WaterfallPicture() const;
 
   // The span items: set the span, check the item and repaint the ruler. The
   // waterfall keeps its picture; later columns use the new span.
@@ -48,7 +53,8 @@ class ModemDisplays : public QObject {
   // Draws the kHz labels for the span and the ruler's height; nothing when
   // the ruler is 2 pixels wide or less.
   void RulerPaintBoxPaint(QPainter& p);
-  // Copies the waterfall to pbss, its right edge at the box's right edge.
+  // Copies the waterfall to pbss, its newest column at the box's right
+  // edge.
   void pbssPaint(QPainter& p);
   // The waterfall panel changed its size: the waterfall picture takes the
   // paint box's height, keeping its top rows.

@@ -4,35 +4,44 @@
 
 namespace {
 
-// (Index + Step) within 0..Size - 1, wrapping around.
-int Wrap(int Index, int Step, int Size) { return ((Index + Step) % Size + Size) % Size; }
+// Index + Step within 0..Size - 1, wrapping around (Step is -1, 0 or 1).
+int Wrap(int Index, int Step, int Size) {
+  const int i = Index + Step;
+  return i < 0 ? i + Size : i >= Size ? i - Size : i;
+}
 
 }  // namespace
 
 void TBitmapConvolver::ConvolveBitmap(const TKernel3x3& Kernel, TRgbImage& Image) {
   if (Image.Width <= 0 || Image.Height <= 0) return;
   original_.assign(Image.Pixels.begin(), Image.Pixels.end());
-  const auto at = [&](int x, int y) {
-    return original_[static_cast<std::size_t>(y) * static_cast<std::size_t>(Image.Width) +
-                     static_cast<std::size_t>(x)];
+  // Only the kernel's non-zero weights are visited.
+  struct TTap {
+    int Row, Column, Weight;  // row and column 0..2 of the kernel
   };
+  TTap taps[9];
+  int tapCount = 0;
+  for (int k = 0; k < 9; ++k)
+    if (Kernel[static_cast<std::size_t>(k)] != 0)
+      taps[tapCount++] = {k / 3, k % 3, Kernel[static_cast<std::size_t>(k)]};
+  const auto width = static_cast<std::size_t>(Image.Width);
   for (int y = 0; y < Image.Height; ++y) {
+    // The three rows the kernel covers, wrapped around.
+    const std::uint32_t* rows[3];
+    for (int dy = -1; dy <= 1; ++dy)
+      rows[dy + 1] = &original_[static_cast<std::size_t>(Wrap(y, dy, Image.Height)) * width];
     for (int x = 0; x < Image.Width; ++x) {
-      int sum[3] = {0, 0, 0};
-      for (int dy = -1; dy <= 1; ++dy) {
-        const int row = Wrap(y, dy, Image.Height);
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int weight = Kernel[static_cast<std::size_t>((dy + 1) * 3 + dx + 1)];
-          if (weight == 0) continue;
-          const std::uint32_t pixel = at(Wrap(x, dx, Image.Width), row);
-          sum[0] += weight * static_cast<int>((pixel >> 16) & 0xFF);
-          sum[1] += weight * static_cast<int>((pixel >> 8) & 0xFF);
-          sum[2] += weight * static_cast<int>(pixel & 0xFF);
-        }
+      const int columns[3] = {Wrap(x, -1, Image.Width), x, Wrap(x, 1, Image.Width)};
+      int r = 0, g = 0, b = 0;
+      for (int t = 0; t < tapCount; ++t) {
+        const std::uint32_t pixel = rows[taps[t].Row][columns[taps[t].Column]];
+        r += taps[t].Weight * static_cast<int>((pixel >> 16) & 0xFF);
+        g += taps[t].Weight * static_cast<int>((pixel >> 8) & 0xFF);
+        b += taps[t].Weight * static_cast<int>(pixel & 0xFF);
       }
-      Image.At(x, y) = RgbPixel(static_cast<std::uint8_t>(std::clamp(sum[0], 0, 255)),
-                                static_cast<std::uint8_t>(std::clamp(sum[1], 0, 255)),
-                                static_cast<std::uint8_t>(std::clamp(sum[2], 0, 255)));
+      Image.At(x, y) = RgbPixel(static_cast<std::uint8_t>(std::clamp(r, 0, 255)),
+                                static_cast<std::uint8_t>(std::clamp(g, 0, 255)),
+                                static_cast<std::uint8_t>(std::clamp(b, 0, 255)));
     }
   }
 }

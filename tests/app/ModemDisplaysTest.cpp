@@ -80,7 +80,8 @@ class ModemDisplaysTest : public QObject {
   }
 
   std::vector<QRgb> NewestColumn() const {
-    return Column(displays->WaterfallBitmap, displays->WaterfallBitmap.width() - 1);
+    const QImage picture = displays->WaterfallPicture();
+    return Column(picture, picture.width() - 1);
   }
 
  private slots:
@@ -126,8 +127,8 @@ class ModemDisplaysTest : public QObject {
                               .arg(row)));
     }
     const QImage shown = c->Displays.pbss->grab().toImage();
-    const QImage& picture = displays->WaterfallBitmap;
-    for (int back = 0; back < 4; ++back)
+    const QImage picture = displays->WaterfallPicture();
+    for (int back = 0; back < shown.width(); ++back)
       QCOMPARE(Column(shown, shown.width() - 1 - back),
                Column(picture, picture.width() - 1 - back));
   }
@@ -139,27 +140,27 @@ class ModemDisplaysTest : public QObject {
     const std::vector<QRgb> newest = NewestColumn();
     displays->InputSamples(std::vector<std::int16_t>(2048, 0), true);
     displays->BufferDone();
-    QCOMPARE(Column(displays->WaterfallBitmap, displays->WaterfallBitmap.width() - 2), newest);
+    QCOMPARE(Column(displays->WaterfallPicture(), displays->WaterfallBitmap.width() - 2), newest);
 
-    const QImage before = displays->WaterfallBitmap.copy();
+    const QImage before = displays->WaterfallPicture();
     c->Layout.mnuWaterfall->setChecked(false);
     form->Layout().mnuWaterfallClick();
     ToneBuffers(700 * BinHz, 20000);
-    QCOMPARE(displays->WaterfallBitmap, before);
+    QCOMPARE(displays->WaterfallPicture(), before);
     QCOMPARE(c->Displays.LedDisplay->Position(), 20000);
     c->Layout.mnuWaterfall->setChecked(true);
     form->Layout().mnuWaterfallClick();
-    QCOMPARE(displays->WaterfallBitmap, before);
+    QCOMPARE(displays->WaterfallPicture(), before);
   }
 
   // A taller panel gives a taller picture that keeps its top rows.
   void followsThePanelsHeight() {
     ToneBuffers(300 * BinHz);
-    const QImage before = displays->WaterfallBitmap.copy();
+    const QImage before = displays->WaterfallPicture();
     form->resize(form->width(), form->height() + 120);
     QTRY_COMPARE(displays->WaterfallBitmap.height(), c->Displays.pbss->height());
     QCOMPARE(displays->WaterfallBitmap.height(), before.height() + 120);
-    QCOMPARE(displays->WaterfallBitmap.copy(0, 0, before.width(), before.height()), before);
+    QCOMPARE(displays->WaterfallPicture().copy(0, 0, before.width(), before.height()), before);
   }
 
   // A span or a gain out of range (a damaged settings file, say) is read
@@ -246,7 +247,7 @@ class ModemDisplaysTest : public QObject {
                                     frame_fixture::Sender()));
     const int height = displays->WaterfallBitmap.height();
     const int row = static_cast<int>(std::lround((409 - 153.6 + 0.5) * height / 409 - 0.5));
-    const QImage& picture = displays->WaterfallBitmap;
+    const QImage picture = displays->WaterfallPicture();
     const int x = picture.width() - 10;  // a column of the frame, before its silent tail
     QVERIFY(Brightness(picture.pixel(x, row)) > 2 * Brightness(picture.pixel(x, height / 8)));
     QVERIFY(c->Messages.MemoSMSFrom->toPlainText().contains("Screenshot"));
