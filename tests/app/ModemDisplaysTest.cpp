@@ -29,18 +29,9 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestTone.h"
 
 namespace {
-
-constexpr double BinHz = 48000.0 / 4096;
-
-std::vector<std::int16_t> Tone(double hz, double amplitude, std::size_t start) {
-  std::vector<std::int16_t> block(2048);
-  for (std::size_t i = 0; i < block.size(); ++i)
-    block[i] = static_cast<std::int16_t>(std::lround(
-        amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(start + i) / 48000)));
-  return block;
-}
 
 int Brightness(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel); }
 
@@ -73,9 +64,9 @@ class ModemDisplaysTest : public QObject {
   // Two buffers of a tone with the receiver on: both halves of the
   // spectrum's frame hold it, and the meter has been set once.
   void ToneBuffers(double hz, double amplitude = 8000) {
-    displays->InputSamples(Tone(hz, amplitude, 0), true);
+    displays->InputSamples(TestTone(hz, amplitude, 0), true);
     displays->BufferDone();
-    displays->InputSamples(Tone(hz, amplitude, 2048), true);
+    displays->InputSamples(TestTone(hz, amplitude, 2048), true);
     displays->BufferDone();
   }
 
@@ -118,7 +109,7 @@ class ModemDisplaysTest : public QObject {
                  {&ModemDisplays::N024000HzClick, 2047, 1800}};
     for (const auto& k : cases) {
       (displays->*k.item)();
-      ToneBuffers(k.bin * BinHz);
+      ToneBuffers(k.bin * SpectrumBinHz);
       const double row = (k.bins - k.bin + 0.5) * height / k.bins - 0.5;
       QVERIFY2(std::abs(BrightestRow(NewestColumn()) - row) <= 1.5,
                qPrintable(QStringLiteral("bins %1: row %2, expected %3")
@@ -136,7 +127,7 @@ class ModemDisplaysTest : public QObject {
   // Each column moves one pixel to the left; hidden, the waterfall stops
   // while the meter goes on, and shown again it keeps its picture.
   void scrollsAndStopsWhileHidden() {
-    ToneBuffers(100 * BinHz);
+    ToneBuffers(100 * SpectrumBinHz);
     const std::vector<QRgb> newest = NewestColumn();
     displays->InputSamples(std::vector<std::int16_t>(2048, 0), true);
     displays->BufferDone();
@@ -145,7 +136,7 @@ class ModemDisplaysTest : public QObject {
     const QImage before = displays->WaterfallPicture();
     c->Layout.mnuWaterfall->setChecked(false);
     form->Layout().mnuWaterfallClick();
-    ToneBuffers(700 * BinHz, 20000);
+    ToneBuffers(700 * SpectrumBinHz, 20000);
     QCOMPARE(displays->WaterfallPicture(), before);
     QCOMPARE(c->Displays.LedDisplay->Position(), 20000);
     c->Layout.mnuWaterfall->setChecked(true);
@@ -155,7 +146,7 @@ class ModemDisplaysTest : public QObject {
 
   // A taller panel gives a taller picture that keeps its top rows.
   void followsThePanelsHeight() {
-    ToneBuffers(300 * BinHz);
+    ToneBuffers(300 * SpectrumBinHz);
     const QImage before = displays->WaterfallPicture();
     form->resize(form->width(), form->height() + 120);
     QTRY_COMPARE(displays->WaterfallBitmap.height(), c->Displays.pbss->height());
@@ -166,7 +157,7 @@ class ModemDisplaysTest : public QObject {
   // A span or a gain out of range (a damaged settings file, say) is read
   // as the nearest one: the same column, the same ruler.
   void spanAndGainClampedWhereRead() {
-    ToneBuffers(1000 * BinHz);
+    ToneBuffers(1000 * SpectrumBinHz);
     const auto columnWith = [this](int span, int gain) {
       displays->WtfRange = span;
       shared->WaterfallGain = gain;
@@ -206,7 +197,7 @@ class ModemDisplaysTest : public QObject {
   // The input's opening silences both blocks: the first column of a run
   // holds one buffer of silence and one of signal.
   void inputOpenedClearsTheBlocks() {
-    ToneBuffers(500 * BinHz);
+    ToneBuffers(500 * SpectrumBinHz);
     displays->InputOpened();
     QVERIFY(std::all_of(displays->Spectrum.RxCur.begin(), displays->Spectrum.RxCur.end(),
                         [](double v) { return v == 0; }));

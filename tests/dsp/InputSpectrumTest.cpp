@@ -15,18 +15,9 @@
 #include "dsp/FillBlackmanWindow.h"
 #include "dsp/InputSpectrum.h"
 #include "dsp/ToneBurst.h"
+#include "tests/support/TestTone.h"
 
 namespace {
-
-constexpr double BinHz = 48000.0 / 4096;
-
-std::vector<std::int16_t> Tone(double hz, double amplitude, std::size_t start) {
-  std::vector<std::int16_t> block(2048);
-  for (std::size_t i = 0; i < block.size(); ++i)
-    block[i] = static_cast<std::int16_t>(std::lround(
-        amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(start + i) / 48000)));
-  return block;
-}
 
 // Brightness of a pixel: the sum of its channels.
 int Brightness(std::uint32_t pixel) {
@@ -45,8 +36,8 @@ class InputSpectrumTest : public ::testing::Test {
 
   // Two buffers of a tone, so that both halves of the frame hold it.
   void FeedTone(double hz) {
-    spectrum.TakeSamples(Tone(hz, 8000, 0));
-    spectrum.TakeSamples(Tone(hz, 8000, 2048));
+    spectrum.TakeSamples(TestTone(hz, 8000, 0));
+    spectrum.TakeSamples(TestTone(hz, 8000, 2048));
   }
 
   InputSpectrum spectrum;
@@ -66,7 +57,7 @@ TEST_F(InputSpectrumTest, ToneLightsItsBinInEverySpan) {
   } cases[] = {{0, 100}, {0, 400}, {1, 100}, {1, 900}, {2, 100}, {2, 2000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "span " << c.span << " bin " << c.bin);
-    FeedTone(c.bin * BinHz);
+    FeedTone(c.bin * SpectrumBinHz);
     const int n = WaterfallBinCount(c.span);
     spectrum.MakeColumn(c.span, 50, false, n);
     ASSERT_EQ(spectrum.SpectrumColumn.Height, n);
