@@ -16,8 +16,9 @@ ModemWindows::ModemWindows(TSharedState& Shared) {
   PresetForm = std::make_unique<TPresetForm>(*Link, Shared);
   CntListForm = std::make_unique<TCntListForm>(*Link, Shared);
   AtnSetupForm = std::make_unique<TAtnSetupForm>(*Link, Shared);
-  FirstPassForm = std::make_unique<TFirstPassForm>(*Link, Shared);
-  NextPassForm = std::make_unique<TNextPassForm>(*Link, Shared);
+  FirstPassForm = std::make_unique<TFirstPassForm>(*CntListForm, Shared);
+  NextPassForm = std::make_unique<TNextPassForm>(*CntListForm, Shared);
+  CntListForm->AttachPasswordForms(*NextPassForm, *FirstPassForm);
   MainForm->AttachDialogs({SettingsForm.get(), PresetForm.get(), CntListForm.get(),
                            AtnSetupForm.get(), FirstPassForm.get(), NextPassForm.get()});
 }

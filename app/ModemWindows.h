@@ -2,9 +2,10 @@
 
 // The program's seven windows in the order they are created: the main
 // window (whose creation handler runs before the others exist), then the
-// settings, preset, contact-list, autoanswer and both password windows,
-// which reach the main window through DialogLink. The shared state is the
-// caller's and outlives the windows.
+// settings, preset, contact-list, autoanswer and both password windows.
+// The dialogs reach the main window through DialogLink, and the password
+// windows the contact list they serve. The shared state is the caller's and
+// outlives the windows.
 //
 // The main window goes first at the end too, while the dialogs it reads are
 // still there; a dialog's destruction never calls back into it.

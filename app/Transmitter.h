@@ -27,9 +27,14 @@ class Transmitter : public QObject {
   void BeaconTimerTimer();
   void BtnBeaconClick();
   void BtnTestToneClick();
-  // The audio engine's output has closed (or could not be opened): the
-  // transmitter released and the transmit controls back to idle.
+  // The audio engine's output has closed (or could not be opened, or was
+  // forced closed), in two steps around the engine clearing TxActive:
+  // OutputClosed releases the transmitter (SetPTT with false), empties the
+  // progress bar, enables Log, "Save Log..." and the protocol menu and
+  // allows protocol changes; OutputIdle then re-enables the transmit
+  // buttons, clears TxBusy and re-arms the beacon.
   void OutputClosed();
+  void OutputIdle();
 
   void SetPTT(bool On);
   // The parallel port's keying lines, one register read each.

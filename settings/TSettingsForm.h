@@ -10,13 +10,18 @@
 // start; it reaches the main window only through TMainWindowLink.
 
 #include <QDialog>
+#include <QPoint>
+#include <QPointer>
+#include <string>
 
 #include "devices/TCustomDummyComPort.h"
+#include "settings/SerialKeying.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -55,9 +60,11 @@ class TSettingsForm : public QDialog {
   void SbDefWtfClick();
   void SbAllDefClick();
 
+  // PTTDown ran, PTTUp not yet.
+  bool PTTKeyed() const { return Keying.PTTKeyed(); }
+
   TCustomDummyComPort SerialPort;
   std::uint8_t BaudIndex = 6;  // into BaudRates: 9600 until CbBaudRateChange runs
-  bool PTTKeyed = false;       // PTTDown ran, PTTUp not yet
 
   QTabWidget* Pages;
   // "Sound Devices"
@@ -99,11 +106,34 @@ class TSettingsForm : public QDialog {
   QPushButton* SbCancel;
   QPushButton* SbAllDef;
 
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+  // "Test Str" reacts to pressing and releasing any mouse button.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   QWidget* BuildSoundPage();
   QWidget* BuildPortPage();
   QWidget* BuildSystemPage();
+  void ConnectHandlers();
 
-  [[maybe_unused]] TMainWindowLink& MainWindow;
-  [[maybe_unused]] TSharedState& Shared;
+  void FormCreate();
+  void FormShow();
+  void FormHide();
+  void FormDestroy();
+
+  TSerialKeyingSettings KeyingSettings() const;
+  // Opens the chosen serial port and shows how that went.
+  void OpenChosenPort();
+  void ShowPortState();
+
+  TMainWindowLink& MainWindow;
+  TSharedState& Shared;
+  TComPortLine SerialLine{SerialPort};
+  TSerialKeying Keying{SerialLine};
+  QPoint Position;                    // where the dialog was last hidden
+  bool PositionKnown = false;         // hidden at least once: until then the system places it
+  bool SerialPortChosen = false;      // the PTT choice is a serial port
+  QPointer<QMessageBox> PortWarning;  // the one warning about a port that is not open
 };

@@ -1,13 +1,12 @@
 #include "shared/TIniFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <system_error>
+
+#include "shared/WholeFile.h"
 
 namespace {
 
@@ -85,43 +84,6 @@ bool ParseInteger(std::string_view text, std::int32_t& result) {
 }
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-// Writes all of text to descriptor fd; false with errno set on failure.
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Reads the whole file at path into text; 0 or the system's error number.
-int ReadWholeFile(const std::filesystem::path& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char block[65536];
-  int error = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n > 0) {
-      text.append(block, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      error = errno;
-      break;
-    }
-  }
-  ::close(fd);
-  return error;
-}
 
 }  // namespace
 
@@ -268,28 +230,8 @@ void TIniFile::UpdateFile() {
   if (!Dirty || Path.empty()) return;
   // What could not be read is not known, so writing would lose it.
   if (!ReadFailure.empty()) throw EIniFileError(ReadFailure + "; it is not written over");
-  const std::filesystem::path temporary = Path.string() + ".tmp";
-  const auto fail = [this](int error) {
+  if (const int error = ReplaceWholeFile(Path, Text(), 0644); error != 0)
     throw EIniFileError("Cannot write the settings file \"" + Path.string() +
                         "\": " + SystemReason(error));
-  };
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) fail(errno);
-  const bool written = WriteAll(fd, Text()) && ::fsync(fd) == 0;
-  const int writeError = errno;
-  if (::close(fd) != 0 && written) {
-    const int closeError = errno;
-    ::unlink(temporary.c_str());
-    fail(closeError);
-  }
-  if (!written) {
-    ::unlink(temporary.c_str());
-    fail(writeError);
-  }
-  if (::rename(temporary.c_str(), Path.c_str()) != 0) {
-    const int renameError = errno;
-    ::unlink(temporary.c_str());
-    fail(renameError);
-  }
   Dirty = false;
 }

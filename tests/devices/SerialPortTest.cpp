@@ -3,6 +3,7 @@
 #include "devices/TCustomDummyComPort.h"
 #include "devices/TPortError.h"
 #include "devices/TUucpLock.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <asm/termbits.h>
 #include <fcntl.h>
@@ -26,55 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A real pseudo-terminal: the port under test opens its slave side, the test
-// reads what was written and the line settings from the master side (termios
-// requests on a master act on its slave).
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    Master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) std::abort();
-    Slave = ::ptsname(Master);
-    ::fcntl(Master, F_SETFL, O_NONBLOCK);
-  }
-  ~PseudoTerminal() { Hangup(); }
-
-  // The far side goes away, as an unplugged adapter does.
-  void Hangup() {
-    if (Master >= 0) ::close(Master);
-    Master = -1;
-  }
-  void SetSpeed(unsigned baud) const {
-    termios2 tio = Settings();
-    tio.c_cflag = (tio.c_cflag & ~CBAUD) | BOTHER;
-    tio.c_ispeed = tio.c_ospeed = baud;
-    ::ioctl(Master, TCSETS2, &tio);
-  }
-
-  termios2 Settings() const {
-    termios2 tio{};
-    ::ioctl(Master, TCGETS2, &tio);
-    return tio;
-  }
-  // Everything the slave side has sent: at least Expected bytes (the kernel
-  // hands them over to the master side in the background, late on a busy
-  // machine), then whatever follows until the line is quiet.
-  std::string Drain(std::size_t Expected = 0) const {
-    std::string out;
-    char buf[4096];
-    pollfd p{Master, POLLIN, 0};
-    while (::poll(&p, 1, out.size() < Expected ? 10000 : 50) > 0) {
-      const ssize_t n = ::read(Master, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-
-  int Master = -1;
-  std::string Slave;
-};
 
 // Another program using a device: "sleep" with the device as its standard
 // input, for as long as the object lives.
