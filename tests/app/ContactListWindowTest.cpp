@@ -53,8 +53,8 @@ class ContactListWindowTest : public QObject {
 
     TSharedState shared;
     shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
-    ModemWindows windows(shared);
     shared.StartDir = Folder;
+    ModemWindows windows(shared);
     TCntListForm& list = *windows.Dialogs().CntListForm;
     list.ResetAddressLists();
     list.FormShow();
@@ -76,11 +76,13 @@ class ContactListWindowTest : public QObject {
     std::ofstream(Folder / ContactListFileName, std::ios::binary)
         << EncipherContactList(ListingText(tables), "mine", coder);
 
+    // The operator's own password: the settings file says the default one
+    // is not in use.
+    std::ofstream(Folder / "Ormel.ini", std::ios::binary) << "[Quorvantel]\r\nDefWord=0\r\n";
     TSharedState shared;
     shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
-    shared.DefaultPasswordInUse = false;
-    ModemWindows windows(shared);
     shared.StartDir = Folder;
+    ModemWindows windows(shared);
     windows.Dialogs().CntListForm->ResetAddressLists();
     windows.Dialogs().CntListForm->FormShow();
     TNextPassForm& password = *windows.Dialogs().NextPassForm;
