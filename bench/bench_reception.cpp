@@ -8,7 +8,8 @@
 // in turn.
 //
 // "core_share" is the time per buffer over the 42.7 ms that the buffer
-// covers: the share of one core that reception takes. The offscreen screen
+// covers: the share of one core that reception takes (printed with an SI
+// prefix: "5.2m" is 0.52 %). The offscreen screen
 // is small, so the waterfall picture is made as wide as a 1920-pixel
 // screen leaves it (1920 less the message area's 625 and the ruler's 28).
 
@@ -49,6 +50,7 @@ struct Station {
     QImage& waterfall = form.Displays().WaterfallBitmap;
     waterfall = QImage(1920 - 625 - 28, waterfall.height(), QImage::Format_RGB32);
     waterfall.fill(Qt::black);
+    form.Displays().WaterfallNewest = waterfall.width() - 1;
     ChannelOptions options;
     options.SnrDb = 20;
     signal = PlayCarrier(KeyingStream(FrameText(RandomHex(400, 5)), ProtocolV20), 1800, options);
