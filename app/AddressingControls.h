@@ -15,6 +15,7 @@
 
 #include "shared/ModemConst.h"
 
+class QComboBox;
 class TMainModemForm;
 struct AddressingWidgets;
 
@@ -29,9 +30,14 @@ class AddressingControls : public QObject {
   void LBLDisableAllCallClick();
   void sbTimeSyncClick();
   void BtnAutoanswerClick();
+  void BtnAutoanswerMouseDown(Qt::MouseButton Button);
   void mnuAtnSetupClick();
   void ReadProtocolMenu();
   void mnuOrmel10Click();
+
+  // The transmit source back to the memo's text, the memo writable and
+  // empty: what the memo's Clear does, and how a time request is dropped.
+  void ClearTxSource();
 
   std::uint8_t Protocol = ProtocolV20;  // in force; ProtocolTestTone while "Test Tone" is down
   std::int32_t CarrierHz = 1800;        // of the receive chain and the transmission
@@ -45,6 +51,10 @@ class AddressingControls : public QObject {
   bool TimeRequestPending = false;
 
  private:
-  [[maybe_unused]] TMainModemForm& Form;
-  [[maybe_unused]] AddressingWidgets& w;
+  void ShowAutoanswerSetup();
+  // The item index of a selector, 0 when the stored one is not in its list.
+  static int ItemIndexWithin(const QComboBox& List, std::int32_t Index);
+
+  TMainModemForm& Form;
+  AddressingWidgets& w;
 };

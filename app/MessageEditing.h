@@ -7,14 +7,20 @@
 // images and the ways to open the contact list. Owned by TMainModemForm.
 
 #include <QObject>
+#include <QPointer>
 #include <string>
 
+#include "app/VolumeSlider.h"
+
+class QMessageBox;
+class QWidget;
 class TMainModemForm;
 struct EditingWidgets;
 
 class MessageEditing : public QObject {
  public:
   MessageEditing(TMainModemForm& Form, EditingWidgets& Widgets);
+  ~MessageEditing() override;
 
   // SpeedButton1MouseDown .. SpeedButton9MouseDown: Number is 1 to 9.
   void SpeedButtonMouseDown(int Number, Qt::MouseButton Button);
@@ -41,6 +47,15 @@ class MessageEditing : public QObject {
   bool MixerUpdating = false;  // the slider is being set from the mixer
 
  private:
-  [[maybe_unused]] TMainModemForm& Form;
-  [[maybe_unused]] EditingWidgets& w;
+  void ShowVolume(int Position);
+  void ShowMixerWarning(const QString& Text);
+  void ShowWindow(QWidget* Window);
+  // The chosen file of the open dialog, after pending events ran once; empty
+  // when the operator cancelled.
+  QString ChooseFile();
+
+  TMainModemForm& Form;
+  EditingWidgets& w;
+  TVolumeSliderStyle SliderStyle;      // tbMain's: filled from the bottom
+  QPointer<QMessageBox> MixerWarning;  // shown while the operator has not closed it
 };

@@ -131,7 +131,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!c->Editing.SbLog->isEnabled());
     QVERIFY(!c->Editing.mnuSaveLog->isEnabled());
     QVERIFY(!c->Addressing.mnuOrmel12->isEnabled());
-    QVERIFY(!c->Addressing.ProtocolItems->checkedAction());
+    // Creation checks the stored protocol's item: the first without a file.
+    QCOMPARE(c->Addressing.ProtocolItems->checkedAction(), c->Addressing.mnuOrmel10);
     QVERIFY(c->Messages.mnuAutoSaveLog->isChecked());
     QVERIFY(c->Layout.mnuWaterfall->isChecked());
     QVERIFY(c->Displays.N012000Hz->isChecked());

@@ -217,7 +217,10 @@ class SettingsFileTest : public QObject {
     QCOMPARE(c->Editing.SpeedButtons[3]->toolTip(), FromCp1251("  \xCF\xF0\xE8\xE2\xE5\xF2 4"));
     QVERIFY(!c->Messages.mnuAutoSaveLog->isChecked());
     QVERIFY(settings->RbHex->isChecked() && !settings->RbASCII->isChecked());
-    QVERIFY(settings->cbSimulationStability->isChecked());
+    // All Call, down at start, keeps "Simulation Stability" off until it
+    // comes up again.
+    QVERIFY(!settings->cbSimulationStability->isChecked());
+    QCOMPARE(shared.SavedAddressing.SimulationStability, std::uint8_t(1));
     QVERIFY(!shared.DefaultPasswordInUse);
     QVERIFY(c->Audio.BtnRX->isChecked());
     QVERIFY(c->Addressing.BtnAllCall->isChecked());
