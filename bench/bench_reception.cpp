@@ -1,7 +1,7 @@
 // The whole receive path per input buffer of 2048 samples, as the main
 // window runs it: the vector display cleared, the demodulator, the level
 // meter, the spectrum and waterfall column (transform, colours, sharpening
-// and resize), the scroll of the waterfall picture, the vector plot, the
+// and resize), the new column into the waterfall picture, the vector plot, the
 // frame detector with its limits, and the paint of the waterfall and the
 // vector display into the offscreen window. The input is a noisy frame
 // (an undecodable payload, so no message is shown), taken buffer by buffer
@@ -9,9 +9,9 @@
 //
 // "core_share" is the time per buffer over the 42.7 ms that the buffer
 // covers: the share of one core that reception takes (printed with an SI
-// prefix: "5.2m" is 0.52 %). The offscreen screen
-// is small, so the waterfall picture is made as wide as a 1920-pixel
-// screen leaves it (1920 less the message area's 625 and the ruler's 28).
+// prefix: "5.2m" is 0.52 %). The offscreen screen is small, so the
+// waterfall picture is made as wide as a 1920-pixel screen leaves it (1920
+// less the message area's 625 and the ruler's 28).
 
 #include <benchmark/benchmark.h>
 
