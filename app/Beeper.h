@@ -37,9 +37,11 @@ class Beeper : public QObject {
   void ToneDone();
   void Closed();
 
-  TWaveOut out_;
   std::array<std::array<std::int16_t, ToneSamples>, MaxTones> buffers_{};
   std::array<TWaveHeader, MaxTones> headers_;
+  // Declared after the buffers, so destroyed before them: the device's
+  // worker reads them until the device is gone.
+  TWaveOut out_;
   State state_ = State::Idle;
   std::size_t pending_ = 0;  // tones of the playing pattern not yet played
 };

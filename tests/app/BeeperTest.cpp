@@ -65,6 +65,15 @@ class BeeperTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!beeper.Busy(), 5000);
   }
 
+  // A window that closes while its signal sounds takes the tones along.
+  void goesWhilePlaying() {
+    const int tones[] = {2500, 3500, 1500, 2000, 3000};
+    auto beeper = std::make_unique<Beeper>();
+    QVERIFY(beeper->Play(tones, "default"));
+    beeper.reset();
+    QCoreApplication::processEvents();
+  }
+
   void outputThatDoesNotOpen() {
     Beeper beeper;
     const int tones[] = {1500};
