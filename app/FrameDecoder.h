@@ -7,13 +7,27 @@
 // indicator and the timed answer, the audible signals, a received file
 // saved in InBox, the new-message counters in the caption, the receive
 // window and the log, and the automatic answer. Owned by TMainModemForm.
+//
+// A decode processes events while its signals sound and before its answer,
+// so input buffers go on being received meanwhile: the frame's symbols are
+// taken from the receiver when the decode starts, the next frame collects
+// behind them, and a decode of that frame may even run nested inside the
+// first one. Each decode works on its own copy of its frame; the fields
+// below show the latest.
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+
+#include "app/Beeper.h"
+#include "coding/FrameDetector.h"
 
 class TMainModemForm;
 struct DecoderWidgets;
+struct TRxFrame;
+struct TRxFrameSettings;
 
 class FrameDecoder : public QObject {
  public:
@@ -28,6 +42,9 @@ class FrameDecoder : public QObject {
   // Per returned input buffer, also while the input is being stopped: the
   // sample and error limits.
   void CheckReceiverLimits();
+  // Decodes the frame that has ended and acts on it. Whatever fails on the
+  // way (a damaged body, a file that cannot be written) is shown; the
+  // receiver is reset in every case.
   void DecodeFrame();
 
   std::int64_t RxTimeStamp = 0;  // arrival of the frame being received, Round(UtcNow x 100000)
@@ -41,7 +58,34 @@ class FrameDecoder : public QObject {
   int NewFileCount = 0;            // files likewise
   bool RxDecoding = false;         // a decode is running
 
+  // Sets the system clock from a timed answer's time value; a test puts a
+  // setter of its own here.
+  std::function<bool(const std::string& Stamp)> SetClock;
+  // Sounds one audible signal (tones of 100 ms) and returns when it is
+  // over, processing events meanwhile; by default on the desktop's
+  // default output, and not at all when that is the transmitter's.
+  std::function<void(std::span<const int> FrequenciesHz)> Beep;
+  // Sends the automatic answer from LastRxKind and LastRxFrom (the TX
+  // button's click).
+  std::function<void()> SendAnswer;
+
  private:
-  [[maybe_unused]] TMainModemForm& Form;
-  [[maybe_unused]] DecoderWidgets& w;
+  // The part of the reset that shows: while a next frame is already being
+  // received the lamp stays lit and the TX font grey.
+  void ShowReceiverIdle();
+  TRxFrameSettings FrameSettings(std::int64_t Arrival);
+  void DecodeTaken(const TTakenFrame& Frame);
+  void ActOnFrame(const TRxFrame& Frame, const std::string& CallSign);
+  void ShowClockOk(bool Ok);
+  // Events processed around a signal, when "Audible Warning Signal" is on.
+  void AudibleSignal(std::span<const int> FrequenciesHz);
+  void PlaySignal(std::span<const int> FrequenciesHz);
+  void SaveReceivedFile(const TRxFrame& Frame);
+  void AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps);
+
+  TMainModemForm& Form;
+  DecoderWidgets& w;
+  FrameDetector Detector;
+  Beeper beeper;
+  int decodeDepth = 0;  // decodes under way, nested ones included
 };

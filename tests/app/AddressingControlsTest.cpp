@@ -16,6 +16,8 @@
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/FrameDecoder.h"
+#include "app/ModemDisplays.h"
+#include "devices/TWaveIn.h"
 #include "settings/TAtnSetupForm.h"
 #include "tests/support/OffscreenModem.h"
 #include "widgets/FontColor.h"
@@ -486,7 +488,19 @@ class AddressingControlsTest : public QObject {
     QVERIFY(engine.Chain);
     QCOMPARE(addressing->CarrierHz, 2400);
     QVERIFY(QTest::qWaitFor([&] { return engine.RxActive; }, 5000));
-    QVERIFY(QTest::qWaitFor([&] { return engine.Receiver.RxSampleCount > 0; }, 5000));
+    // Buffers are processed again: the level meter's phase turns with each
+    // one. (The receiver's own sample count does not show it: on silence
+    // its error limit resets it after every buffer.)
+    int processed = 0;
+    const InputSpectrum& spectrum = modem->Form().Displays().Spectrum;
+    const QMetaObject::Connection counting = connect(engine.WaveIn.get(), &TWaveDevice::Done, this,
+                                                     [&, phase = spectrum.PeakPhase]() mutable {
+                                                       if (spectrum.PeakPhase == phase) return;
+                                                       phase = !phase;
+                                                       ++processed;
+                                                     });
+    QVERIFY(QTest::qWaitFor([&] { return processed > 0; }, 5000));
+    disconnect(counting);
     QTest::mouseClick(c->Audio.BtnRX, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !engine.RxActive; }, 5000));
   }

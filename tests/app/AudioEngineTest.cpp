@@ -22,6 +22,7 @@
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
+#include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
 #include "app/TLedDisplay.h"
 #include "app/Transmitter.h"
@@ -88,6 +89,21 @@ class AudioEngineTest : public QObject {
     transmit.LptPresent = true;
     transmit.LptPortId = LptPort1;
     transmit.PTTMode = 1;
+  }
+
+  // Samples of the input buffers that reached the displays and the
+  // detector since CountProcessed: the level meter's phase turns with
+  // every processed buffer. (The receiver's own sample count cannot tell:
+  // its limits and the input's close reset it.)
+  std::int64_t processedSamples = 0;
+  void CountProcessed() {
+    processedSamples = 0;
+    connect(engine->WaveIn.get(), &TWaveDevice::Done, engine,
+            [this, phase = form->Displays().Spectrum.PeakPhase]() mutable {
+              if (form->Displays().Spectrum.PeakPhase == phase) return;
+              phase = !phase;
+              processedSamples += static_cast<std::int64_t>(engine->RxSamplesRecorded);
+            });
   }
 
   // Sets the protocol as the protocol menu does.
@@ -265,8 +281,9 @@ class AudioEngineTest : public QObject {
     QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Grey);
 
     engine->WaveInDevice = 0;
+    CountProcessed();
     QTest::mouseClick(btnRX, Qt::LeftButton);
-    QVERIFY(RunUntil([&] { return engine->Receiver.RxSampleCount >= 8 * 2048; }));
+    QVERIFY(RunUntil([&] { return processedSamples >= 8 * 2048; }));
     QVERIFY(engine->RxActive);
     QVERIFY(engine->WaveIn2->IsOpen());
     engine->BtnRXClick();  // the input is on already
@@ -280,10 +297,10 @@ class AudioEngineTest : public QObject {
     QVERIFY(!engine->WaveIn2->IsOpen());
     QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Grey);
     QCOMPARE(form->Controls().Displays.LedDisplay->Position(), 0);
-    const std::int64_t processed = engine->Receiver.RxSampleCount;
+    const std::int64_t processed = processedSamples;
     QCOMPARE(processed % 2048, 0);
     QTest::qWait(50);
-    QCOMPARE(engine->Receiver.RxSampleCount, processed);
+    QCOMPARE(processedSamples, processed);
     QCOMPARE(boxes.Texts.size(), 1);
   }
 
@@ -294,8 +311,9 @@ class AudioEngineTest : public QObject {
     ModalBoxes boxes;
     QCOMPARE(engine->WaveIn2->OpenPcm("null"), 0u);
     QCoreApplication::removePostedEvents(engine->WaveIn2.get());  // not the engine's
+    CountProcessed();
     QTest::mouseClick(btnRX, Qt::LeftButton);
-    QVERIFY(RunUntil([&] { return engine->Receiver.RxSampleCount >= 8 * 2048; }));
+    QVERIFY(RunUntil([&] { return processedSamples >= 8 * 2048; }));
     QVERIFY(engine->RxActive);
     QTest::mouseClick(btnRX, Qt::LeftButton);
     QVERIFY(!engine->RxActive);
@@ -315,13 +333,14 @@ class AudioEngineTest : public QObject {
     TScriptedPcm script;
     script.HealthyFrames = 2 * 2048 + 1000;
     engine->UseSoundDriver(script.Driver());
+    CountProcessed();
     ModalBoxes boxes;
     QTest::mouseClick(btnRX, Qt::LeftButton);
     QVERIFY(RunUntil([&] { return !boxes.Texts.empty(); }));
     QVERIFY(!engine->RxActive);
     QVERIFY(!engine->RxStopping);
     QVERIFY(!engine->WaveIn->IsOpen());
-    QCOMPARE(engine->Receiver.RxSampleCount, std::int64_t{2 * 2048 + 1000});
+    QCOMPARE(processedSamples, std::int64_t{2 * 2048 + 1000});
     QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Grey);
     QTest::qWait(50);
     QCOMPARE(boxes.Texts.size(), 1);
