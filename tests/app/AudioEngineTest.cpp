@@ -32,7 +32,9 @@
 #include "shared/SharedState.h"
 #include "tests/coding/CarrierChannel.h"
 #include "tests/devices/ScriptedPcm.h"
+#include "tests/devices/StalledPcm.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/SettingsFolder.h"
 #include "widgets/FontColor.h"
@@ -51,40 +53,6 @@ bool RunUntil(Condition done) {
   QDeadlineTimer deadline(20000);
   while (!done() && !deadline.hasExpired()) QTest::qWait(2);
   return done();
-}
-
-// A sound device that takes nothing and plays nothing: its buffers come
-// back only when it is reset.
-class StalledStream final : public TPcmStream {
- public:
-  unsigned long RingFrames() const override { return 4096; }
-  long Read(std::int16_t*, unsigned long) override { return -EAGAIN; }
-  long Write(const std::int16_t*, unsigned long) override { return -EAGAIN; }
-  long Avail() override { return 0; }
-  int Start() override { return 0; }
-  bool IsRunning() override { return true; }
-  int Drop() override { return 0; }
-  int Prepare() override { return 0; }
-  int Recover(int) override { return 0; }
-  std::vector<pollfd> PollDescriptors() override { return {}; }
-  void PollDone(std::span<pollfd>) override {}
-};
-
-TPcmDriver StalledDriver() {
-  TPcmDriver driver;
-  driver.Open = [](const std::string&, TWaveDirection, std::unique_ptr<TPcmStream>& stream) {
-    stream = std::make_unique<StalledStream>();
-    return std::uint32_t{MMSYSERR_NOERROR};
-  };
-  return driver;
-}
-
-std::vector<std::int16_t> ReadRaw(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<std::int16_t> samples;
-  std::int16_t s;
-  while (file.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
-  return samples;
 }
 
 }  // namespace
@@ -114,6 +82,13 @@ class AudioEngineTest : public QObject {
     btnRX = form->Controls().Audio.BtnRX;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Keyed through LPT1 in memory, so that the "TX" label follows the
+    // keying whatever serial ports the machine has.
+    Transmitter& transmit = form->Transmit();
+    transmit.LptPort = ConnectMemoryLpt(std::make_shared<MemoryLptRegisters>());
+    transmit.LptPresent = true;
+    transmit.LptPortId = LptPort1;
+    transmit.PTTMode = 1;
   }
 
   // Samples of the input buffers that reached the displays and the
@@ -224,7 +199,7 @@ class AudioEngineTest : public QObject {
       QVERIFY2(boxes.Texts.empty(), c.what);
       QCOMPARE(barMost, static_cast<int>(c.stream.size()));  // stays 0 for the test tone
 
-      const std::vector<std::int16_t> played = ReadRaw(alsa->Played());
+      const std::vector<std::int16_t> played = alsa->PlayedSamples();
       // The test tone's synthesis goes on as long as the engine's did.
       const int written = static_cast<int>(played.size() / TxBlockSamples);
       const std::vector<std::int16_t> expected =
@@ -397,8 +372,8 @@ class AudioEngineTest : public QObject {
     } cases[] = {
         {"lost", lost.Driver(), false,
          QStringLiteral("Audio output device lost !\nunspecified error")},
-        {"silent, stopped", StalledDriver(), true, silent},
-        {"silent", StalledDriver(), false, silent},
+        {"silent, stopped", StalledPcmDriver(), true, silent},
+        {"silent", StalledPcmDriver(), false, silent},
     };
     for (const auto& c : cases) {
       Start("engine-output-fails");

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
@@ -19,6 +20,7 @@
 #include "app/TPaintBox.h"
 #include "app/TPanel.h"
 #include "app/TSplitter.h"
+#include "app/Transmitter.h"
 #include "app/WindowLayout.h"
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
@@ -63,7 +65,11 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() { Show(); }
-  void cleanup() { windows.reset(); }
+  // "Transfer" starts a transmission; it ends before the windows go.
+  void cleanup() {
+    if (form->Engine().TxActive) form->Engine().StopTransmission();
+    windows.reset();
+  }
 
   void fixedSizesAndPlaces() {
     struct Case {
@@ -183,6 +189,7 @@ class MainWindowTest : public QObject {
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     c->Editing.MemoSMS->setFocus();
+    form->Transmit().PTTMode = -1;  // "Transfer" sends: no port is keyed
     QString ran;
     const std::pair<QAction*, QString> items[] = {{c->Transmit.pmnuTransfer, "Transfer"},
                                                   {c->Transmit.pmnuTransferF9, "F9"},

@@ -15,10 +15,12 @@
 #include <alsa/asoundlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class AlsaTestConfig {
  public:
@@ -49,6 +51,14 @@ class AlsaTestConfig {
   AlsaTestConfig& operator=(const AlsaTestConfig&) = delete;
 
   std::filesystem::path Played() const { return Dir / "played.raw"; }
+  // What "orme_play" has played so far.
+  std::vector<std::int16_t> PlayedSamples() const {
+    std::ifstream file(Played(), std::ios::binary);
+    std::vector<std::int16_t> samples;
+    std::int16_t s;
+    while (file.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+    return samples;
+  }
   std::filesystem::path Fed() const { return Dir / "fed.raw"; }
 
   const std::filesystem::path Dir;
