@@ -2,9 +2,12 @@
 
 // Every control of the main window under the name the rest of the program
 // knows it by, and the window's definition: panels, sizes, fonts, colours,
-// captions, hints, initial states, the menus and the popups. Built once by
-// TMainModemForm; the collaborators that give the controls behaviour hold a
-// reference to it. The widgets belong to the window (Qt parent ownership).
+// captions, hints, initial states, the menus, the popups and the non-visual
+// components. Built once by TMainModemForm. The controls are grouped by the
+// room that owns them (docs/architecture.md): each room is given its own
+// group, makes the connections of its controls and is the one that changes
+// them; another room reaches them through the window's Controls(). The
+// widgets belong to the window (Qt parent ownership).
 
 #include <QFont>
 #include <array>
@@ -12,6 +15,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -19,9 +23,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSlider;
+class QTimer;
 class QTextEdit;
 class QToolButton;
 class TLedDisplay;
+class TMixerControl;
 class TPaintBox;
 class TPanel;
 class TSplitter;
@@ -32,68 +38,86 @@ class TSplitter;
 QFont SansFont(int pixels, bool bold = false);
 QFont MonoFont(int pixels);
 
-struct MainFormControls {
-  explicit MainFormControls(QMainWindow& form);
-
-  // The window's inside below the menu: waterfall, its splitter, the rest.
-  TPanel* FormClient;
-
-  // Menus.
+// Panels, splitters and the window-level menus: WindowLayout.
+struct LayoutWidgets {
+  TPanel* FormClient;  // the window's inside below the menu
   QMenu* mnuFile;
-  QAction* mnuOpenText;
-  QAction* mnuOpenFile;
-  QAction* mnuSaveLog;
-  QAction* mnuAutoSaveLog;
   QMenu* mnuOptions;
   QAction* mnuSettings;
-  QAction* mnuContactList;
-  QAction* mnuAtnSetup;
   QAction* mnuWaterfall;
-  QMenu* mnuProtocol;
-  QActionGroup* ProtocolItems;
-  QAction* mnuOrmel10;
-  QAction* mnuOrmel11;
-  QAction* mnuOrmel12;
-  QAction* mnuMorse;
-  QMenu* SMSPopupMenu;
-  QAction* pmnuTransfer;
-  QAction* pmnuTransferF9;  // not in the menu: only its key F9 acts
-  QAction* Clear1;
+  TPanel* PanelSpectr;  // the waterfall
+  TSplitter* Splitter1;
+  TPanel* MainPanel;
+  TPanel* PanelTop;
+  TPanel* Panel6;
+  TPanel* MemosPanel;  // the two message panes and the bar between them
+  TSplitter* Splitter2;
+  TPanel* ScrollPanel1;  // the address bar riding on Splitter2
+  TPanel* ScrollPanel2;
+  TPanel* PanelDebug;  // the bottom part
+  TPanel* Panel2;
+  TPanel* Panel1;  // the black status panel
+  TPanel* Panel3;
+  TPanel* ControlPanel;
+};
+
+// The waterfall, its ruler and span menu, the level meter, the vector
+// display: ModemDisplays.
+struct DisplayWidgets {
   QMenu* SptctrPopupMenu;
   QActionGroup* SpanItems;
   QAction* N024000Hz;
   QAction* N012000Hz;
   QAction* N04800Hz;
   QAction* pmnuSharpen;
-
-  // Waterfall.
-  TPanel* PanelSpectr;
   TPaintBox* pbss;
   TPaintBox* RulerPaintBox;
-  TSplitter* Splitter1;
+  TLedDisplay* LedDisplay;
+  TPaintBox* VectorPaintBox;
+};
 
-  // Status bar panels 0 and 1.
-  std::array<QLabel*, 2> StatusPanels;
-
-  TPanel* MainPanel;
-
-  // Top bar.
-  TPanel* PanelTop;
-  QToolButton* SbOpenInBox;
-  QToolButton* SbLog;
-  QLabel* LblSimStab;
-  QToolButton* SbCitation;
-  QLabel* LBLDisableAllCall;
-  TPanel* Panel6;
-  QToolButton* sbTimeSync;
-  QToolButton* SbClearRx;
-
-  // The two message panes and the bar between them.
-  TPanel* MemosPanel;
+// The receive window and the log's save at exit: MessageDisplay.
+struct MessageWidgets {
   QTextEdit* MemoSMSFrom;
-  TSplitter* Splitter2;
-  QPlainTextEdit* MemoSMS;
-  TPanel* ScrollPanel1;
+  QAction* mnuAutoSaveLog;  // "Save Log On Exit"
+};
+
+// The receiver's button and lamp, the device panels: AudioEngine.
+struct AudioWidgets {
+  QPushButton* BtnRX;
+  QLabel* LabelRX;
+  std::array<QLabel*, 2> StatusPanels;  // status bar panels 0 and 1
+};
+
+// The frame lamps: FrameDecoder.
+struct DecoderWidgets {
+  QLabel* imgFrs;
+  QLabel* imgSync;
+};
+
+// Sending and keying: Transmitter.
+struct TransmitWidgets {
+  QPushButton* BtnTX;
+  QPushButton* BtnBeacon;
+  QPushButton* BtnTestTone;
+  QPushButton* btnPTT;
+  QLabel* LabelTX;
+  QLabel* LabelPTTControl;
+  QProgressBar* ProgressBar;
+  QAction* pmnuTransfer;
+  QAction* pmnuTransferF9;  // not in the menu: only its key F9 acts
+  QTimer* BeaconTimer;      // disabled until a beacon transmission ends
+};
+
+// Addresses, keying options and the protocol menu: AddressingControls.
+struct AddressingWidgets {
+  QMenu* mnuProtocol;
+  QActionGroup* ProtocolItems;
+  QAction* mnuOrmel10;
+  QAction* mnuOrmel11;
+  QAction* mnuOrmel12;
+  QAction* mnuMorse;
+  QAction* mnuAtnSetup;
   QLabel* LabelCallSign;
   QComboBox* cbCallSign;
   QLabel* ImageCs;
@@ -103,39 +127,54 @@ struct MainFormControls {
   QLabel* LabelFor;
   QComboBox* cbFor;
   QLabel* ImageFr;
-  TPanel* ScrollPanel2;
-  QToolButton* SbClearTx;
+  QPushButton* BtnAllCall;
+  QPushButton* BtnAutoanswer;
+  QToolButton* sbTimeSync;
+  QLabel* LblSimStab;
+  QLabel* LBLDisableAllCall;
+  QLabel* LabelProtoName;
+};
 
-  // Bottom part.
-  TPanel* PanelDebug;
-  TPanel* Panel2;
+// The transmit memo and the tools around both panes, the volume and the
+// file dialogs: MessageEditing.
+struct EditingWidgets {
+  QAction* mnuOpenText;
+  QAction* mnuOpenFile;
+  QAction* mnuSaveLog;
+  QAction* mnuContactList;
+  QMenu* SMSPopupMenu;
+  QAction* Clear1;
+  QPlainTextEdit* MemoSMS;
+  QToolButton* SbOpenInBox;
+  QToolButton* SbLog;
+  QToolButton* SbCitation;
+  QToolButton* SbClearRx;
+  QToolButton* SbClearTx;
   std::array<QToolButton*, 9> SpeedButtons;  // SpeedButton1 .. SpeedButton9
-  TPanel* Panel1;
-  QLabel* LabelRX;
-  QLabel* LabelTX;
-  QLabel* imgFrs;
-  QLabel* imgSync;
-  TLedDisplay* LedDisplay;
   QLabel* ImageNoAWS;
   QLabel* ImageAWS;
-  QLabel* LabelProtoName;
-  QLabel* LabelPTTControl;
   QLabel* LabelSBVol;
-  TPaintBox* VectorPaintBox;
-  TPanel* Panel3;
   QLabel* ImageSnd;
   QSlider* tbMain;
-  TPanel* ControlPanel;
-  QProgressBar* ProgressBar;
   QPushButton* SbOpenText;
   QPushButton* SbOpenFile;
-  QPushButton* BtnBeacon;
-  QPushButton* BtnAutoanswer;
-  QPushButton* BtnAllCall;
-  QPushButton* BtnTestTone;
-  QPushButton* BtnRX;
-  QPushButton* btnPTT;
-  QPushButton* BtnTX;
+  TMixerControl* Mixer1;
+  QFileDialog* OpenDialog;
+  QFileDialog* SaveLogDialog;
+  QFileDialog* SaveDialog;  // starts in the InBox folder; no tool uses it
+};
+
+struct MainFormControls {
+  explicit MainFormControls(QMainWindow& form);
+
+  LayoutWidgets Layout;
+  DisplayWidgets Displays;
+  MessageWidgets Messages;
+  AudioWidgets Audio;
+  DecoderWidgets Decoder;
+  TransmitWidgets Transmit;
+  AddressingWidgets Addressing;
+  EditingWidgets Editing;
 
  private:
   void BuildMenus(QMainWindow& form);
@@ -146,4 +185,5 @@ struct MainFormControls {
   void BuildBottom();
   void BuildLevelPanel();
   void BuildStatusBar(QMainWindow& form);
+  void BuildComponents(QMainWindow& form);
 };

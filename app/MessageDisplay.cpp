@@ -4,7 +4,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "app/Cp1251.h"
+#include "widgets/Cp1251.h"
 
 namespace {
 

@@ -1,26 +1,62 @@
 #include "app/ModemDisplays.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <cstring>
 
+#include "app/AudioEngine.h"
 #include "app/FrequencyRuler.h"
 #include "app/MainFormControls.h"
+#include "app/TLedDisplay.h"
+#include "app/TMainModemForm.h"
 #include "app/TPaintBox.h"
+#include "app/TPanel.h"
+#include "settings/TSettingsForm.h"
+#include "shared/SharedState.h"
 
-ModemDisplays::ModemDisplays(MainFormControls& controls) : c(controls) {
-  c.N012000Hz->setChecked(true);
-  c.RulerPaintBox->OnPaint = [this](QPainter& p) { RulerPaintBoxPaint(p); };
-  QObject::connect(c.N04800Hz, &QAction::triggered, [this] { N04800HzClick(); });
-  QObject::connect(c.N012000Hz, &QAction::triggered, [this] { N012000HzClick(); });
-  QObject::connect(c.N024000Hz, &QAction::triggered, [this] { N024000HzClick(); });
+namespace {
+
+constexpr std::uint32_t Opaque = 0xFF000000;  // the alpha byte of a drawn pixel
+
+int ClampedSpan(int WtfRange) { return std::clamp(WtfRange, 0, 2); }
+
+}  // namespace
+
+ModemDisplays::ModemDisplays(TMainModemForm& form, DisplayWidgets& widgets)
+    : Form(form),
+      w(widgets),
+      vectorImage_(::VectorBitmap::Width, ::VectorBitmap::Height, QImage::Format_RGB32) {
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const int width =
+      screen.width() - Form.Controls().Layout.MainPanel->minimumWidth() - w.RulerPaintBox->width();
+  WaterfallBitmap = QImage(std::max(width, 1), screen.height(), QImage::Format_RGB32);
+  WaterfallBitmap.fill(Qt::black);
+  WaterfallNewest = WaterfallBitmap.width() - 1;
+  vectorImage_.fill(Qt::black);
+
+  w.N012000Hz->setChecked(true);
+  connect(w.RulerPaintBox, &TPaintBox::Paint, this, &ModemDisplays::RulerPaintBoxPaint);
+  connect(w.pbss, &TPaintBox::Paint, this, &ModemDisplays::pbssPaint);
+  connect(w.pbss, &TPaintBox::Resized, this, &ModemDisplays::PanelSpectrResize);
+  connect(w.VectorPaintBox, &TPaintBox::Paint, this, &ModemDisplays::PaintVector);
+  connect(w.VectorPaintBox, &TPaintBox::DoubleClicked, this,
+          &ModemDisplays::VectorPaintBoxDblClick);
+  connect(w.N04800Hz, &QAction::triggered, this, &ModemDisplays::N04800HzClick);
+  connect(w.N012000Hz, &QAction::triggered, this, &ModemDisplays::N012000HzClick);
+  connect(w.N024000Hz, &QAction::triggered, this, &ModemDisplays::N024000HzClick);
 }
 
 void ModemDisplays::SetSpan(int range) {
   WtfRange = range;
-  QAction* items[] = {c.N04800Hz, c.N012000Hz, c.N024000Hz};
+  QAction* items[] = {w.N04800Hz, w.N012000Hz, w.N024000Hz};
   items[range]->setChecked(true);
-  c.RulerPaintBox->update();
+  w.RulerPaintBox->update();
 }
 
 void ModemDisplays::N04800HzClick() { SetSpan(0); }
@@ -28,13 +64,96 @@ void ModemDisplays::N012000HzClick() { SetSpan(1); }
 void ModemDisplays::N024000HzClick() { SetSpan(2); }
 
 void ModemDisplays::RulerPaintBoxPaint(QPainter& p) {
-  const TPaintBox& ruler = *c.RulerPaintBox;
+  const TPaintBox& ruler = *w.RulerPaintBox;
   if (ruler.width() <= 2) return;
   p.setFont(ruler.font());
   p.setPen(ruler.palette().color(QPalette::WindowText));
   const std::string separator = QLocale::system().decimalPoint().toStdString();
-  for (const RulerMark& mark : RulerMarks(WtfRange, ruler.height(), separator)) {
+  for (const RulerMark& mark : RulerMarks(ClampedSpan(WtfRange), ruler.height(), separator)) {
     p.drawText(QRect(0, mark.Y, ruler.width(), ruler.height()),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(mark.Text));
   }
+}
+
+// Of the shown columns, those up to the newest one lie at the ring's start
+// and go to the right; the older rest comes from the ring's end.
+void ModemDisplays::pbssPaint(QPainter& p) {
+  const int boxWidth = w.pbss->width();
+  const int width = WaterfallBitmap.width();
+  const int height = WaterfallBitmap.height();
+  const int shown = std::min(boxWidth, width);
+  const int newer = std::min(shown, WaterfallNewest + 1);
+  p.drawImage(QRect(boxWidth - newer, 0, newer, height), WaterfallBitmap,
+              QRect(WaterfallNewest + 1 - newer, 0, newer, height));
+  const int older = shown - newer;
+  if (older > 0)
+    p.drawImage(QRect(boxWidth - shown, 0, older, height), WaterfallBitmap,
+                QRect(width - older, 0, older, height));
+}
+
+QImage ModemDisplays::WaterfallPicture() const {
+  QImage picture(WaterfallBitmap.size(), QImage::Format_RGB32);
+  QPainter p(&picture);
+  const int older = WaterfallBitmap.width() - WaterfallNewest - 1;
+  p.drawImage(QPoint(0, 0), WaterfallBitmap,
+              QRect(WaterfallNewest + 1, 0, older, WaterfallBitmap.height()));
+  p.drawImage(QPoint(older, 0), WaterfallBitmap,
+              QRect(0, 0, WaterfallNewest + 1, WaterfallBitmap.height()));
+  return picture;
+}
+
+void ModemDisplays::PanelSpectrResize() {
+  const int height = w.pbss->height();
+  if (height == WaterfallBitmap.height()) return;
+  QImage resized(WaterfallBitmap.width(), height, QImage::Format_RGB32);
+  resized.fill(Qt::black);
+  const int kept = std::min(height, WaterfallBitmap.height());
+  for (int y = 0; y < kept; ++y)
+    std::memcpy(resized.scanLine(y), WaterfallBitmap.constScanLine(y),
+                static_cast<std::size_t>(resized.bytesPerLine()));
+  WaterfallBitmap = std::move(resized);
+  Spectrum.StretchedColumn.SetSize(1, height);
+}
+
+void ModemDisplays::InputOpened() { Spectrum.ClearBlocks(); }
+
+void ModemDisplays::InputSamples(std::span<const std::int16_t> Samples, bool RxButtonDown) {
+  if (RxButtonDown)
+    Spectrum.TakeSamples(Samples);
+  else
+    Spectrum.NoSamples();
+}
+
+void ModemDisplays::VectorPaintBoxPaint() { w.VectorPaintBox->update(); }
+
+void ModemDisplays::PaintVector(QPainter& p) {
+  if (!Form.Engine().Receiver.RxSynced && !Form.Shared().VectorDisplayOn) return;
+  auto* pixels = reinterpret_cast<std::uint32_t*>(vectorImage_.bits());
+  for (std::size_t i = 0; i < VectorBitmap.Pixels.size(); ++i)
+    pixels[i] = Opaque | VectorBitmap.Pixels[i];
+  p.drawImage(0, 0, vectorImage_);
+}
+
+void ModemDisplays::BufferDone() {
+  if (const auto position = Spectrum.LevelMeterStep()) w.LedDisplay->SetPosition(*position);
+  if (!Form.Controls().Layout.PanelSpectr->isHidden()) AddWaterfallColumn();
+}
+
+void ModemDisplays::AddWaterfallColumn() {
+  const int width = WaterfallBitmap.width();
+  const int height = WaterfallBitmap.height();
+  Spectrum.MakeColumn(WtfRange, Form.Shared().WaterfallGain, w.pmnuSharpen->isChecked(), height);
+  WaterfallNewest = (WaterfallNewest + 1) % width;
+  auto* bits = reinterpret_cast<std::uint32_t*>(WaterfallBitmap.bits());
+  for (int y = 0; y < height; ++y)
+    bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(WaterfallNewest)] = Opaque | Spectrum.StretchedColumn.At(0, y);
+  w.pbss->update();
+}
+
+void ModemDisplays::VectorPaintBoxDblClick() {
+  QCheckBox* box = Form.Dialogs().SettingsForm->CbVector;
+  box->setChecked(!box->isChecked());
+  Form.Shared().VectorDisplayOn = box->isChecked() && Form.Controls().Audio.BtnRX->isChecked();
+  VectorPaintBoxPaint();
 }

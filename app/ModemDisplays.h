@@ -1,20 +1,48 @@
 #pragma once
 
-// The main window's displays: the frequency ruler beside the waterfall and
-// the waterfall's span menu. The input level meter is the TLedDisplay
-// control LedDisplay; the audio engine sets its position. Owned by
-// TMainModemForm, which routes the span items and the ruler's painting
-// here.
+// The main window's displays: the input level meter (the TLedDisplay
+// control LedDisplay), the scrolling waterfall of the input spectrum with
+// its frequency ruler and span menu, and the vector display of the
+// demodulator. The audio engine hands every processed input buffer here;
+// the pictures are kept in images and copied to their paint boxes. Owned
+// by TMainModemForm.
+
+#include <QImage>
+#include <QObject>
+#include <cstdint>
+#include <span>
+
+#include "coding/VectorBitmap.h"
+#include "dsp/InputSpectrum.h"
 
 class QPainter;
-struct MainFormControls;
+class TMainModemForm;
+struct DisplayWidgets;
 
-class ModemDisplays {
+class ModemDisplays : public QObject {
  public:
-  explicit ModemDisplays(MainFormControls& controls);
+  ModemDisplays(TMainModemForm& Form, DisplayWidgets& Widgets);
 
-  // The waterfall span: 0 "0..4800 Hz", 1 "0..12000 Hz", 2 "0..24000 Hz".
+  // The waterfall span: 0 "0..4800 Hz", 1 "0..12000 Hz", 2 "0..24000 Hz";
+  // another value counts as the nearest span.
   int WtfRange = 1;
+
+  // The demodulator's points of the current input buffer (64 x 64).
+  ::VectorBitmap VectorBitmap;
+
+  // The input blocks, the spectrum, the peaks of the level meter
+  // (PeakHold, PeakPhase) and the waterfall's newest column
+  // (SpectrumColumn, StretchedColumn).
+  InputSpectrum Spectrum;
+  // The scrolling waterfall: as wide as the screen leaves beside the
+  // message area and the ruler, as high as pbss. Its columns are a ring,
+  // so that a new column costs one column, not a scroll of the whole
+  // picture: the newest one is at WaterfallNewest, the older ones to its
+  // left, wrapping around.
+  QImage WaterfallBitmap;
+  int WaterfallNewest = 0;
+  // The picture as it scrolls, the newest column at the right edge.
+  QImage WaterfallPicture() const;
 
   // The span items: set the span, check the item and repaint the ruler. The
   // waterfall keeps its picture; later columns use the new span.
@@ -25,9 +53,34 @@ class ModemDisplays {
   // Draws the kHz labels for the span and the ruler's height; nothing when
   // the ruler is 2 pixels wide or less.
   void RulerPaintBoxPaint(QPainter& p);
+  // Copies the waterfall to pbss, its newest column at the box's right
+  // edge.
+  void pbssPaint(QPainter& p);
+  // The waterfall panel changed its size: the waterfall picture takes the
+  // paint box's height, keeping its top rows.
+  void PanelSpectrResize();
+
+  // The audio engine's calls for each input buffer, in this order: when the
+  // input opens, InputOpened; for each processed buffer, the demodulated
+  // samples (InputSamples: peak, blocks), the vector display's paint, then
+  // BufferDone (level meter, and the waterfall column while the waterfall
+  // is shown).
+  void InputOpened();
+  void InputSamples(std::span<const std::int16_t> Samples, bool RxButtonDown);
+  // Repaints the vector display, which shows VectorBitmap while a frame is
+  // being received or "Always Show Vector" is on, and else stays black.
+  void VectorPaintBoxPaint();
+  void BufferDone();
+
+  // A double click on the vector display: "Always Show Vector" toggled.
+  void VectorPaintBoxDblClick();
 
  private:
   void SetSpan(int range);
+  void PaintVector(QPainter& p);
+  void AddWaterfallColumn();
 
-  MainFormControls& c;
+  TMainModemForm& Form;
+  DisplayWidgets& w;
+  QImage vectorImage_;  // VectorBitmap as the painter draws it, made once
 };

@@ -1,18 +1,37 @@
 #include "app/TMainModemForm.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
+
+#include "app/AddressingControls.h"
+#include "app/AudioEngine.h"
+#include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
+#include "app/MessageEditing.h"
 #include "app/ModemDisplays.h"
+#include "app/SettingsFile.h"
 #include "app/TPanel.h"
+#include "app/Transmitter.h"
+#include "app/WindowCaption.h"
 #include "app/WindowLayout.h"
+#include "widgets/Cp1251.h"
+#include "widgets/HandlerGuard.h"
 
-TMainModemForm::TMainModemForm(QWidget* parent)
+TMainModemForm::TMainModemForm(TSharedState& Shared, QWidget* parent)
     : QMainWindow(parent),
+      State(Shared),
       controls(std::make_unique<MainFormControls>(*this)),
-      displays(std::make_unique<ModemDisplays>(*controls)),
-      messages(std::make_unique<MessageDisplay>(*controls->MemoSMSFrom)),
-      layout(std::make_unique<WindowLayout>(*this, *controls)) {
-  setWindowTitle(QStringLiteral("Orme"));
+      layout(std::make_unique<WindowLayout>(*this, controls->Layout)),
+      displays(std::make_unique<ModemDisplays>(*this, controls->Displays)),
+      messages(std::make_unique<MessageDisplay>(*controls->Messages.MemoSMSFrom)),
+      engine(std::make_unique<AudioEngine>(*this, controls->Audio)),
+      decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder)),
+      transmitter(std::make_unique<Transmitter>(*this, controls->Transmit)),
+      addressing(std::make_unique<AddressingControls>(*this, controls->Addressing)),
+      editing(std::make_unique<MessageEditing>(*this, controls->Editing)),
+      settingsFile(std::make_unique<SettingsFile>(*this)) {
+  RebuildCaption();
 }
 
 TMainModemForm::~TMainModemForm() = default;
@@ -22,8 +41,35 @@ void TMainModemForm::LogMessage(const std::string& Kind, const std::string& Digi
   messages->LogMessage(Kind, Digit, Received, Skew, fields);
 }
 
+void TMainModemForm::RebuildCaption() {
+  setWindowTitle(FromCp1251(WindowCaption(ToCp1251(controls->Addressing.cbCallSign->currentText()),
+                                          decoder->NewSMSCount, decoder->NewFileCount)));
+}
+
 void TMainModemForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  controls->FormClient->Realign();
-  layout->FormResize();  // TMainModemForm.FormResize
+  controls->Layout.FormClient->Realign();
+  layout->FormResize();
+}
+
+void TMainModemForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (Shown) return;
+  Shown = true;
+  Guarded([this] { settingsFile->FormShow(); });
+}
+
+void TMainModemForm::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  Guarded([this, &canClose] { settingsFile->FormCloseQuery(canClose); });
+  if (canClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TMainModemForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) layout->FormActivate();
 }

@@ -2,16 +2,25 @@
 
 // The modem's main window. It is a shell: the window's definition lives in
 // MainFormControls, and each room of behaviour in a collaborator that the
-// window owns and forwards its events to (see docs/architecture.md). The
-// window's handlers live there under their own names:
-// - WindowLayout: FormResize, PlaceTxBar, mnuWaterfallClick,
-//   Splitter1CanResize, Splitter1Moved, Splitter2CanResize, Splitter2Moved;
-// - ModemDisplays: WtfRange, RulerPaintBoxPaint, N04800HzClick,
-//   N012000HzClick, N024000HzClick (the meter is the control LedDisplay);
-// - MessageDisplay: LogMessage, RxTextAttributes and the MessageLog with
-//   LogSaved and LogFileName.
-// The audio engine, frame decoder, transmitter, addressing controls and
-// settings file join as they are built.
+// window owns and forwards its events to (docs/architecture.md). A handler
+// the rest of the system knows as TMainModemForm.X is the method X of the
+// room that owns it:
+// - WindowLayout: FormResize, PlaceTxBar, mnuWaterfallClick, the splitter
+//   handlers, FormActivate, mnuSettingsClick;
+// - ModemDisplays: the span items, the ruler, the waterfall, the level
+//   meter and the vector display;
+// - MessageDisplay: LogMessage, RxTextAttributes, MessageLog, LogSaved and
+//   LogFileName;
+// - AudioEngine: CreateDspChain, FreeDspChain, SwitchWaveIn, BtnRXClick,
+//   OpenWaveOut and the device notifications;
+// - FrameDecoder: ResetReceiver, DecodeFrame and the detector;
+// - Transmitter: BtnTXClick, the beacon, the test tone, SetPTT and "PTT";
+// - AddressingControls: UpdateTxControls, the selectors, All Call, Sync,
+//   the autoanswer button and the protocol menu;
+// - MessageEditing: the presets, both Clear buttons, Text, File, InBox,
+//   Log, Citation, Save Log, the volume and the contact-list openers;
+// - SettingsFile: FormCreate, FormShow, FormCloseQuery, FormDestroy and
+//   "Ormel.ini".
 
 #include <QMainWindow>
 #include <memory>
@@ -19,36 +28,88 @@
 
 #include "app/MessageLog.h"
 
-struct MainFormControls;
-class ModemDisplays;
+class AddressingControls;
+class AudioEngine;
+class FrameDecoder;
 class MessageDisplay;
+class MessageEditing;
+class ModemDisplays;
+class SettingsFile;
+class TAtnSetupForm;
+class TCntListForm;
+class TFirstPassForm;
+class TNextPassForm;
+class TPresetForm;
+class TSettingsForm;
+class Transmitter;
 class WindowLayout;
+struct MainFormControls;
+struct TSharedState;
+
+// The six other windows, created after the main window and attached to it
+// before it is shown; owned by ModemWindows.
+struct ModemDialogs {
+  TSettingsForm* SettingsForm = nullptr;
+  TPresetForm* PresetForm = nullptr;
+  TCntListForm* CntListForm = nullptr;
+  TAtnSetupForm* AtnSetupForm = nullptr;
+  TFirstPassForm* FirstPassForm = nullptr;
+  TNextPassForm* NextPassForm = nullptr;
+};
 
 class TMainModemForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TMainModemForm(QWidget* parent = nullptr);
+  explicit TMainModemForm(TSharedState& Shared, QWidget* parent = nullptr);
   ~TMainModemForm() override;
 
   // One entry for a received or sent message in the receive window and the
-  // message log (MessageDisplay::LogMessage). The decoder passes its decoded
-  // fields, the transmit path FieldsOfSent(TxMessage).
+  // message log (MessageDisplay::LogMessage).
   void LogMessage(const std::string& Kind, const std::string& Digit, bool Received, bool Skew,
                   const LogFields& fields);
+  // The caption from the own call sign and the new-message counters.
+  void RebuildCaption();
+
+  void AttachDialogs(const ModemDialogs& dialogs) { Windows = dialogs; }
+  const ModemDialogs& Dialogs() const { return Windows; }
+  TSharedState& Shared() { return State; }
 
   MainFormControls& Controls() { return *controls; }
+  WindowLayout& Layout() { return *layout; }
   ModemDisplays& Displays() { return *displays; }
   MessageDisplay& Messages() { return *messages; }
-  WindowLayout& Layout() { return *layout; }
+  AudioEngine& Engine() { return *engine; }
+  FrameDecoder& Decoder() { return *decoder; }
+  Transmitter& Transmit() { return *transmitter; }
+  AddressingControls& Addressing() { return *addressing; }
+  MessageEditing& Editing() { return *editing; }
+  SettingsFile& Settings() { return *settingsFile; }
 
  protected:
   // FormResize: the layout's rule for the panes, after the panels follow.
   void resizeEvent(QResizeEvent* event) override;
+  // FormShow at the first show.
+  void showEvent(QShowEvent* event) override;
+  // FormCloseQuery: the window closes only when it allows.
+  void closeEvent(QCloseEvent* event) override;
+  // FormActivate.
+  void changeEvent(QEvent* event) override;
 
  private:
+  TSharedState& State;
+  ModemDialogs Windows;
+  bool Shown = false;
+
+  // Rooms in the order of construction; each is given its own controls.
   std::unique_ptr<MainFormControls> controls;
+  std::unique_ptr<WindowLayout> layout;
   std::unique_ptr<ModemDisplays> displays;
   std::unique_ptr<MessageDisplay> messages;
-  std::unique_ptr<WindowLayout> layout;
+  std::unique_ptr<AudioEngine> engine;
+  std::unique_ptr<FrameDecoder> decoder;
+  std::unique_ptr<Transmitter> transmitter;
+  std::unique_ptr<AddressingControls> addressing;
+  std::unique_ptr<MessageEditing> editing;
+  std::unique_ptr<SettingsFile> settingsFile;
 };

@@ -12,16 +12,13 @@ void TPaintBox::SetColor(const QColor& background) {
 }
 
 void TPaintBox::paintEvent(QPaintEvent*) {
-  if (!OnPaint) return;
   QPainter p(this);
-  OnPaint(p);
+  emit Paint(p);
 }
 
 void TPaintBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (OnResize) OnResize();
+  emit Resized();
 }
 
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent*) {
-  if (OnDblClick) OnDblClick();
-}
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent*) { emit DoubleClicked(); }

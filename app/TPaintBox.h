@@ -2,10 +2,11 @@
 
 // A plain drawing surface whose painting, resizing and double click are
 // handed to the owner, as the window's paint boxes (waterfall, ruler,
-// vector display) are drawn by handlers of the main window's collaborators.
+// vector display) are drawn by handlers of the main window's rooms. The
+// rooms connect with themselves as context, so a room that is gone is
+// never called.
 
 #include <QWidget>
-#include <functional>
 
 class TPaintBox : public QWidget {
   Q_OBJECT
@@ -13,11 +14,13 @@ class TPaintBox : public QWidget {
  public:
   explicit TPaintBox(QWidget* parent = nullptr);
 
-  std::function<void(QPainter&)> OnPaint;
-  std::function<void()> OnResize;
-  std::function<void()> OnDblClick;
-
   void SetColor(const QColor& background);
+
+ signals:
+  // Emitted during the paint event, with a painter on the box.
+  void Paint(QPainter& p);
+  void Resized();
+  void DoubleClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -7,7 +7,8 @@
 
 #include "app/TPanel.h"
 
-TSplitter::TSplitter(TPanel* parent, bool live) : QWidget(parent), panel(parent), live(live) {}
+TSplitter::TSplitter(TPanel* parent, bool liveResize)
+    : QWidget(parent), panel(parent), live(liveResize) {}
 
 TSplitter::~TSplitter() = default;
 
@@ -81,13 +82,15 @@ void TSplitter::mouseMoveEvent(QMouseEvent* event) {
   // A bar right of or above its control grows it when moved away from it.
   const int grow = (a == TAlign::alLeft || a == TAlign::alTop) ? delta : -delta;
   int newSize = ClampedSize(startSize + grow);
-  if (OnCanResize && !OnCanResize(newSize)) return;
+  bool accept = true;
+  emit CanResize(newSize, accept);
+  if (!accept) return;
   pendingSize = newSize;
   if (live) {
     // A live bar reports every step, as the panes follow the mouse.
     if (pendingSize != appliedSize) {
       Apply(pendingSize);
-      if (OnMoved) OnMoved();
+      emit Moved();
     }
   } else {
     const int shift = (a == TAlign::alLeft || a == TAlign::alTop) ? pendingSize - startSize
@@ -102,7 +105,7 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* event) {
   const bool moved = pendingSize != appliedSize;
   if (moved) Apply(pendingSize);
   control = nullptr;
-  if (moved && OnMoved) OnMoved();
+  if (moved) emit Moved();
 }
 
 void TSplitter::enterEvent(QEnterEvent*) {

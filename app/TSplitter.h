@@ -6,13 +6,12 @@
 // MinSize pixels for that control and for the space left over for the
 // panel's fill child (which also keeps its own minimum size). A live
 // splitter resizes while it is dragged; otherwise an outline follows the
-// mouse and the new size is applied on release. OnCanResize may refuse a
-// move; OnMoved runs after every applied change of the size (for a live
+// mouse and the new size is applied on release. CanResize may refuse a
+// move; Moved follows every applied change of the size (for a live
 // splitter at every step of the drag). Used by the main window's
 // layout for the waterfall splitter and the splitter between the panes.
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QRubberBand;
@@ -26,13 +25,15 @@ class TSplitter : public QWidget {
   ~TSplitter() override;
 
   int MinSize = 30;  // pixels
-  // Asked before a move with the proposed size of the resized control;
-  // returning false refuses the move.
-  std::function<bool(int& NewSize)> OnCanResize;
-  std::function<void()> OnMoved;
 
   // The control the splitter resizes now, or nullptr.
   QWidget* ResizedControl() const;
+
+ signals:
+  // Asked before a move with the proposed size of the resized control;
+  // clearing Accept refuses the move.
+  void CanResize(int& NewSize, bool& Accept);
+  void Moved();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -3,15 +3,20 @@
 // The main window's layout rules: the waterfall's show and hide, the
 // waterfall splitter (narrowing the waterfall narrows the window), the
 // splitter between the message panes, which pane takes a change of the
-// window's height, and the address bar that rides on that splitter. Owned
-// by TMainModemForm, which calls FormResize on every resize.
+// window's height, and the address bar that rides on that splitter; and
+// the window-level commands: the settings dialog, and the password
+// window's focus when the window is activated. Owned by TMainModemForm,
+// which calls FormResize on every resize and FormActivate on every
+// activation.
 
-class QMainWindow;
-struct MainFormControls;
+#include <QObject>
 
-class WindowLayout {
+class TMainModemForm;
+struct LayoutWidgets;
+
+class WindowLayout : public QObject {
  public:
-  WindowLayout(QMainWindow& form, MainFormControls& controls);
+  WindowLayout(TMainModemForm& Form, LayoutWidgets& Widgets);
 
   // The pane at its 30-pixel minimum keeps it; the other one takes the new
   // height. Then the address bar is placed again.
@@ -26,6 +31,11 @@ class WindowLayout {
   bool Splitter2CanResize(int& NewSize);
   void Splitter2Moved();
 
+  // Focus to the contact-list password window while it is shown.
+  void FormActivate();
+  // "Settings...": shows the settings dialog without waiting.
+  void mnuSettingsClick();
+
   // The waterfall panel's width before a splitter drag, pixels.
   int SpectrWidthBeforeDrag = 0;
 
@@ -34,6 +44,6 @@ class WindowLayout {
   // the waterfall when shown, nor lower than the panes' minimum heights.
   void UpdateMinimumSize();
 
-  QMainWindow& form;
-  MainFormControls& c;
+  TMainModemForm& Form;
+  LayoutWidgets& w;
 };

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/TMainModemForm.h"
+#include "app/ProgramStart.h"
 #include "dsp/FftTransform.h"
 
 int main(int argc, char* argv[]) {
@@ -9,7 +9,5 @@ int main(int argc, char* argv[]) {
   FftInitTables();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orme"));
-  TMainModemForm window;
-  window.show();
-  return QApplication::exec();
+  return RunModem(QCoreApplication::applicationDirPath().toStdString(), ProcessEnvironment());
 }

@@ -108,59 +108,40 @@ void FrameReceiver::DemodulateBlock(const std::int16_t* Samples, std::size_t Cou
                      : Protocol == ProtocolV21                          ? &Chain.RxFilterWide
                                                                         : nullptr;
   THilbert& hilbert = Chain.RxHilbert;
-  // Inputs and band-filter outputs laid out behind the history of their
-  // rings: bandIn_[bandTaps - 1 + j] is sample j, hilbertIn_[taps - 1 + j]
-  // the band-filtered sample j.
-  const std::size_t bandTaps = band ? static_cast<std::size_t>(band->TapCount) : 1;
+  // The band-filtered block laid out behind the Hilbert transformer's
+  // history: filtered[j] is band-filtered sample j, filtered[-k] the input
+  // k samples before the block (and bandIn_ likewise for the band filter).
   const std::size_t taps = static_cast<std::size_t>(hilbert.TapCount);
-  raw_.resize(Count);
-  for (std::size_t n = 0; n < Count; ++n) raw_[n] = static_cast<double>(Samples[n]);
-  if (band) LinearizeBlock(band->Buffer, raw_.data(), Count, bandIn_);
   LoadHistory(hilbert.Buffer, Count, hilbertIn_);
-  inPhase_.resize(Count);
+  double* filtered = &hilbertIn_[taps - 1];
+  for (std::size_t n = 0; n < Count; ++n) filtered[n] = static_cast<double>(Samples[n]);
+  if (band) {
+    const std::size_t bandTaps = static_cast<std::size_t>(band->TapCount);
+    LinearizeBlock(band->Buffer, filtered, Count, bandIn_);
+    ConvolveBlock(band->Taps.data(), bandTaps, &bandIn_[bandTaps - 1], filtered, Count);
+  }
   quad_.resize(Count);
-  level_.resize(Count);
+  ConvolveBlock(HilbertCoefficients.data(), taps, filtered, quad_.data(), Count);
+  PutBlock(hilbert.Buffer, filtered, Count);
+  TrackBlock(filtered - hilbert.TapCount / 2, quad_.data(), Count, Protocol, Chain, VectorDisplayOn,
+             Vector);
+}
 
-  const std::size_t delay = static_cast<std::size_t>(hilbert.TapCount / 2);
-  auto bandFilter = [&](std::size_t j) {
-    hilbertIn_[taps - 1 + j] =
-        band ? ConvolveNewest(band->Taps.data(), bandTaps, &bandIn_[bandTaps - 1 + j]) : raw_[j];
-  };
-  auto hilbertStep = [&](std::size_t j) {
-    inPhase_[j] = hilbertIn_[taps - 1 + j - delay];
-    quad_[j] = ConvolveNewest(HilbertCoefficients.data(), taps, &hilbertIn_[taps - 1 + j]);
-  };
-  auto levelStep = [&](std::size_t j) {
-    level_[j] = Chain.RxLevelFilter.Filter(std::abs(inPhase_[j]) + std::abs(quad_[j]));
-  };
-
-  // The stages without feedback run a few samples ahead of the carrier loop
-  // in the same pass: the loop is one long chain of dependent operations
-  // (phase error -> oscillator -> mixer -> low-pass -> arc tangent -> phase
-  // error), and the independent filter sums fill the processor's idle time
-  // while it waits.
-  constexpr std::size_t kBandLead = 8, kHilbertLead = 4, kLevelLead = 2;
-  for (std::size_t j = 0; j < kBandLead && j < Count; ++j) bandFilter(j);
-  for (std::size_t j = 0; j < kHilbertLead && j < Count; ++j) hilbertStep(j);
-  for (std::size_t j = 0; j < kLevelLead && j < Count; ++j) levelStep(j);
-  auto ahead = [&](std::size_t n) {
-    if (n + kBandLead < Count) bandFilter(n + kBandLead);
-    if (n + kHilbertLead < Count) hilbertStep(n + kHilbertLead);
-    if (n + kLevelLead < Count) levelStep(n + kLevelLead);
-  };
+void FrameReceiver::TrackBlock(const double* InPhase, const double* Quad, std::size_t Count,
+                               std::uint8_t Protocol, ReceiveChain& Chain, bool VectorDisplayOn,
+                               VectorBitmap& Vector) {
   // The points are plotted after the loop (nothing reads the picture in
   // between), which keeps the colour lookup out of the chain.
   const bool plot = RxSynced || VectorDisplayOn;
   points_.resize(plot ? Count : 0);
   VectorBitmap::Point point;
   for (std::size_t n = 0; n < Count; ++n) {
-    ahead(n);
-    const std::uint8_t bit = DemodulateIQ(inPhase_[n], quad_[n], level_[n], Chain, point);
+    const double level = Chain.RxLevelFilter.Filter(std::abs(InPhase[n]) + std::abs(Quad[n]));
+    const std::uint8_t bit = DemodulateIQ(InPhase[n], Quad[n], level, Chain, point);
     if (plot) points_[n] = point;
     SliceSymbol(bit, Protocol);
   }
   Vector.PlotInOrder(points_);
-  for (std::size_t n = 0; n < Count; ++n) hilbert.Buffer.Put(hilbertIn_[taps - 1 + n]);
 }
 
 void FrameReceiver::SliceSymbol(std::uint8_t Bit, std::uint8_t Protocol) {

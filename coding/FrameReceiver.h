@@ -37,12 +37,22 @@ class FrameReceiver {
 
   // The same as DemodulateSample on each of Count samples in turn, with
   // bit-identical results (same arithmetic, same summation order), for one
-  // input buffer at a time: the filters without feedback run a few samples
-  // ahead of the carrier loop and the points are plotted after it, which
-  // makes it about twice as fast. RxSynced and the display flag hold for the
-  // whole block, as they do for one input buffer.
+  // input buffer at a time: the filters without feedback (band filter and
+  // Hilbert transformer) run over the whole block first, many outputs at a
+  // time, then TrackBlock runs the rest sample by sample, and the points
+  // are plotted after it. RxSynced and the display flag hold for the whole
+  // block, as they do for one input buffer.
   void DemodulateBlock(const std::int16_t* Samples, std::size_t Count, std::uint8_t Protocol,
                        ReceiveChain& Chain, bool VectorDisplayOn, VectorBitmap& Vector);
+
+  // The part of the demodulator with feedback, on a block of Hilbert
+  // outputs: level filter, carrier loop, decision, slicing and the points.
+  // Each sample's phase error steers the next sample's oscillator step, so
+  // this runs strictly one sample after the other and bounds the speed of
+  // any receiver that keeps these results.
+  void TrackBlock(const double* InPhase, const double* Quad, std::size_t Count,
+                  std::uint8_t Protocol, ReceiveChain& Chain, bool VectorDisplayOn,
+                  VectorBitmap& Vector);
 
   // Counts the run of equal bits; at a reversal turns the finished run into
   // a symbol (or none), and counts an error for a run shorter than 15
@@ -68,6 +78,6 @@ class FrameReceiver {
                             VectorBitmap::Point& Point);
 
   // Scratch of DemodulateBlock, kept to avoid allocating per buffer.
-  std::vector<double> raw_, bandIn_, hilbertIn_, inPhase_, quad_, level_;
+  std::vector<double> bandIn_, hilbertIn_, quad_;
   std::vector<VectorBitmap::Point> points_;
 };

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shared/Assert.h"
+
 namespace MsgBinary {
 namespace {
 
@@ -20,6 +22,7 @@ constexpr std::array<std::uint8_t, 256> ReversedBytes = [] {
 }  // namespace
 
 std::uint32_t ReverseBits(std::uint32_t Code, int Bits) {
+  ORME_ASSERT(Bits >= 1 && Bits <= 16);
   const std::uint32_t reversed16 =
       std::uint32_t(ReversedBytes[Code & 0xFF]) << 8 | ReversedBytes[(Code >> 8) & 0xFF];
   return reversed16 >> (16 - Bits);

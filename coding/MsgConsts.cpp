@@ -17,7 +17,7 @@ void RaiseNilParameter(std::string_view Format, std::string_view ParamName,
       text += Format[k];
     }
   }
-  throw std::runtime_error(text);
+  throw EMsgCodecError(text);
 }
 
-void RaiseCodecError(std::string_view Message) { throw std::runtime_error(std::string(Message)); }
+void RaiseCodecError(std::string_view Message) { throw EMsgCodecError(std::string(Message)); }

@@ -1,11 +1,17 @@
 #pragma once
 
-// The message compressor's failures. Every failure of the codec is a plain
-// std::runtime_error whose text is one of the messages below, in
-// Windows-1251 bytes as the rest of the system's text; nobody in the codec
-// catches them.
+// The message compressor's failures. Every failure of the codec is an
+// EMsgCodecError whose text is one of the messages below, in Windows-1251
+// bytes as the rest of the system's text; nobody in the codec catches them.
 
+#include <stdexcept>
 #include <string_view>
+
+// Every failure of the message compressor: one family for its callers.
+class EMsgCodecError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 namespace MsgConsts {
 

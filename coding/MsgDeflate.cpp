@@ -9,6 +9,7 @@
 #include "coding/MsgBinary.h"
 #include "coding/MsgCodeLengths.h"
 #include "coding/MsgCompression.h"
+#include "shared/Assert.h"
 
 using namespace MsgAlphabets;
 
@@ -545,6 +546,7 @@ void Deflater::ClearBlock() {
 }  // namespace
 
 int DeflatePayload(const std::uint8_t* Source, int SourceLength, std::uint8_t* Payload, int Mode) {
+  ORME_ASSERT(Mode >= 1 && Mode <= 4 && SourceLength >= 0);
   Deflater deflater(Source, SourceLength, Payload, Mode, ThreadWorkBuffers(Mode));
   try {
     return deflater.Run();

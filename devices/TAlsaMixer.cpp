@@ -9,6 +9,7 @@ TAlsaMixer::~TAlsaMixer() { Close(); }
 
 bool TAlsaMixer::Open(const std::string& Card) {
   Close();
+  CardName = Card;
   if (snd_mixer_open(&Mixer, 0) < 0) {
     Mixer = nullptr;
     return false;
@@ -21,8 +22,8 @@ bool TAlsaMixer::Open(const std::string& Card) {
   for (snd_mixer_elem_t* e = snd_mixer_first_elem(Mixer); e != nullptr;
        e = snd_mixer_elem_next(e)) {
     if (!snd_mixer_selem_is_active(e) || !snd_mixer_selem_has_playback_volume(e)) continue;
-    Elements.push_back(e);
     Names.emplace_back(snd_mixer_selem_get_name(e));
+    Indices.push_back(snd_mixer_selem_get_index(e));
   }
   return true;
 }
@@ -30,22 +31,33 @@ bool TAlsaMixer::Open(const std::string& Card) {
 void TAlsaMixer::Close() {
   if (Mixer) snd_mixer_close(Mixer);
   Mixer = nullptr;
-  Elements.clear();
   Names.clear();
+  Indices.clear();
+}
+
+snd_mixer_elem_t* TAlsaMixer::Find(std::size_t Element) const {
+  if (!Mixer || Element >= Names.size()) return nullptr;
+  snd_mixer_selem_id_t* id;
+  snd_mixer_selem_id_alloca(&id);
+  snd_mixer_selem_id_set_name(id, Names[Element].c_str());
+  snd_mixer_selem_id_set_index(id, Indices[Element]);
+  return snd_mixer_find_selem(Mixer, id);
 }
 
 void TAlsaMixer::Range(std::size_t Element, long& Min, long& Max) const {
-  snd_mixer_selem_get_playback_volume_range(Elements[Element], &Min, &Max);
+  Min = Max = 0;
+  if (snd_mixer_elem_t* e = Find(Element)) snd_mixer_selem_get_playback_volume_range(e, &Min, &Max);
 }
 
 long TAlsaMixer::Get(std::size_t Element) const {
   long raw = 0;
-  snd_mixer_selem_get_playback_volume(Elements[Element], SND_MIXER_SCHN_FRONT_LEFT, &raw);
+  if (snd_mixer_elem_t* e = Find(Element))
+    snd_mixer_selem_get_playback_volume(e, SND_MIXER_SCHN_FRONT_LEFT, &raw);
   return raw;
 }
 
 void TAlsaMixer::Set(std::size_t Element, long Raw) {
-  snd_mixer_selem_set_playback_volume_all(Elements[Element], Raw);
+  if (snd_mixer_elem_t* e = Find(Element)) snd_mixer_selem_set_playback_volume_all(e, Raw);
 }
 
 std::vector<int> TAlsaMixer::PollDescriptors() const {
@@ -57,12 +69,16 @@ std::vector<int> TAlsaMixer::PollDescriptors() const {
   return out;
 }
 
-bool TAlsaMixer::HandleEvents() { return snd_mixer_handle_events(Mixer) >= 0; }
+bool TAlsaMixer::HandleEvents() { return Mixer && snd_mixer_handle_events(Mixer) >= 0; }
 
 std::string TAlsaMixer::CardOfPcm(const std::string& Pcm) {
-  const auto colon = Pcm.find(':');
+  // The shared devices name their card inside the converter's argument:
+  // "plug:'dmix:CARD=PCH,DEV=0'".
+  std::string pcm = Pcm;
+  if (pcm.rfind("plug:'", 0) == 0) pcm = pcm.substr(6, pcm.find('\'', 6) - 6);
+  const auto colon = pcm.find(':');
   if (colon == std::string::npos) return "default";
-  std::string card = Pcm.substr(colon + 1, Pcm.find(',', colon) - colon - 1);
+  std::string card = pcm.substr(colon + 1, pcm.find(',', colon) - colon - 1);
   if (card.rfind("CARD=", 0) == 0) card.erase(0, 5);
   return card.empty() ? "default" : "hw:" + card;
 }

@@ -2,7 +2,10 @@
 
 // The ALSA side of the mixer: the simple-mixer elements of one card, the
 // playback volume of an element as raw steps, and the poll descriptors that
-// announce changes made by any program. Used by TMixerControl.
+// announce changes made by any program. Elements are found by name on every
+// call: ALSA frees an element that the card removes (an unplugged card
+// removes all of them), so none is kept from one call to the next; a
+// removed element reads 0 and takes no value. Used by TMixerControl.
 
 #include <string>
 #include <vector>
@@ -24,6 +27,8 @@ class TAlsaMixer {
   bool Open(const std::string& Card);
   void Close();
   bool IsOpen() const { return Mixer != nullptr; }
+  // The control device last opened, kept after Close.
+  const std::string& Card() const { return CardName; }
 
   // Names of the elements that have a playback volume, in the card's order.
   const std::vector<std::string>& VolumeElements() const { return Names; }
@@ -46,7 +51,10 @@ class TAlsaMixer {
   static int ChooseElement(const std::vector<std::string>& Names, int Slot);
 
  private:
+  snd_mixer_elem_t* Find(std::size_t Element) const;
+
   snd_mixer_t* Mixer = nullptr;
-  std::vector<snd_mixer_elem_t*> Elements;  // parallel to Names
+  std::string CardName;
   std::vector<std::string> Names;
+  std::vector<unsigned> Indices;  // the element's index among those of its name
 };

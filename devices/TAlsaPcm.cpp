@@ -2,72 +2,52 @@
 
 #include "devices/MMErrorText.h"
 
-#include <alsa/asoundlib.h>
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <map>
 
 namespace {
 
-constexpr snd_pcm_uframes_t PeriodFrames = 1024;
-// The ring buffer outlasts short stalls of the worker; capture gets more
-// because its buffers come back only after the GUI thread has handled them.
-constexpr snd_pcm_uframes_t CaptureRingFrames = 8192;
-constexpr snd_pcm_uframes_t PlaybackRingFrames = 4096;
 // How often a playback worker with nothing to write looks whether the last
 // buffers have been played.
 constexpr int PlayedPollMs = 5;
 
-snd_pcm_stream_t StreamOf(TWaveDirection direction) {
-  return direction == TWaveDirection::Input ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
-}
+// The capture devices that handles of this program record from, with the
+// number of such handles. A card device opens for capture only once, so a
+// second handle on one of them must not go to the device: this is the
+// program-wide record of which devices it holds.
+class TCaptureRegistry {
+ public:
+  bool Held(const std::string& name) {
+    std::lock_guard lock(Mutex);
+    return Count.contains(name);
+  }
+  void Add(const std::string& name) {
+    std::lock_guard lock(Mutex);
+    ++Count[name];
+  }
+  void Remove(const std::string& name) {
+    std::lock_guard lock(Mutex);
+    if (--Count[name] <= 0) Count.erase(name);
+  }
 
-// Narrows hw to the modem's format; false when the PCM cannot take it.
-bool RestrictToFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* hw) {
-  return snd_pcm_hw_params_any(pcm, hw) >= 0 &&
-         snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
-         snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16) >= 0 &&
-         snd_pcm_hw_params_set_channels(pcm, hw, 1) >= 0 &&
-         snd_pcm_hw_params_set_rate(pcm, hw, TAlsaPcm::SampleRate, 0) >= 0;
+ private:
+  std::mutex Mutex;
+  std::map<std::string, int> Count;
+};
+
+TCaptureRegistry& Captures() {
+  static TCaptureRegistry registry;
+  return registry;
 }
 
 }  // namespace
 
-std::uint32_t MMResultFromAlsa(int Error) {
-  switch (-Error) {
-    case 0:
-      return MMSYSERR_NOERROR;
-    case ENOENT:
-      return MMSYSERR_BADDEVICEID;  // no PCM or card of that name
-    case ENODEV:
-    case ENXIO:
-    case ESHUTDOWN:
-      return MMSYSERR_NODRIVER;  // the device is gone
-    case EBUSY:
-    case EAGAIN:
-      return MMSYSERR_ALLOCATED;
-    case ENOMEM:
-      return MMSYSERR_NOMEM;
-    case EACCES:
-    case EPERM:
-      return MMSYSERR_NOTENABLED;
-    case EBADFD:
-      return MMSYSERR_INVALHANDLE;
-    case ENOSYS:
-      return MMSYSERR_NOTSUPPORTED;
-    case EINVAL:
-      return MMSYSERR_INVALPARAM;
-    default:
-      return MMSYSERR_ERROR;
-  }
-}
-
-TAlsaPcm::TAlsaPcm(TWaveDirection Direction, TEvents Events)
-    : Direction(Direction), Events(std::move(Events)) {}
+TAlsaPcm::TAlsaPcm(TWaveDirection direction, TEvents events, TPcmDriver driver)
+    : Direction(direction), Events(std::move(events)), Driver(std::move(driver)) {}
 
 TAlsaPcm::~TAlsaPcm() {
   if (!IsOpen()) return;
@@ -75,66 +55,32 @@ TAlsaPcm::~TAlsaPcm() {
   Close();
 }
 
-bool TAlsaPcm::Accepts(const std::string& PcmName, TWaveDirection Direction) {
-  snd_pcm_t* pcm = nullptr;
-  // A device in use by another program cannot be asked; it is listed as
-  // usable, and opening it while it is still busy says so.
-  if (const int err = snd_pcm_open(&pcm, PcmName.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK);
-      err < 0)
-    return err == -EBUSY;
-  snd_pcm_hw_params_t* hw;
-  snd_pcm_hw_params_alloca(&hw);
-  const bool ok = RestrictToFormat(pcm, hw);
-  snd_pcm_close(pcm);
-  return ok;
-}
-
 std::uint32_t TAlsaPcm::Open(const std::string& PcmName) {
-  if (Pcm) return MMSYSERR_ALLOCATED;
-  // Non-blocking, so that a busy device is reported instead of waited for.
-  const int err = snd_pcm_open(&Pcm, PcmName.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK);
-  if (err < 0) {
-    Pcm = nullptr;
-    return MMResultFromAlsa(err);
+  if (Opened) return MMSYSERR_ALLOCATED;
+  if (Direction == TWaveDirection::Input && Captures().Held(PcmName)) {
+    Opened = Shared = true;
+    return MMSYSERR_NOERROR;
   }
-  if (const std::uint32_t code = SetUp(); code != MMSYSERR_NOERROR) {
-    snd_pcm_close(Pcm);
-    Pcm = nullptr;
+  std::unique_ptr<TPcmStream> stream;
+  if (const std::uint32_t code = Driver.Open(PcmName, Direction, stream); code != MMSYSERR_NOERROR)
     return code;
-  }
   WakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (WakeFd < 0) {
-    snd_pcm_close(Pcm);
-    Pcm = nullptr;
-    return MMSYSERR_NOMEM;
-  }
+  if (WakeFd < 0) return MMSYSERR_NOMEM;
+  Stream = std::move(stream);
+  Name = PcmName;
   Offset = 0;
   FramesWritten = 0;
-  Started = Running = ResetRequested = Quit = false;
+  Started = Running = Recovering = ResetRequested = Quit = false;
   FailCode = 0;
+  Failures = 0;
+  if (Direction == TWaveDirection::Input) Captures().Add(Name);
+  Opened = true;
   Worker = std::thread(&TAlsaPcm::Run, this);
   return MMSYSERR_NOERROR;
 }
 
-std::uint32_t TAlsaPcm::SetUp() {
-  snd_pcm_hw_params_t* hw;
-  snd_pcm_hw_params_alloca(&hw);
-  if (!RestrictToFormat(Pcm, hw)) return WAVERR_BADFORMAT;
-  snd_pcm_uframes_t period = PeriodFrames;
-  int dir = 0;
-  snd_pcm_hw_params_set_period_size_near(Pcm, hw, &period, &dir);
-  snd_pcm_uframes_t ring =
-      Direction == TWaveDirection::Input ? CaptureRingFrames : PlaybackRingFrames;
-  snd_pcm_hw_params_set_buffer_size_near(Pcm, hw, &ring);
-  if (const int err = snd_pcm_hw_params(Pcm, hw); err < 0) return MMResultFromAlsa(err);
-  snd_pcm_uframes_t frames = 0;
-  snd_pcm_hw_params_get_buffer_size(hw, &frames);
-  BufferFrames = frames;
-  return MMSYSERR_NOERROR;
-}
-
 std::uint32_t TAlsaPcm::Queue(TWaveHeader* Header) {
-  if (!Pcm) return MMSYSERR_INVALHANDLE;
+  if (!Opened) return MMSYSERR_INVALHANDLE;
   if (Header == nullptr || Header->Samples.empty()) return MMSYSERR_INVALPARAM;
   std::lock_guard lock(Mutex);
   if (FailCode != 0) return FailCode;
@@ -142,13 +88,14 @@ std::uint32_t TAlsaPcm::Queue(TWaveHeader* Header) {
   Header->InQueue = true;
   Header->SamplesRecorded = 0;
   Waiting.push_back(Header);
-  Wake();
+  if (!Shared) Wake();
   return MMSYSERR_NOERROR;
 }
 
 std::uint32_t TAlsaPcm::Start() {
-  if (!Pcm) return MMSYSERR_INVALHANDLE;
+  if (!Opened) return MMSYSERR_INVALHANDLE;
   if (Direction != TWaveDirection::Input) return MMSYSERR_NOTSUPPORTED;
+  if (Shared) return MMSYSERR_ALLOCATED;  // the device records for the first handle
   std::lock_guard lock(Mutex);
   if (FailCode != 0) return FailCode;
   Started = true;
@@ -157,8 +104,12 @@ std::uint32_t TAlsaPcm::Start() {
 }
 
 std::uint32_t TAlsaPcm::Reset() {
-  if (!Pcm) return MMSYSERR_INVALHANDLE;
+  if (!Opened) return MMSYSERR_INVALHANDLE;
   std::unique_lock lock(Mutex);
+  if (Shared) {
+    ReturnHeld();
+    return MMSYSERR_NOERROR;
+  }
   ResetRequested = true;
   Wake();
   ResetDone.wait(lock, [this] { return !ResetRequested; });
@@ -166,19 +117,29 @@ std::uint32_t TAlsaPcm::Reset() {
 }
 
 std::uint32_t TAlsaPcm::Close() {
-  if (!Pcm) return MMSYSERR_INVALHANDLE;
+  if (!Opened) return MMSYSERR_INVALHANDLE;
   {
     std::lock_guard lock(Mutex);
     if (!Waiting.empty() || !Playing.empty()) return WAVERR_STILLPLAYING;
     Quit = true;
-    Wake();
+    if (!Shared) Wake();
+  }
+  Opened = false;
+  if (Shared) {
+    Shared = false;
+    return MMSYSERR_NOERROR;
   }
   Worker.join();
-  snd_pcm_close(Pcm);
-  Pcm = nullptr;
+  Stream.reset();
+  if (Direction == TWaveDirection::Input) Captures().Remove(Name);
   ::close(WakeFd);
   WakeFd = -1;
   return MMSYSERR_NOERROR;
+}
+
+std::uint32_t TAlsaPcm::FailureCode() const {
+  std::lock_guard lock(Mutex);
+  return FailCode;
 }
 
 void TAlsaPcm::Wake() {
@@ -192,22 +153,25 @@ void TAlsaPcm::Finish(TWaveHeader* Header) {
 }
 
 void TAlsaPcm::Run() {
-  std::unique_lock lock(Mutex);
+  Lock lock(Mutex);
   while (!Quit) {
     if (ResetRequested) {
-      ReturnAll();
+      ReturnAll(lock);
       ResetRequested = false;
       ResetDone.notify_all();
     } else if (FailCode != 0) {
       Wait(lock, false, -1);
+    } else if (Recovering) {
+      RecoveryStep(lock);
     } else {
       Transfer(lock);
     }
   }
 }
 
-void TAlsaPcm::ReturnAll() {
-  snd_pcm_drop(Pcm);
+// Every held buffer goes back: played ones first, then those still queued
+// (the first of a capture with the samples it got).
+void TAlsaPcm::ReturnHeld() {
   for (const auto& p : Playing) Finish(p.Header);
   Playing.clear();
   for (std::size_t i = 0; i < Waiting.size(); ++i) {
@@ -216,37 +180,51 @@ void TAlsaPcm::ReturnAll() {
   }
   Waiting.clear();
   Offset = 0;
+}
+
+void TAlsaPcm::ReturnAll(Lock& L) {
+  if (FailCode == 0 && Stream) {
+    L.unlock();
+    Stream->Drop();
+    L.lock();
+  }
+  ReturnHeld();
   FramesWritten = 0;
   Started = Running = false;
-  // The device comes back into use only when it can be prepared again.
-  const int err = snd_pcm_prepare(Pcm);
-  FailCode = err < 0 ? MMResultFromAlsa(err) : 0;
+  if (FailCode != 0 || Recovering) return;  // a recovery under way goes on by itself
+  L.unlock();
+  const int err = Stream->Prepare();
+  L.lock();
+  if (err < 0) DeviceError(L, err);
 }
 
-void TAlsaPcm::Transfer(std::unique_lock<std::mutex>& Lock) {
+void TAlsaPcm::Transfer(Lock& L) {
   if (Direction == TWaveDirection::Input) {
-    if (!Started || Waiting.empty()) return Wait(Lock, false, -1);
+    if (!Started || Waiting.empty()) return Wait(L, false, -1);
     if (!Running) {
+      L.unlock();
       // After a resume from suspend the device is running already.
-      if (snd_pcm_state(Pcm) != SND_PCM_STATE_RUNNING)
-        if (const int err = snd_pcm_start(Pcm); err < 0) return Fail(err);
+      const int err = Stream->IsRunning() ? 0 : Stream->Start();
+      L.lock();
+      if (err < 0) return DeviceError(L, err);
       Running = true;
     }
-    return Capture(Lock, Waiting.front());
+    return Capture(L, Waiting.front());
   }
-  ReturnPlayed();
-  if (FailCode != 0) return;
-  if (!Waiting.empty()) return Play(Lock, Waiting.front());
-  Wait(Lock, false, Playing.empty() ? -1 : PlayedPollMs);
+  ReturnPlayed(L);
+  if (Recovering || FailCode != 0 || ResetRequested) return;
+  if (!Waiting.empty()) return Play(L, Waiting.front());
+  Wait(L, false, Playing.empty() ? -1 : PlayedPollMs);
 }
 
-void TAlsaPcm::Capture(std::unique_lock<std::mutex>& Lock, TWaveHeader* Header) {
+void TAlsaPcm::Capture(Lock& L, TWaveHeader* Header) {
   std::int16_t* to = Header->Samples.data() + Offset;
-  const auto want = static_cast<snd_pcm_uframes_t>(Header->Samples.size() - Offset);
-  Lock.unlock();
-  const snd_pcm_sframes_t n = snd_pcm_readi(Pcm, to, want);
-  Lock.lock();
+  const auto want = static_cast<unsigned long>(Header->Samples.size() - Offset);
+  L.unlock();
+  const long n = Stream->Read(to, want);
+  L.lock();
   if (n > 0) {
+    Progress();
     Offset += static_cast<std::size_t>(n);
     if (Offset < Header->Samples.size()) return;
     Waiting.pop_front();
@@ -254,19 +232,20 @@ void TAlsaPcm::Capture(std::unique_lock<std::mutex>& Lock, TWaveHeader* Header) 
     Offset = 0;
     Finish(Header);
   } else if (n == 0 || n == -EAGAIN) {
-    Wait(Lock, true, 100);
+    Wait(L, true, 100);
   } else {
-    Recover(static_cast<int>(n));  // an overrun: capture starts again
+    DeviceError(L, static_cast<int>(n));
   }
 }
 
-void TAlsaPcm::Play(std::unique_lock<std::mutex>& Lock, TWaveHeader* Header) {
+void TAlsaPcm::Play(Lock& L, TWaveHeader* Header) {
   const std::int16_t* from = Header->Samples.data() + Offset;
-  const auto want = static_cast<snd_pcm_uframes_t>(Header->Samples.size() - Offset);
-  Lock.unlock();
-  const snd_pcm_sframes_t n = snd_pcm_writei(Pcm, from, want);
-  Lock.lock();
+  const auto want = static_cast<unsigned long>(Header->Samples.size() - Offset);
+  L.unlock();
+  const long n = Stream->Write(from, want);
+  L.lock();
   if (n > 0) {
+    Progress();
     Offset += static_cast<std::size_t>(n);
     FramesWritten += static_cast<std::uint64_t>(n);
     if (Offset < Header->Samples.size()) return;
@@ -274,24 +253,26 @@ void TAlsaPcm::Play(std::unique_lock<std::mutex>& Lock, TWaveHeader* Header) {
     Playing.push_back({Header, FramesWritten});
     Offset = 0;
   } else if (n == 0 || n == -EAGAIN) {
-    Wait(Lock, true, 100);
+    Wait(L, true, 100);
   } else if (n == -EPIPE) {
-    Underrun();
+    Underrun(L);
   } else {
-    Recover(static_cast<int>(n));
+    DeviceError(L, static_cast<int>(n));
   }
 }
 
 // A buffer has been played when the device's ring no longer holds any of
 // its samples.
-void TAlsaPcm::ReturnPlayed() {
-  const snd_pcm_sframes_t avail = snd_pcm_avail(Pcm);
-  if (avail == -EPIPE) return Underrun();
-  if (avail < 0) return Recover(static_cast<int>(avail));
+void TAlsaPcm::ReturnPlayed(Lock& L) {
+  L.unlock();
+  const long avail = Stream->Avail();
+  L.lock();
+  if (avail == -EPIPE) return Underrun(L);
+  if (avail < 0) return DeviceError(L, static_cast<int>(avail));
+  const unsigned long ring = Stream->RingFrames();
+  const auto free = static_cast<unsigned long>(avail);
   const std::uint64_t inRing =
-      std::min<std::uint64_t>(FramesWritten, BufferFrames > static_cast<unsigned long>(avail)
-                                                 ? BufferFrames - static_cast<unsigned long>(avail)
-                                                 : 0);
+      std::min<std::uint64_t>(FramesWritten, ring > free ? ring - free : 0);
   const std::uint64_t played = FramesWritten - inRing;
   while (!Playing.empty() && Playing.front().End <= played) {
     TWaveHeader* header = Playing.front().Header;
@@ -301,47 +282,87 @@ void TAlsaPcm::ReturnPlayed() {
 }
 
 // The ring ran empty: everything written has been played.
-void TAlsaPcm::Underrun() {
+void TAlsaPcm::Underrun(Lock& L) {
   for (const auto& p : Playing) Finish(p.Header);
   Playing.clear();
-  Recover(-EPIPE);
+  DeviceError(L, -EPIPE);
 }
 
-void TAlsaPcm::Recover(int Error) {
+// Overruns, underruns and suspends are the device's ordinary recoveries;
+// anything else goes to the ladder of Climb.
+void TAlsaPcm::DeviceError(Lock& L, int Error) {
   if (Error == -EPIPE || Error == -ESTRPIPE) {
-    const int err = snd_pcm_recover(Pcm, Error, 1);
+    L.unlock();
+    const int err = Stream->Recover(Error);
+    L.lock();
     if (err == 0) {
       Running = false;
       return;
     }
     Error = err;
   }
-  Fail(Error);
+  Climb(Error);
+}
+
+// The next rung of recovery, counted from the last transfer that moved
+// samples, so that a device that fails again at once climbs to the top
+// instead of being prepared for ever; beyond the top the device is lost.
+void TAlsaPcm::Climb(int Error) {
+  ++Failures;
+  Trouble = Error;
+  const auto rung = static_cast<std::size_t>(Failures - 1);
+  const auto& prepare = Driver.PreparePausesMs;
+  const auto& reopen = Driver.ReopenPausesMs;
+  if (rung >= prepare.size() + reopen.size()) return Fail(Error);
+  const int pause = rung < prepare.size() ? prepare[rung] : reopen[rung - prepare.size()];
+  Recovering = true;
+  RetryAt = Clock::now() + std::chrono::milliseconds(pause);
+}
+
+// One attempt to bring the device back, once its pause has passed: prepare
+// it again, or, higher up, close and open it anew. A new device has played
+// nothing of what the old one held.
+void TAlsaPcm::RecoveryStep(Lock& L) {
+  if (const auto left = RetryAt - Clock::now(); left > Clock::duration::zero()) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    return Wait(L, false, static_cast<int>(std::max<long long>(1, ms)));
+  }
+  Recovering = false;
+  Running = false;
+  if (static_cast<std::size_t>(Failures) <= Driver.PreparePausesMs.size()) {
+    L.unlock();
+    const int err = Stream->Prepare();
+    L.lock();
+    if (err < 0) Climb(err);
+    return;
+  }
+  L.unlock();
+  Stream.reset();
+  const std::uint32_t code = Driver.Open(Name, Direction, Stream);
+  L.lock();
+  if (code != MMSYSERR_NOERROR) return Climb(Trouble);  // the first error says more
+  for (const auto& p : Playing) Finish(p.Header);
+  Playing.clear();
+  FramesWritten = 0;
 }
 
 void TAlsaPcm::Fail(int Error) {
+  Recovering = false;
   FailCode = MMResultFromAlsa(Error);
   if (FailCode == MMSYSERR_NOERROR) FailCode = MMSYSERR_ERROR;
+  ReturnHeld();
   Events.Failed(FailCode);
 }
 
-void TAlsaPcm::Wait(std::unique_lock<std::mutex>& Lock, bool ForDevice, int TimeoutMs) {
+void TAlsaPcm::Wait(Lock& L, bool ForDevice, int TimeoutMs) {
+  L.unlock();
   std::vector<pollfd> fds;
-  if (ForDevice) {
-    fds.resize(static_cast<std::size_t>(std::max(0, snd_pcm_poll_descriptors_count(Pcm))));
-    const int n = snd_pcm_poll_descriptors(Pcm, fds.data(), static_cast<unsigned>(fds.size()));
-    fds.resize(static_cast<std::size_t>(std::max(0, n)));
-  }
-  const auto deviceFds = static_cast<unsigned>(fds.size());
+  if (ForDevice && Stream) fds = Stream->PollDescriptors();
+  const std::size_t deviceFds = fds.size();
   fds.push_back({WakeFd, POLLIN, 0});
-  Lock.unlock();
-  if (::poll(fds.data(), fds.size(), TimeoutMs) > 0 && deviceFds > 0) {
-    // Plugins (dmix, dsnoop, sound-server bridges) clear their wake-up source
-    // here; without it their descriptors stay ready and the worker spins.
-    unsigned short revents = 0;
-    snd_pcm_poll_descriptors_revents(Pcm, fds.data(), deviceFds, &revents);
-  }
+  if (::poll(fds.data(), fds.size(), TimeoutMs) > 0 && deviceFds > 0)
+    Stream->PollDone(std::span(fds.data(), deviceFds));
   std::uint64_t count;
   [[maybe_unused]] const ssize_t n = ::read(WakeFd, &count, sizeof count);
-  Lock.lock();
+  L.lock();
 }

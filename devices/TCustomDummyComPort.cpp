@@ -1,5 +1,7 @@
 #include "devices/TCustomDummyComPort.h"
 
+#include "devices/PortHolders.h"
+
 // termios2 from the kernel headers sets any baud rate, including those of the
 // table that have no Bxxx constant (14400, 56000, 128000, 256000); glibc's
 // <termios.h> would clash with it, so it is not included here.
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +33,9 @@ std::string DevicePath(const std::string& port) {
   return "/dev/" + port;
 }
 
+// The errors of a device that has gone away under an open descriptor.
+bool Vanished(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
 }  // namespace
 
 TCustomDummyComPort::~TCustomDummyComPort() { Close(); }
@@ -37,38 +43,72 @@ TCustomDummyComPort::~TCustomDummyComPort() { Close(); }
 bool TCustomDummyComPort::Open() {
   if (IsActive) return true;
   Close();  // a device left open by a refused set-up is released first
-  const int fd = ::open(DevicePath(Port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  // TIOCEXCL keeps other programs out but does not bind root; the lock also
-  // keeps out every program (and object) that locks the port as we do.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
+  Error = {};
+  const std::string path = DevicePath(Port);
+  // Asked before the open: opening a tty raises its modem lines.
+  auto holder = TUucpLock::Holder(LockDir, path);
+  if (!holder) holder = FindOpenHolder(path);
+  if (holder) return Refuse(PortOpenError(path, EBUSY, SerialPortGroup, holder->Describe()));
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Refuse(PortOpenError(path, errno, SerialPortGroup));
+  Handle = fd;
+  OpenPath = path;
+  // The open raised RTS and DTR; a radio wired to them must not key.
+  DropModemLines();
+  // The lock keeps out every program (and object) that locks the port as we
+  // do; TIOCEXCL keeps out later opens by other programs, root excepted.
+  if (::flock(Handle, LOCK_EX | LOCK_NB) != 0) {
+    Close();
+    return Refuse(PortOpenError(path, EBUSY, SerialPortGroup));
+  }
+  if (auto other = Lock.Take(LockDir, path)) {
+    Close();
+    return Refuse(PortOpenError(path, EBUSY, SerialPortGroup, other->Describe()));
+  }
+  Exclusive = ::ioctl(Handle, TIOCEXCL) == 0;
+  if (!ApplyLineSettings()) {
+    const int error = errno;
+    Error = {error,
+             path + " does not take the serial line settings: " + std::strerror(error) + "."};
     return false;
   }
-  Handle = fd;
-  ::ioctl(Handle, TIOCEXCL);
-  // Opening a tty raises RTS and DTR; a radio wired to them must not key.
-  DropModemLines();
-  if (!ApplyLineSettings()) return false;
   DropModemLines();  // leaving a zero baud rate raises them again
   IsActive = true;
   return true;
+}
+
+bool TCustomDummyComPort::Refuse(TPortError Why) {
+  Error = std::move(Why);
+  return false;
 }
 
 void TCustomDummyComPort::Close() {
   if (Handle >= 0) {
     // The exclusive mode belongs to the tty, not to this descriptor: where
     // the tty outlives the close (a pseudo-terminal still open on its other
-    // side), it would keep every user, this program included, out.
-    ::ioctl(Handle, TIOCNXCL);
+    // side), it would keep every user, this program included, out. Only the
+    // mode this object set is given up; a refused open leaves its holder's.
+    if (Exclusive) ::ioctl(Handle, TIOCNXCL);
     ::close(Handle);
   }
   Handle = -1;
+  Exclusive = false;
+  Lock.Release();
   IsActive = false;
 }
 
+bool TCustomDummyComPort::Lost(int Errno) {
+  const std::string path = OpenPath;
+  Close();
+  Error = PortLostError(path, Errno);
+  return false;
+}
+
 bool TCustomDummyComPort::ApplyLineSettings() {
-  if (BaudIndex >= BaudRates.size()) return false;  // a damaged setting is refused like a bad rate
+  if (BaudIndex >= BaudRates.size()) {  // a damaged setting is refused like a bad rate
+    errno = EINVAL;
+    return false;
+  }
   termios2 tio{};
   if (::ioctl(Handle, TCGETS2, &tio) != 0) return false;
   tio.c_iflag = 0;  // binary: no parity check, no XON/XOFF, no translation
@@ -92,7 +132,8 @@ void TCustomDummyComPort::DropModemLines() {
 bool TCustomDummyComPort::SetRTS(bool On) {
   if (!IsActive) return false;
   const int line = TIOCM_RTS;
-  return ::ioctl(Handle, On ? TIOCMBIS : TIOCMBIC, &line) == 0;
+  if (::ioctl(Handle, On ? TIOCMBIS : TIOCMBIC, &line) == 0) return true;
+  return Vanished(errno) ? Lost(errno) : false;
 }
 
 bool TCustomDummyComPort::Write(const void* Buffer, std::size_t Count) {
@@ -107,11 +148,14 @@ bool TCustomDummyComPort::Write(const void* Buffer, std::size_t Count) {
       sent += static_cast<std::size_t>(n);
       continue;
     }
+    if (n < 0 && Vanished(errno)) return Lost(errno);
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd p{Handle, POLLOUT, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+    const int ready = left.count() <= 0 ? 0 : ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR)) != 0) return Lost(EIO);
+    if (ready == 0) {
       // A command that arrives late or half could key the radio at the wrong
       // time: drop what the line has not sent yet.
       ::ioctl(Handle, TCFLSH, TCOFLUSH);

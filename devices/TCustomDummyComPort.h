@@ -5,6 +5,16 @@
 // DTR low) and a baud rate from BaudRates, it switches RTS and writes short
 // command strings with a bounded wait. It reads nothing. The settings dialog
 // owns one and keys the transmitter through it.
+//
+// A port that another program uses (it has the device open, or holds its
+// UUCP lock) is left alone: opening it would change that program's line
+// speed and pulse its modem lines. A port that stops answering (an adapter
+// unplugged) is closed at once, so that the next keying opens it again or
+// reports it gone. LastError says why the last Open failed or why the port
+// was closed.
+
+#include "devices/TPortError.h"
+#include "devices/TUucpLock.h"
 
 #include <array>
 #include <cstddef>
@@ -28,6 +38,9 @@ class TCustomDummyComPort {
   // "ttyS0", or "COM1" to "COMn" for /dev/ttyS0 onwards.
   std::string Port = "COM1";
   std::uint8_t BaudIndex = 6;  // index into BaudRates, kept in range by the caller
+  // The folder of UUCP lock files; locks are neither read nor written where
+  // it does not exist.
+  std::string LockDir = "/var/lock";
 
   // The port is open and accepted its line settings.
   bool Active() const { return IsActive; }
@@ -47,12 +60,24 @@ class TCustomDummyComPort {
   bool Write(const void* Buffer, std::size_t Count);
   bool WriteStr(const std::string& S);
 
+  // Why the last Open failed, or why the port was closed since; empty after
+  // a successful Open.
+  const TPortError& LastError() const { return Error; }
+
   static constexpr int WriteTimeoutMs = 3000;
 
  private:
+  bool Refuse(TPortError Why);
   bool ApplyLineSettings();
   void DropModemLines();
+  // The device has gone (an error number of a vanished device, or a
+  // hang-up): close it.
+  bool Lost(int Errno);
 
-  int Handle = -1;  // file descriptor of the open device
+  int Handle = -1;         // file descriptor of the open device
+  std::string OpenPath;    // the device path Handle was opened by
+  bool Exclusive = false;  // this object set the tty's exclusive mode
   bool IsActive = false;
+  TUucpLock Lock;
+  TPortError Error;
 };

@@ -16,10 +16,29 @@ std::uint8_t RegisterOf(std::uint8_t address) { return address & 0x07; }
 
 TLptPortConnection::TLptPortConnection() : TLptPortConnection(std::make_unique<TPpdevPorts>()) {}
 
-TLptPortConnection::TLptPortConnection(std::unique_ptr<TLptRegisterAccess> Ports)
-    : Ports(std::move(Ports)) {
+TLptPortConnection::TLptPortConnection(std::unique_ptr<TLptRegisterAccess> ports)
+    : Ports(std::move(ports)) {
   if (!IsOpen()) return;
+  for (int port = 0; port < 3; ++port) {
+    TSavedRegisters& saved = Saved[static_cast<std::size_t>(port)];
+    saved.Valid = Ports->Read(port, LptDataReg, saved.Data) &&
+                  Ports->Read(port, LptControlReg, saved.Control);
+  }
   PortPresent = {DetectPort(LptPort1), DetectPort(LptPort2), DetectPort(LptPort3)};
+}
+
+TLptPortConnection::~TLptPortConnection() {
+  for (int port = 0; port < 3; ++port) {
+    const TSavedRegisters& saved = Saved[static_cast<std::size_t>(port)];
+    if (!saved.Valid) continue;
+    Ports->Write(port, LptDataReg, saved.Data);
+    Ports->Write(port, LptControlReg, saved.Control);
+  }
+}
+
+TPortError TLptPortConnection::OpenError(std::uint8_t Lpt) const {
+  const int port = PortOf(Lpt);
+  return port < 0 ? TPortError{} : Ports->OpenError(port);
 }
 
 bool TLptPortConnection::IsOpen() const { return Ports->IsOpen(); }

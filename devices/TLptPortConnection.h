@@ -3,7 +3,9 @@
 // Byte access to the registers of the parallel ports LPT1 to LPT3, which the
 // main window uses to key the transmitter, and whether a port is present.
 // Every access is a list of (address, data) pairs; an address byte is a port
-// id or-ed with a register number.
+// id or-ed with a register number. The data and control registers found at
+// creation are written back when the object goes, so that a program ending
+// while keyed leaves the radio unkeyed.
 
 #include "devices/TLptRegisterAccess.h"
 
@@ -31,7 +33,10 @@ class TLptPortConnection {
   // Reaches the ports through ppdev and probes LPT1 to LPT3.
   TLptPortConnection();
   // Reaches the ports through Ports and probes LPT1 to LPT3.
-  explicit TLptPortConnection(std::unique_ptr<TLptRegisterAccess> Ports);
+  explicit TLptPortConnection(std::unique_ptr<TLptRegisterAccess> ports);
+  ~TLptPortConnection();
+  TLptPortConnection(const TLptPortConnection&) = delete;
+  TLptPortConnection& operator=(const TLptPortConnection&) = delete;
 
   bool IsOpen() const;
   // Each pair in order; false as soon as one cannot be read or written (an
@@ -46,10 +51,19 @@ class TLptPortConnection {
   // gets its old value back), or else its control or status register reads
   // something other than 0x00 and 0xFF.
   bool DetectPort(std::uint8_t Lpt);
+  // Why the port with id Lpt cannot be reached (the system's error and a
+  // text for the operator); empty when it can be.
+  TPortError OpenError(std::uint8_t Lpt) const;
 
   // DetectPort of LPT1, LPT2, LPT3 at creation.
   std::array<bool, 3> PortPresent{};
 
  private:
+  struct TSavedRegisters {
+    bool Valid = false;
+    std::uint8_t Data = 0, Control = 0;
+  };
+
   std::unique_ptr<TLptRegisterAccess> Ports;
+  std::array<TSavedRegisters, 3> Saved;  // LPT1..LPT3 as found at creation
 };

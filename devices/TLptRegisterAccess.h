@@ -4,6 +4,8 @@
 // TLptPortConnection: ppdev on Linux (TPpdevPorts), an in-memory port in the
 // tests.
 
+#include "devices/TPortError.h"
+
 #include <cstdint>
 
 class TLptRegisterAccess {
@@ -15,4 +17,6 @@ class TLptRegisterAccess {
   // Port 0, 1, 2 for LPT1, LPT2, LPT3; Reg 0 data, 1 status, 2 control.
   virtual bool Read(int Port, std::uint8_t Reg, std::uint8_t& Value) = 0;
   virtual bool Write(int Port, std::uint8_t Reg, std::uint8_t Value) = 0;
+  // Why Port cannot be reached; empty when it can be.
+  virtual TPortError OpenError(int /*Port*/) const { return {}; }
 };

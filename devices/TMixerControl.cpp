@@ -4,17 +4,25 @@
 
 #include <QSocketNotifier>
 
-TMixerControl::TMixerControl(QObject* Parent) : QObject(Parent) {}
+TMixerControl::TMixerControl(QObject* Parent) : QObject(Parent) {
+  ReopenTimer.setInterval(ReopenIntervalMs);
+  connect(&ReopenTimer, &QTimer::timeout, this, &TMixerControl::Reopen);
+}
 
 TMixerControl::~TMixerControl() { Close(); }
 
 bool TMixerControl::Open(std::uint8_t DeviceIndex) {
   Close();
   const auto pcms = WaveDevicePcms(TWaveDirection::Output);
-  if (DeviceIndex >= pcms.size() || !Mixer.Open(TAlsaMixer::CardOfPcm(pcms[DeviceIndex]))) {
+  if (DeviceIndex >= pcms.size() || !OpenCard(TAlsaMixer::CardOfPcm(pcms[DeviceIndex]))) {
     emit Warning(QString::fromLatin1(CantOpenMixerText));
     return false;
   }
+  return true;
+}
+
+bool TMixerControl::OpenCard(const std::string& Card) {
+  if (!Mixer.Open(Card)) return false;
   for (int slot = 0; slot < 4; ++slot) {
     const int element = TAlsaMixer::ChooseElement(Mixer.VolumeElements(), slot);
     ControlElement[static_cast<std::size_t>(slot)] = element;
@@ -32,6 +40,7 @@ bool TMixerControl::Open(std::uint8_t DeviceIndex) {
 }
 
 void TMixerControl::Close() {
+  ReopenTimer.stop();
   Notifiers.clear();
   Mixer.Close();
   ControlElement.fill(-1);
@@ -43,16 +52,24 @@ void TMixerControl::SetControlValue(std::uint8_t Index, std::uint32_t Value) {
 }
 
 std::uint32_t TMixerControl::GetControlValue(std::uint8_t Index) const {
-  if (Index >= ControlElement.size() || ControlElement[Index] < 0) return 0;
+  if (Index >= ControlElement.size() || ControlElement[Index] < 0 || !Mixer.IsOpen()) return 0;
   return Scales[Index].FromRaw(Mixer.Get(static_cast<std::size_t>(ControlElement[Index])));
 }
 
 // Any change of the card's controls is announced; which one is not looked at.
 void TMixerControl::MixerEvents() {
-  if (!Mixer.HandleEvents()) {
-    // The card has gone: stop listening rather than wake up for ever.
-    for (auto& notifier : Notifiers) notifier->setEnabled(false);
-    return;
-  }
-  emit OnControlChange(this);
+  if (Mixer.HandleEvents()) return emit OnControlChange(this);
+  // The card has gone: let go of it and look for it again from time to
+  // time. Its notifiers are dropped at the next opening, not inside their
+  // own signal.
+  for (auto& notifier : Notifiers) notifier->setEnabled(false);
+  Mixer.Close();
+  ReopenTimer.start();
+}
+
+void TMixerControl::Reopen() {
+  Notifiers.clear();
+  if (!OpenCard(Mixer.Card())) return;
+  ReopenTimer.stop();
+  emit OnControlChange(this);  // the owner reads the returned card's volume
 }

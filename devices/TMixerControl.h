@@ -7,12 +7,16 @@
 // made it (this one included). Notifications arrive on the thread that owns
 // the object, through its event loop. The settings dialog opens it on the
 // chosen output device; the main window reads, sets and follows the volume.
+// When the card goes away (unplugged) every slot reads 0 and takes nothing;
+// the mixer is opened again every ReopenIntervalMs until the card is back,
+// and a change notification then tells the owner to read the volume anew.
 
 #include "devices/TAlsaMixer.h"
 #include "devices/TMixerScale.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -48,16 +52,21 @@ class TMixerControl : public QObject {
   // 0 when the slot's control was not found or no mixer is open.
   std::uint32_t GetControlValue(std::uint8_t Index) const;
 
+  static constexpr int ReopenIntervalMs = 2000;
+
  signals:
   void OnControlChange(TMixerControl* Sender);
   // For the owner to show in a box captioned "Warning".
   void Warning(const QString& Text);
 
  private:
+  bool OpenCard(const std::string& Card);
   void MixerEvents();
+  void Reopen();
 
   TAlsaMixer Mixer;
   std::array<int, 4> ControlElement{-1, -1, -1, -1};  // element per slot, -1 when not found
   std::array<TMixerScale, 4> Scales;
   std::vector<std::unique_ptr<QSocketNotifier>> Notifiers;
+  QTimer ReopenTimer;  // runs while the card is gone
 };

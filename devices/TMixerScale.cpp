@@ -9,7 +9,7 @@ long long MulDivRound(long long a, long long b, long long c) { return (a * b + c
 
 }  // namespace
 
-TMixerScale::TMixerScale(long Min, long Max) : Min(Min), Max(std::max(Min, Max)) {}
+TMixerScale::TMixerScale(long min, long max) : Min(min), Max(std::max(min, max)) {}
 
 long TMixerScale::ToRaw(std::uint32_t Value) {
   const std::uint32_t value = std::min(Value, FullScale);

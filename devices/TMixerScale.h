@@ -12,7 +12,7 @@ class TMixerScale {
   static constexpr std::uint32_t FullScale = 65535;
 
   TMixerScale() = default;
-  TMixerScale(long Min, long Max);
+  TMixerScale(long min, long max);
 
   // The raw step nearest to Value (values above FullScale count as
   // FullScale); the pair is remembered.

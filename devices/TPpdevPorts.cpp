@@ -1,15 +1,23 @@
 #include "devices/TPpdevPorts.h"
 
+#include "devices/BoundedCall.h"
+
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 TPpdevPorts::TPpdevPorts(const std::array<std::string, 3>& Paths) {
   for (std::size_t i = 0; i < Paths.size(); ++i) {
     const int fd = ::open(Paths[i].c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (::ioctl(fd, PPCLAIM) != 0) {
+    if (fd < 0) {
+      Errors[i] = PortOpenError(Paths[i], errno, ParallelPortGroup);
+      continue;
+    }
+    if (BoundedCall(ClaimTimeoutMs, [fd] { return ::ioctl(fd, PPCLAIM); }) != 0) {
+      Errors[i] = PortOpenError(Paths[i], errno, ParallelPortGroup);
       ::close(fd);
       continue;
     }
@@ -23,6 +31,10 @@ TPpdevPorts::~TPpdevPorts() {
     ::ioctl(fd, PPRELEASE);
     ::close(fd);
   }
+}
+
+TPortError TPpdevPorts::OpenError(int Port) const {
+  return Port >= 0 && Port <= 2 ? Errors[static_cast<std::size_t>(Port)] : TPortError{};
 }
 
 bool TPpdevPorts::IsOpen() const {

@@ -5,18 +5,20 @@
 
 #include <QMetaObject>
 
-TWaveDevice::TWaveDevice(TWaveDirection Direction, QObject* Parent)
+TWaveDevice::TWaveDevice(TWaveDirection direction, QObject* Parent, TPcmDriver Driver)
     : QObject(Parent),
       // The worker thread posts; the lambdas run on this object's thread.
-      Pcm(Direction, {[this](TWaveHeader* header) {
-                        QMetaObject::invokeMethod(
-                            this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
-                      },
-                      [this](std::uint32_t code) {
-                        QMetaObject::invokeMethod(
-                            this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
-                      }}),
-      Direction(Direction) {}
+      Pcm(direction,
+          {[this](TWaveHeader* header) {
+             QMetaObject::invokeMethod(
+                 this, [this, header] { emit Done(header); }, Qt::QueuedConnection);
+           },
+           [this](std::uint32_t code) {
+             QMetaObject::invokeMethod(
+                 this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
+           }},
+          std::move(Driver)),
+      Direction(direction) {}
 
 TWaveDevice::~TWaveDevice() = default;
 

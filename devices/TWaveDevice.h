@@ -4,10 +4,13 @@
 // notification arrives on the thread that owns the object (the GUI thread)
 // through its event loop, never inside a call: Opened once after a
 // successful open, Done once per queued buffer in queue order (filled or
-// played), Closed once after a successful close, Failed when the device is
-// lost while running. Every call returns 0 or an MMResult code that
-// MMErrorText names; a failed call leaves the object as it was, ready for
-// the next attempt. TWaveIn and TWaveOut add the calls of their direction.
+// played), Closed once after a successful close. When the device is lost
+// while open (unplugged, its sound server gone for good) every buffer it
+// held comes back as Done first, then Failed once; later queue and start
+// calls return that code, and Reset and Close work as ever. Every call
+// returns 0 or an MMResult code that MMErrorText names; a failed call leaves
+// the object as it was, ready for the next attempt. TWaveIn and TWaveOut
+// add the calls of their direction.
 
 #include "devices/TAlsaPcm.h"
 #include "devices/TWaveHeader.h"
@@ -33,6 +36,9 @@ class TWaveDevice : public QObject {
   // WAVERR_STILLPLAYING while buffers are queued (Reset first).
   std::uint32_t Close();
   bool IsOpen() const { return Pcm.IsOpen(); }
+  // Non-zero once the device is lost: the code Failed gives. A Done handler
+  // asks it before queueing the buffer again.
+  std::uint32_t FailureCode() const { return Pcm.FailureCode(); }
 
  signals:
   void Opened();
@@ -41,7 +47,7 @@ class TWaveDevice : public QObject {
   void Failed(std::uint32_t Code);
 
  protected:
-  TWaveDevice(TWaveDirection Direction, QObject* Parent);
+  TWaveDevice(TWaveDirection direction, QObject* Parent, TPcmDriver Driver);
 
   TAlsaPcm Pcm;
 

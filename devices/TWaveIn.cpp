@@ -1,6 +1,7 @@
 #include "devices/TWaveIn.h"
 
-TWaveIn::TWaveIn(QObject* Parent) : TWaveDevice(TWaveDirection::Input, Parent) {}
+TWaveIn::TWaveIn(QObject* Parent, TPcmDriver Driver)
+    : TWaveDevice(TWaveDirection::Input, Parent, std::move(Driver)) {}
 
 std::uint32_t TWaveIn::AddBuffer(TWaveHeader* Header) { return Pcm.Queue(Header); }
 

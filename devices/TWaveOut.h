@@ -7,7 +7,8 @@
 
 class TWaveOut final : public TWaveDevice {
  public:
-  explicit TWaveOut(QObject* Parent = nullptr);
+  // Driver: ALSA unless a test gives its own device.
+  explicit TWaveOut(QObject* Parent = nullptr, TPcmDriver Driver = {});
 
   std::uint32_t Write(TWaveHeader* Header);
 };

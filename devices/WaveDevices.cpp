@@ -1,11 +1,16 @@
 #include "devices/WaveDevices.h"
 
-#include "devices/TAlsaPcm.h"
+#include "devices/TAlsaStream.h"
 
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -31,36 +36,164 @@ void Erase(std::string& text, const std::string& part) {
     text.erase(at, part.size());
 }
 
+// The program's one list of sound devices (the system's numbering of them,
+// as the program sees it). Probing runs without the lock, so that names
+// stay at hand while devices are being opened; a second lister waits for
+// a probe under way instead of opening every device again.
+class TCatalog {
+ public:
+  ~TCatalog() { JoinProber(); }
+
+  std::vector<std::string> Pcms(TWaveDirection direction) {
+    std::lock_guard lock(Mutex);
+    return PcmsLocked(direction);
+  }
+
+  std::vector<TWaveDeviceInfo> Devices(TWaveDirection direction) {
+    std::unique_lock lock(Mutex);
+    TSide& side = Side(direction);
+    ProbeDone.wait(lock, [&] { return side.Devices || !side.Probing; });
+    if (side.Devices) return *side.Devices;
+    const TProbe probe = BeginProbe(direction);
+    lock.unlock();
+    auto devices = Probe(probe);
+    lock.lock();
+    EndProbe(probe, devices);
+    return devices;
+  }
+
+  void Refresh() {
+    std::lock_guard lock(Mutex);
+    ++Generation;
+    for (auto& side : Sides) side.Pcms.reset(), side.Devices.reset();
+  }
+
+  // Both sides are marked as being probed before this returns, so that a
+  // listing made meanwhile waits for this probe instead of making its own.
+  void ProbeInBackground() {
+    JoinProber();
+    std::lock_guard lock(Mutex);
+    std::vector<TProbe> probes;
+    for (const auto direction : {TWaveDirection::Input, TWaveDirection::Output})
+      if (!Side(direction).Devices && !Side(direction).Probing)
+        probes.push_back(BeginProbe(direction));
+    Prober = std::thread([this, probes] {
+      for (const auto& probe : probes) {
+        const auto devices = Probe(probe);
+        std::lock_guard guard(Mutex);
+        EndProbe(probe, devices);
+      }
+    });
+  }
+
+ private:
+  struct TSide {
+    std::optional<std::vector<std::string>> Pcms;
+    std::optional<std::vector<TWaveDeviceInfo>> Devices;
+    bool Probing = false;
+  };
+
+  struct TProbe {
+    TWaveDirection Direction;
+    std::vector<std::string> Pcms;
+    unsigned Generation;  // of the list the names come from
+  };
+
+  TProbe BeginProbe(TWaveDirection direction) {
+    Side(direction).Probing = true;
+    return {direction, PcmsLocked(direction), Generation};
+  }
+  static std::vector<TWaveDeviceInfo> Probe(const TProbe& probe) {
+    std::vector<TWaveDeviceInfo> devices;
+    for (const auto& pcm : probe.Pcms)
+      devices.push_back({WaveDeviceName(pcm), pcm, TAlsaStream::Accepts(pcm, probe.Direction)});
+    return devices;
+  }
+  void EndProbe(const TProbe& probe, const std::vector<TWaveDeviceInfo>& devices) {
+    TSide& side = Side(probe.Direction);
+    side.Probing = false;
+    if (probe.Generation == Generation) side.Devices = devices;  // else the list was taken anew
+    ProbeDone.notify_all();
+  }
+
+  TSide& Side(TWaveDirection direction) {
+    return Sides[direction == TWaveDirection::Input ? 0 : 1];
+  }
+  std::vector<std::string> PcmsLocked(TWaveDirection direction) {
+    TSide& side = Side(direction);
+    if (!side.Pcms) side.Pcms = SelectWavePcms(PcmHints(), direction);
+    return *side.Pcms;
+  }
+  void JoinProber() {
+    std::thread prober;
+    {
+      std::lock_guard lock(Mutex);
+      prober.swap(Prober);
+    }
+    if (prober.joinable()) prober.join();
+  }
+
+  std::mutex Mutex;
+  std::condition_variable ProbeDone;
+  std::array<TSide, 2> Sides;
+  unsigned Generation = 0;
+  std::thread Prober;
+};
+
+TCatalog& Catalog() {
+  static TCatalog catalog;
+  return catalog;
+}
+
 }  // namespace
 
 std::vector<std::string> SelectWavePcms(const std::vector<TPcmHint>& Hints,
                                         TWaveDirection Direction) {
   // "default" follows the user's choice (a sound server, a default card);
-  // plughw reaches each card device and converts to the modem's format. The
-  // other hints are plugins, channel layouts or the same devices again.
-  std::vector<std::string> pcms{"default"};
+  // plughw reaches each card device and converts to the modem's format, but
+  // takes the device for this program alone. The shared devices (dsnoop
+  // records for several programs, dmix plays for several) come last, so
+  // that the card devices keep their numbers; they take only the card's own
+  // format, so a converter goes in front. The other hints are plugins,
+  // channel layouts or the same devices again.
+  std::vector<std::string> pcms{"default"}, shared;
   const std::string unwanted = Direction == TWaveDirection::Input ? "Output" : "Input";
+  const std::string sharing = Direction == TWaveDirection::Input ? "dsnoop:" : "dmix:";
+  auto add = [](std::vector<std::string>& list, const std::string& pcm) {
+    if (std::find(list.begin(), list.end(), pcm) == list.end()) list.push_back(pcm);
+  };
   for (const auto& hint : Hints) {
-    if (hint.IoId == unwanted || hint.Name.rfind("plughw:", 0) != 0) continue;
-    if (std::find(pcms.begin(), pcms.end(), hint.Name) == pcms.end()) pcms.push_back(hint.Name);
+    if (hint.IoId == unwanted) continue;
+    if (hint.Name.rfind("plughw:", 0) == 0) add(pcms, hint.Name);
+    if (hint.Name.rfind(sharing, 0) == 0) add(shared, "plug:'" + hint.Name + "'");
   }
+  pcms.insert(pcms.end(), shared.begin(), shared.end());
   return pcms;
 }
 
 std::string WaveDeviceName(const std::string& Pcm) {
   std::string name = Pcm;
+  Erase(name, "plug:'");
+  Erase(name, "'");
   Erase(name, "CARD=");
   Erase(name, "DEV=");
   return name.substr(0, WaveDeviceNameLength);
 }
 
 std::vector<std::string> WaveDevicePcms(TWaveDirection Direction) {
-  return SelectWavePcms(PcmHints(), Direction);
+  return Catalog().Pcms(Direction);
 }
 
 std::vector<TWaveDeviceInfo> ListWaveDevices(TWaveDirection Direction) {
-  std::vector<TWaveDeviceInfo> devices;
-  for (const auto& pcm : WaveDevicePcms(Direction))
-    devices.push_back({WaveDeviceName(pcm), pcm, TAlsaPcm::Accepts(pcm, Direction)});
-  return devices;
+  return Catalog().Devices(Direction);
 }
+
+int FindWaveDevice(TWaveDirection Direction, const std::string& Pcm) {
+  const auto pcms = WaveDevicePcms(Direction);
+  const auto it = std::find(pcms.begin(), pcms.end(), Pcm);
+  return it == pcms.end() ? -1 : static_cast<int>(it - pcms.begin());
+}
+
+void RefreshWaveDevices() { Catalog().Refresh(); }
+
+void ProbeWaveDevicesInBackground() { Catalog().ProbeInBackground(); }

@@ -2,8 +2,20 @@
 
 // The ALSA sound devices as the settings dialog lists them: numbered from 0,
 // the system's default device first, then every card device with software
-// conversion ("plughw"). Wave input, wave output and the mixer find their
-// device by that number.
+// conversion ("plughw"), then the same card devices shared with other
+// programs ("dsnoop" for input, "dmix" for output, behind a converter).
+// Wave input, wave output and the mixer find their device by that number.
+//
+// The list is taken once and kept, so that a number means the same device
+// from the listing the operator chose from to the opening, however cards
+// come and go meanwhile; RefreshWaveDevices takes it again. The PCM names
+// name cards by their ALSA id ("plughw:CARD=Device,DEV=0"), which survives
+// a re-plug and other cards coming and going: a setting stores the name
+// beside the number and finds the number again with FindWaveDevice.
+// Probing whether each device takes the modem's format opens every device,
+// which a slow sound server makes slow: ProbeWaveDevicesInBackground does it
+// on a thread of its own early on, and ListWaveDevices then only waits for
+// what is left.
 
 #include "devices/TWaveHeader.h"
 
@@ -26,14 +38,21 @@ struct TPcmHint {
 };
 
 // The PCM names of the devices of one direction, numbered by position;
-// cheap: no device is opened.
+// no device is opened.
 std::vector<std::string> WaveDevicePcms(TWaveDirection Direction);
 // The same list, with names and whether each device takes the modem's
-// format (every device is opened briefly to find out).
+// format; probed once per list.
 std::vector<TWaveDeviceInfo> ListWaveDevices(TWaveDirection Direction);
+// The number of the device opened by Pcm, or -1 when the list has none.
+int FindWaveDevice(TWaveDirection Direction, const std::string& Pcm);
+// Forgets the list: the next call asks ALSA again.
+void RefreshWaveDevices();
+// Probes both directions on a thread of its own; returns at once.
+void ProbeWaveDevicesInBackground();
 
 // Chooses and orders the devices among ALSA's name hints.
 std::vector<std::string> SelectWavePcms(const std::vector<TPcmHint>& Hints,
                                         TWaveDirection Direction);
-// "plughw:CARD=PCH,DEV=0" -> "plughw:PCH,0", cut to WaveDeviceNameLength.
+// "plughw:CARD=PCH,DEV=0" -> "plughw:PCH,0", "plug:'dmix:CARD=PCH,DEV=0'"
+// -> "dmix:PCH,0", cut to WaveDeviceNameLength.
 std::string WaveDeviceName(const std::string& Pcm);

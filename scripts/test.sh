@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test twice: once in
-# an optimised build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Ends with the line "N passed, N failed".
+# an optimised build with gcc and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer with clang, so that both compilers keep the code
+# free of warnings (they are errors here). Ends with the line
+# "N passed, N failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,7 +18,7 @@ failed=0
 # adding its counts to the totals; a build that fails counts as one failure.
 suite() {
   local dir=$1; shift
-  if ! cmake -S . -B "$dir" -G Ninja -DORME_TESTS=ON "$@"; then
+  if ! cmake -S . -B "$dir" -G Ninja -DORME_TESTS=ON -DORME_WERROR=ON "$@"; then
     failed=$((failed + 1)); return
   fi
   if ! cmake --build "$dir" -j "$jobs"; then
@@ -39,8 +41,10 @@ suite() {
 mkdir -p build
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORME_SANITIZE=ON -DORME_BENCH=OFF
+suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORME_SANITIZE=ON -DORME_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

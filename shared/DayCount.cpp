@@ -1,5 +1,6 @@
 #include "shared/DayCount.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -64,6 +65,11 @@ std::int64_t MillisecondsFromCivil(const CivilTime& t) {
 
 double DayCountFromCivil(const CivilTime& t) {
   return static_cast<double>(MillisecondsFromCivil(t)) / static_cast<double>(MsPerDay);
+}
+
+std::int64_t StampFromDayCount(double dayCount) {
+  return static_cast<std::int64_t>(std::nearbyintl(static_cast<long double>(dayCount) *
+                                                   static_cast<long double>(StampUnitsPerDay)));
 }
 
 std::string DateTimeText(const CivilTime& t, char timeSeparator) {

@@ -33,6 +33,10 @@ std::int64_t MillisecondsFromCivil(const CivilTime& t);
 // The day count of a date and time, milliseconds included.
 double DayCountFromCivil(const CivilTime& t);
 
+// A day count as a frame time value: Round(dayCount x 100000), halves to
+// even, taken in extended precision where the product is exact.
+std::int64_t StampFromDayCount(double dayCount);
+
 // "DD.MM.YYYY HH?MM?SS" with '?' = timeSeparator; milliseconds dropped.
 std::string DateTimeText(const CivilTime& t, char timeSeparator);
 

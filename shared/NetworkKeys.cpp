@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
-#include <fstream>
+#include <system_error>
+
+#include "shared/TIniFile.h"
 
 namespace {
 
@@ -18,40 +20,38 @@ constexpr std::array<TKeyEntry, 3> KeyEntries{{
     {"DefaultContactListPassword", 24, &TNetworkKeys::DefaultContactListPassword},
 }};
 
-bool IsSkipped(const std::string& line) {
-  return line.empty() || line[0] == ';' || line[0] == '#' || line == "[Network]";
-}
+constexpr const char* Section = "Network";
 
 }  // namespace
 
 TNetworkKeys LoadNetworkKeys(const std::filesystem::path& File) {
   const std::string where = File.string();
-  std::ifstream in(File, std::ios::binary);
-  if (!in) throw ENetworkKeysError("Network keys file " + where + " is missing or cannot be read");
+  std::error_code error;
+  if (!std::filesystem::exists(File, error))
+    throw ENetworkKeysError("Network keys file " + where + " is missing");
+  TIniFile ini;
+  ini.Open(File);
+  if (!ini.LoadError().empty()) throw ENetworkKeysError(ini.LoadError());
+  if (!ini.SectionExists(Section))
+    throw ENetworkKeysError(where + ": there is no section [Network]");
 
   TNetworkKeys keys;
   std::array<bool, KeyEntries.size()> seen{};
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (IsSkipped(line)) continue;
-    const std::string at = where + " line " + std::to_string(number);
-    const auto equals = line.find('=');
-    if (equals == std::string::npos) throw ENetworkKeysError(at + ": expected Name=Value");
-    const std::string name = line.substr(0, equals);
-    const std::string value = line.substr(equals + 1);
+  for (const TIniFile::TSectionLine& line : ini.ReadSectionLines(Section)) {
+    const std::string at = where + " line " + std::to_string(line.Number);
+    if (!line.IsKey) throw ENetworkKeysError(at + ": expected Name=Value");
     std::size_t i = 0;
-    while (i < KeyEntries.size() && name != KeyEntries[i].Name) ++i;
-    if (i == KeyEntries.size()) throw ENetworkKeysError(at + ": unknown name \"" + name + "\"");
-    if (seen[i]) throw ENetworkKeysError(at + ": " + name + " is given twice");
-    if (value.size() != KeyEntries[i].Length)
-      throw ENetworkKeysError(at + ": " + name + " must have " +
-                              std::to_string(KeyEntries[i].Length) + " characters, not " +
-                              std::to_string(value.size()));
+    while (i < KeyEntries.size() && !SameIniName(line.Key, KeyEntries[i].Name)) ++i;
+    if (i == KeyEntries.size()) throw ENetworkKeysError(at + ": unknown name \"" + line.Key + "\"");
+    const TKeyEntry& entry = KeyEntries[i];
+    if (seen[i]) throw ENetworkKeysError(at + ": " + entry.Name + " is given twice");
+    if (line.Value.size() != entry.Length)
+      throw ENetworkKeysError(at + ": " + entry.Name + " must have " +
+                              std::to_string(entry.Length) + " characters, not " +
+                              std::to_string(line.Value.size()));
     seen[i] = true;
-    keys.*KeyEntries[i].Field = value;
+    keys.*entry.Field = line.Value;
   }
-  if (in.bad()) throw ENetworkKeysError("Network keys file " + where + " cannot be read");
   for (std::size_t i = 0; i < KeyEntries.size(); ++i)
     if (!seen[i]) throw ENetworkKeysError(where + ": " + KeyEntries[i].Name + " is missing");
   return keys;

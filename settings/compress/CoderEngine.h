@@ -5,6 +5,7 @@
 // scrambling of locked containers. One engine lives for one coding run;
 // RunCoder sets it up, runs the coder of the method and writes what is left.
 
+#include "settings/compress/PackExceptions.h"
 #include "settings/compress/TPackHeader.h"
 #include "settings/compress/TStream.h"
 
@@ -19,9 +20,9 @@ using TPackProgressHandler = std::function<void(int32_t& percent)>;
 
 // Raised by a decoder whose stream has ended before the bytes it describes:
 // the container reports it as the checksum failure that such a stream causes.
-class ECoderInputOverrun : public std::runtime_error {
+class ECoderInputOverrun : public EPackError {
  public:
-  ECoderInputOverrun() : std::runtime_error("coded stream ends too early") {}
+  ECoderInputOverrun() : EPackError("coded stream ends too early") {}
 };
 
 class TCoderEngine {

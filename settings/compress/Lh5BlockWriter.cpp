@@ -22,6 +22,7 @@ void TLh5BlockWriter::Lh5PutCode(int n, uint16_t code) {
 }
 
 void TLh5BlockWriter::Lh5Output(unsigned c, unsigned p) {
+  ORME_ASSERT(c <= 253 + 256 && p <= 8191 && (c >= 256 || p == 0));
   OutputMask >>= 1;
   if (OutputMask == 0) {
     OutputMask = 0x80;

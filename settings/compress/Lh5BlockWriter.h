@@ -8,6 +8,7 @@
 
 #include "settings/compress/CoderEngine.h"
 #include "settings/compress/Lh5Format.h"
+#include "shared/Assert.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +25,10 @@ class TLh5BlockWriter {
   // frequencies (the T counts run on over the whole stream).
   void Lh5SendBlock();
   // Writes the n low bits of x, most significant first (n 0..16).
-  void Lh5PutBits(int n, unsigned x) { Lh5PutCode(n, static_cast<uint16_t>(x << (16 - n))); }
+  void Lh5PutBits(int n, unsigned x) {
+    ORME_ASSERT(n >= 0 && n <= 16);
+    Lh5PutCode(n, static_cast<uint16_t>(x << (16 - n)));
+  }
 
   // Builds the code of an alphabet of n symbols from freq (which must have
   // room for 2n - 1 counts); returns the root, or the only symbol when fewer

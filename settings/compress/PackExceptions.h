@@ -6,40 +6,47 @@
 #include <stdexcept>
 #include <string>
 
-// An LH5 code-length table that does not form a code.
-class ELZHBadDecodeTable : public std::runtime_error {
+// Every failure of the container and its coders: a caller that reads a
+// container catches this one family.
+class EPackError : public std::runtime_error {
  public:
-  ELZHBadDecodeTable() : std::runtime_error("Bad decode table in archive!") {}
+  using std::runtime_error::runtime_error;
+};
+
+// An LH5 code-length table that does not form a code.
+class ELZHBadDecodeTable : public EPackError {
+ public:
+  ELZHBadDecodeTable() : EPackError("Bad decode table in archive!") {}
 };
 
 // Raised by a custom coder to have its input stored instead; carries no text.
-class EUnableToCompress : public std::runtime_error {
+class EUnableToCompress : public EPackError {
  public:
-  EUnableToCompress() : std::runtime_error("") {}
+  EUnableToCompress() : EPackError("") {}
 };
 
 // A header method code that no coder claims.
-class EUnrecognizedCompressionMethod : public std::runtime_error {
+class EUnrecognizedCompressionMethod : public EPackError {
  public:
   explicit EUnrecognizedCompressionMethod(const std::string& code)
-      : std::runtime_error("Unrecognized compression method: \"" + code + "\" in header") {}
+      : EPackError("Unrecognized compression method: \"" + code + "\" in header") {}
 };
 
 // A header whose archive type is not the single-stream one.
-class EInvalidHeaderArchiveType : public std::runtime_error {
+class EInvalidHeaderArchiveType : public EPackError {
  public:
   EInvalidHeaderArchiveType()
-      : std::runtime_error("Expand can't handle caMulti archive type in compressed header") {}
+      : EPackError("Expand can't handle caMulti archive type in compressed header") {}
 };
 
 // The expanded bytes do not add up to the header's checksum.
-class EBadChecksum : public std::runtime_error {
+class EBadChecksum : public EPackError {
  public:
-  EBadChecksum() : std::runtime_error("Bad checksum during expansion -- data may be invalid") {}
+  EBadChecksum() : EPackError("Bad checksum during expansion -- data may be invalid") {}
 };
 
 // A locked container expanded without its key, or with a wrong one.
-class EInvalidKey : public std::runtime_error {
+class EInvalidKey : public EPackError {
  public:
-  EInvalidKey() : std::runtime_error("File locked -- valid key required") {}
+  EInvalidKey() : EPackError("File locked -- valid key required") {}
 };

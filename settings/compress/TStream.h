@@ -3,14 +3,15 @@
 // size, position, read and write, and the in-memory stream that the contact
 // list hands to TPackCoder. Kept to what the container needs.
 
+#include "settings/compress/PackExceptions.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 // A stream read or write that could not be carried out.
-class EStreamError : public std::runtime_error {
+class EStreamError : public EPackError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPackError::EPackError;
 };
 
 class TStream {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Cp1251.h"
 #include "app/MessageDisplay.h"
 #include "app/MessageLog.h"
+#include "widgets/Cp1251.h"
 
 Q_DECLARE_METATYPE(std::string)
 

@@ -58,8 +58,13 @@ Bytes Corpus(Kind kind, std::size_t size, std::uint64_t seed) {
       while (out.size() < size) out.push_back(std::uint8_t(random.Below(16) * random.Below(16)));
       break;
     case Kind::Runs:
-      while (out.size() < size)
-        out.insert(out.end(), random.Below(300) + 1, std::uint8_t(random.Below(4)));
+      // The byte is drawn before the length, in two statements so that the
+      // corpus does not depend on the compiler's order of argument
+      // evaluation.
+      while (out.size() < size) {
+        const auto value = std::uint8_t(random.Below(4));
+        out.insert(out.end(), random.Below(300) + 1, value);
+      }
       out.resize(size);
       break;
     case Kind::FarRepeats:

@@ -1,7 +1,13 @@
+#include "devices/BoundedCall.h"
 #include "devices/TLptPortConnection.h"
 #include "devices/TPpdevPorts.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <vector>
 
@@ -164,4 +170,60 @@ TEST(LptPort, PpdevWithoutParallelPortsIsNotOpen) {
   EXPECT_FALSE(lpt.IsOpen());
   EXPECT_EQ(lpt.ReadPort(LptPort2, LptStatusReg), 0);
   EXPECT_EQ(lpt.PortPresent, (std::array<bool, 3>{false, false, false}));
+}
+
+// A program that ends while keyed (an orderly shut-down after a signal
+// included) must leave the radio unkeyed: the registers go back as found.
+TEST(LptPort, ReleasingThePortsPutsBackTheirRegisters) {
+  Bench bench;
+  bench.Ports[0] = {.Data = 0x00, .Control = 0x0C};
+  bench.Ports[1].Present = false;
+  bench.Ports[2] = {.Data = 0x81, .Control = 0x04};
+  {
+    TLptPortConnection lpt(bench.Connect());
+    lpt.WritePort(LptPort1, LptControlReg, 0x0C ^ LptStrobeMask);  // keyed
+    lpt.WritePort(LptPort1, LptDataReg, 0xFF);
+    lpt.WritePort(LptPort3, LptControlReg, 0x04 ^ LptInitMask);
+    EXPECT_EQ(bench.Ports[0].Control, 0x0D);
+  }
+  EXPECT_EQ(bench.Ports[0].Data, 0x00);
+  EXPECT_EQ(bench.Ports[0].Control, 0x0C);
+  EXPECT_EQ(bench.Ports[2].Data, 0x81);
+  EXPECT_EQ(bench.Ports[2].Control, 0x04);
+}
+
+TEST(LptPort, PortsThatCannotBeOpenedSayWhy) {
+  TLptPortConnection lpt(std::make_unique<TPpdevPorts>(
+      std::array<std::string, 3>{"/dev/orme-no-parport", "/dev/null", "/dev/orme-no-parport2"}));
+  EXPECT_EQ(lpt.OpenError(LptPort1).Errno, ENOENT);
+  EXPECT_NE(lpt.OpenError(LptPort1).Text.find("/dev/orme-no-parport is not there"),
+            std::string::npos);
+  EXPECT_EQ(lpt.OpenError(LptPort2).Errno, ENOTTY);  // no parallel port behind it
+  EXPECT_EQ(lpt.OpenError(0x40).Errno, 0);           // no such port id
+}
+
+// A claim sleeps while another program holds the port; it is cut off.
+TEST(BoundedCall, InterruptsACallThatSleepsTooLong) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  struct sigaction before {};
+  sigaction(BoundedCallSignal(), nullptr, &before);
+  char byte = 0;
+  errno = 0;
+  EXPECT_EQ(BoundedCall(100, [&] { return static_cast<int>(::read(pipe[0], &byte, 1)); }), -1);
+  EXPECT_EQ(errno, ETIMEDOUT);
+
+  ASSERT_EQ(::write(pipe[1], "k", 1), 1);
+  EXPECT_EQ(BoundedCall(10000, [&] { return static_cast<int>(::read(pipe[0], &byte, 1)); }), 1);
+  EXPECT_EQ(byte, 'k');
+  // Nothing of the timer is left behind: the disposition is back, and no
+  // signal is still pending for the thread.
+  struct sigaction after {};
+  sigaction(BoundedCallSignal(), nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, BoundedCallSignal()));
+  ::close(pipe[0]);
+  ::close(pipe[1]);
 }

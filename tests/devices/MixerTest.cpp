@@ -52,8 +52,13 @@ TEST(MixerScale, ReadsBackWhatWasWrittenAndScalesOtherSteps) {
 
 TEST(MixerElements, FindsTheCardAndItsMainVolume) {
   const std::pair<const char*, const char*> cards[] = {
-      {"default", "default"}, {"plughw:CARD=PCH,DEV=0", "hw:PCH"},     {"plughw:PCH,3", "hw:PCH"},
-      {"plughw:1,0", "hw:1"}, {"sysdefault:CARD=Device", "hw:Device"}, {"orme_own_pcm", "default"},
+      {"default", "default"},
+      {"plughw:CARD=PCH,DEV=0", "hw:PCH"},
+      {"plughw:PCH,3", "hw:PCH"},
+      {"plughw:1,0", "hw:1"},
+      {"sysdefault:CARD=Device", "hw:Device"},
+      {"orme_own_pcm", "default"},
+      {"plug:'dmix:CARD=USB,DEV=0'", "hw:USB"},
   };
   for (const auto& [pcm, card] : cards) EXPECT_EQ(TAlsaMixer::CardOfPcm(pcm), card) << pcm;
 

@@ -1,59 +1,71 @@
 #include "devices/EnumComPorts.h"
+#include "devices/PortHolders.h"
 #include "devices/TCustomDummyComPort.h"
+#include "devices/TPortError.h"
+#include "devices/TUucpLock.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <iterator>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A real pseudo-terminal: the port under test opens its slave side, the test
-// reads what was written and the line settings from the master side (termios
-// requests on a master act on its slave).
-class PseudoTerminal {
+// Another program using a device: "sleep" with the device as its standard
+// input, for as long as the object lives.
+class OtherProgram {
  public:
-  PseudoTerminal() {
-    Master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) std::abort();
-    Slave = ::ptsname(Master);
-    ::fcntl(Master, F_SETFL, O_NONBLOCK);
+  explicit OtherProgram(const std::string& device) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!device.empty())
+      posix_spawn_file_actions_addopen(&actions, 0, device.c_str(), O_RDWR | O_NOCTTY, 0);
+    char sleep[] = "sleep", seconds[] = "120";
+    char* argv[] = {sleep, seconds, nullptr};
+    if (posix_spawnp(&Pid, "sleep", &actions, nullptr, argv, environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
   }
-  ~PseudoTerminal() { ::close(Master); }
-
-  termios2 Settings() const {
-    termios2 tio{};
-    ::ioctl(Master, TCGETS2, &tio);
-    return tio;
+  ~OtherProgram() {
+    ::kill(Pid, SIGKILL);
+    ::waitpid(Pid, nullptr, 0);
   }
-  // Everything the slave side has sent: at least Expected bytes (the kernel
-  // hands them over to the master side in the background, late on a busy
-  // machine), then whatever follows until the line is quiet.
-  std::string Drain(std::size_t Expected = 0) const {
-    std::string out;
-    char buf[4096];
-    pollfd p{Master, POLLIN, 0};
-    while (::poll(&p, 1, out.size() < Expected ? 10000 : 50) > 0) {
-      const ssize_t n = ::read(Master, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-
-  int Master = -1;
-  std::string Slave;
+  pid_t Pid = -1;
 };
+
+// A temporary folder of its own for each test.
+struct TempDir {
+  TempDir() {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    Path = fs::temp_directory_path() /
+           ("orme-serial-" + std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempDir() { fs::remove_all(Path); }
+  fs::path Path;
+};
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 }  // namespace
 
@@ -138,13 +150,26 @@ TEST(SerialPort, FailedOpensLeaveThePortReusable) {
   port.Port = pty.Slave;  // busy
   EXPECT_FALSE(port.Open());
   EXPECT_FALSE(port.Active());
+  EXPECT_EQ(port.LastError().Errno, EBUSY);
+  {
+    int exclusive = 0;
+    const int fd = ::open(pty.Slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);  // the holder keeps its exclusive use
+    ::close(fd);
+  }
   for (const char* missing : {"/dev/orme-no-such-port", "COM99999999999999999999999"}) {
     port.Port = missing;  // a damaged setting is just a missing port
     EXPECT_FALSE(port.Open()) << missing;
+    EXPECT_EQ(port.LastError().Errno, ENOENT) << missing;
   }
-  port.Port = "/dev/null";  // not a serial line: refuses the settings
+  TempDir dir;
+  std::ofstream(dir.Path / "not-a-port");
+  port.Port = (dir.Path / "not-a-port").string();  // not a serial line: refuses the settings
   EXPECT_FALSE(port.Open());
   EXPECT_FALSE(port.Active());
+  EXPECT_NE(port.LastError().Text.find("does not take the serial line settings"),
+            std::string::npos);
   EXPECT_FALSE(port.WriteStr("x"));
   port.Close();
   PseudoTerminal other;
@@ -158,6 +183,7 @@ TEST(SerialPort, FailedOpensLeaveThePortReusable) {
   holder.Close();
   port.Port = pty.Slave;
   EXPECT_TRUE(port.Open());
+  EXPECT_FALSE(port.LastError());
   EXPECT_TRUE(port.WriteStr("after"));
   EXPECT_EQ(pty.Drain(5), "after");
 }
@@ -193,28 +219,150 @@ TEST(SerialPort, StalledWriteGivesUpAndForgetsTheCallersBytes) {
   EXPECT_TRUE(port.WriteStr("next"));  // the port still works
 }
 
-TEST(EnumComPorts, ListsSerialDevicesInNaturalOrder) {
-  const fs::path root = fs::temp_directory_path() / ("orme-tty-" + std::to_string(::getpid()));
-  fs::remove_all(root);
+// A rig-control program on the same adapter: opening the port anyway would
+// change its line speed and pulse its modem lines.
+TEST(SerialPort, PortOpenInAnotherProgramIsLeftAlone) {
+  PseudoTerminal pty;
+  pty.SetSpeed(1200);
+  TCustomDummyComPort port;
+  port.Port = pty.Slave;
+  {
+    OtherProgram other(pty.Slave);
+    EXPECT_FALSE(port.Open());
+    EXPECT_FALSE(port.Active());
+    EXPECT_EQ(port.LastError().Errno, EBUSY);
+    EXPECT_NE(port.LastError().Text.find("process " + std::to_string(other.Pid) + " (sleep)"),
+              std::string::npos)
+        << port.LastError().Text;
+    EXPECT_EQ(pty.Settings().c_ospeed, 1200u);  // untouched
+  }
+  EXPECT_TRUE(port.Open());
+  EXPECT_EQ(pty.Settings().c_ospeed, 9600u);
+}
+
+TEST(SerialPort, HonoursAndWritesTheUucpLock) {
+  TempDir dir;
+  PseudoTerminal pty;
+  TCustomDummyComPort port;
+  port.Port = pty.Slave;
+  port.LockDir = dir.Path.string();
+  const fs::path lock = TUucpLock::FileName(port.LockDir, pty.Slave);
+  EXPECT_EQ(lock.filename().string(), "LCK.." + pty.Slave.substr(5, 3) + "_" + pty.Slave.substr(9));
+
+  {  // locked by a live program: refused, and its lock stays
+    OtherProgram other("");
+    std::ofstream(lock) << std::setw(10) << other.Pid << "\n";
+    EXPECT_FALSE(port.Open());
+    EXPECT_EQ(port.LastError().Errno, EBUSY);
+    EXPECT_NE(port.LastError().Text.find(std::to_string(other.Pid)), std::string::npos);
+    EXPECT_TRUE(fs::exists(lock));
+  }
+  // The program has ended: its lock is stale and replaced by ours.
+  ASSERT_TRUE(port.Open()) << port.LastError().Text;
+  char own[16];
+  std::snprintf(own, sizeof own, "%10d\n", static_cast<int>(::getpid()));
+  EXPECT_EQ(FileText(lock), own);
+  TCustomDummyComPort second;
+  second.Port = pty.Slave;
+  second.LockDir = port.LockDir;
+  EXPECT_FALSE(second.Open());  // the same program's other port object
+  EXPECT_EQ(FileText(lock), own);
+  port.Close();
+  EXPECT_FALSE(fs::exists(lock));
+
+  port.LockDir = (dir.Path / "missing").string();  // no lock folder: no lock
+  EXPECT_TRUE(port.Open());
+}
+
+// An unplugged adapter: the next keying finds the port closed and tries
+// to open it again, which tells that it is gone.
+TEST(SerialPort, VanishedAdapterIsClosedAndReportedGone) {
+  for (const bool rts : {false, true}) {
+    SCOPED_TRACE(rts ? "RTS" : "write");
+    PseudoTerminal pty;
+    TCustomDummyComPort port;
+    port.Port = pty.Slave;
+    ASSERT_TRUE(port.Open());
+    pty.Hangup();
+    EXPECT_FALSE(rts ? port.SetRTS(true) : port.WriteStr("TX"));
+    EXPECT_FALSE(port.Active());
+    EXPECT_EQ(port.LastError().Errno, EIO);
+    EXPECT_NE(port.LastError().Text.find(pty.Slave + " stopped answering"), std::string::npos);
+    EXPECT_FALSE(port.Open());
+    EXPECT_EQ(port.LastError().Errno, ENOENT);
+    EXPECT_NE(port.LastError().Text.find("is not there"), std::string::npos);
+  }
+}
+
+TEST(PortError, NamesThePortTheCauseAndTheRemedy) {
+  struct Case {
+    int Errno;
+    const char* Group;
+    const char* Holder;
+    std::vector<std::string> Parts;
+  };
+  const Case cases[] = {
+      {EACCES, SerialPortGroup, "", {"/dev/x", "group \"dialout\"", "usermod -aG dialout"}},
+      {EACCES, ParallelPortGroup, "", {"group \"lp\"", "usermod -aG lp"}},
+      {EBUSY, SerialPortGroup, "process 7 (flrig)", {"in use by process 7 (flrig)"}},
+      {EBUSY, SerialPortGroup, "", {"in use by another program"}},
+      {ENOENT, SerialPortGroup, "", {"/dev/x is not there"}},
+      {EINVAL, SerialPortGroup, "", {"Cannot open /dev/x: Invalid argument"}},
+  };
+  for (const auto& c : cases) {
+    const TPortError error = PortOpenError("/dev/x", c.Errno, c.Group, c.Holder);
+    EXPECT_EQ(error.Errno, c.Errno);
+    for (const auto& part : c.Parts)
+      EXPECT_NE(error.Text.find(part), std::string::npos) << error.Text;
+  }
+  EXPECT_FALSE(TPortError{});
+}
+
+TEST(EnumComPorts, ListsSerialDevicesInNaturalOrderByTheirStableNames) {
+  TempDir root;
+  const fs::path sys = root.Path / "sys", dev = root.Path / "dev";
   auto tty = [&](const std::string& name, bool device, const char* type) {
-    fs::create_directories(root / name);
-    if (device) fs::create_directories(root / name / "device");
-    if (type) std::ofstream(root / name / "type") << type << "\n";
+    fs::create_directories(sys / name);
+    if (device) fs::create_directories(sys / name / "device");
+    if (type) std::ofstream(sys / name / "type") << type << "\n";
   };
   tty("ttyS10", true, "4");
   tty("ttyS2", true, "4");
   tty("ttyS3", true, "0");  // legacy slot with no UART behind it
   tty("ttyUSB0", true, nullptr);
+  tty("ttyUSB1", true, nullptr);
   tty("ttyACM1", true, nullptr);
   tty("tty1", false, nullptr);  // virtual console
   tty("ptmx", false, nullptr);
+  const fs::path byId = dev / "serial" / "by-id";
+  fs::create_directories(byId);
+  fs::create_symlink("../../ttyUSB1", byId / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
 
   std::vector<std::string> ports{"stale"};
-  EXPECT_TRUE(EnumComPorts(ports, root.string()));
-  EXPECT_EQ(ports, (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyS2", "/dev/ttyS10",
-                                             "/dev/ttyUSB0"}));
+  EXPECT_TRUE(EnumComPorts(ports, sys.string(), dev.string()));
+  EXPECT_EQ(ports, (std::vector<std::string>{
+                       (dev / "ttyACM1").string(), (dev / "ttyS2").string(),
+                       (dev / "ttyS10").string(), (dev / "ttyUSB0").string(),
+                       (byId / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").string()}));
 
-  EXPECT_FALSE(EnumComPorts(ports, (root / "missing").string()));
+  EXPECT_FALSE(EnumComPorts(ports, (root.Path / "missing").string(), dev.string()));
   EXPECT_TRUE(ports.empty());
-  fs::remove_all(root);
+}
+
+// A stored choice is found again by its name, also where the list now
+// names the same device otherwise, and never moves to another device.
+TEST(EnumComPorts, FindsAStoredPortByName) {
+  TempDir root;
+  const fs::path byId = root.Path / "serial" / "by-id";
+  fs::create_directories(byId);
+  std::ofstream(root.Path / "ttyUSB0");
+  std::ofstream(root.Path / "ttyUSB1");
+  const fs::path adapter = byId / "usb-Silicon_Labs_CP2102_0001-if00-port0";
+  fs::create_symlink("../../ttyUSB1", adapter);
+  const std::vector<std::string> ports{(root.Path / "ttyUSB0").string(), adapter.string(), "COM1"};
+  EXPECT_EQ(FindComPort(ports, adapter.string()), 1);
+  EXPECT_EQ(FindComPort(ports, (root.Path / "ttyUSB1").string()), 1);  // the same device
+  EXPECT_EQ(FindComPort(ports, "COM1"), 2);
+  EXPECT_EQ(FindComPort(ports, (byId / "usb-Other_0002-if00-port0").string()), -1);
+  EXPECT_EQ(FindComPort(ports, ""), -1);
 }

@@ -1,7 +1,9 @@
 #include "devices/MMErrorText.h"
+#include "devices/TAlsaStream.h"
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
 #include "devices/WaveDevices.h"
+#include "tests/devices/ScriptedPcm.h"
 
 #include <alsa/asoundlib.h>
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -27,8 +30,9 @@ constexpr std::size_t BlockSamples = 2048;
 // A private ALSA configuration for each test: "default" (unless a test
 // gives its own, or "" for the two-channel one) and "null" discard or give
 // silence, "orme_play" also writes what it plays to a raw file,
-// "orme_capture" reads what it records from one, and "orme_stereo" takes
-// two channels only.
+// "orme_capture" reads what it records from one, "orme_full" fails every
+// few writes (its file is always full) and "orme_stereo" takes two
+// channels only.
 class WaveDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -57,9 +61,11 @@ class WaveDeviceTest : public testing::Test {
         << "\" format \"raw\" }\n"
         << "pcm.orme_capture { type file slave.pcm \"null\" file \"/dev/null\" infile \""
         << Fed().string() << "\" format \"raw\" }\n"
+        << "pcm.orme_full { type file slave.pcm \"null\" file \"/dev/full\" format \"raw\" }\n"
         << "pcm.orme_stereo { " << stereo << " }\n";
     ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
     snd_config_update_free_global();
+    RefreshWaveDevices();
   }
 
   fs::path Played() const { return Dir / "played.raw"; }
@@ -79,6 +85,10 @@ class WaveDeviceTest : public testing::Test {
 
   fs::path Dir;
 };
+
+// Keeps ALSA's own complaints about a device that fails on purpose off the
+// test's output.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // Sample n of a test signal that does not repeat within the test.
 std::int16_t Signal(std::size_t n) { return static_cast<std::int16_t>((n * 7919 + 13) & 0xFFFF); }
@@ -110,6 +120,30 @@ struct Recorder {
       Events += 'D';
       DoneHeaders.push_back(h);
     });
+  }
+};
+
+// Plays Blocks buffers on an output, writing each played buffer again as the
+// audio engine does, the first four at once.
+struct Player {
+  TWaveOut& Out;
+  Recorder Rec;
+  Buffers Data;
+  std::size_t Written = 0;
+
+  Player(TWaveOut& out, std::size_t blocks) : Out(out) {
+    Rec.Attach(out);
+    QObject::connect(&out, &TWaveDevice::Done, [this, blocks](TWaveHeader* h) {
+      if (Written < blocks && Out.Write(h) == MMSYSERR_NOERROR) ++Written;
+    });
+  }
+  std::uint32_t Start(const std::string& pcm) {
+    if (const auto code = Out.OpenPcm(pcm); code != MMSYSERR_NOERROR) return code;
+    for (auto& h : Data.Headers) {
+      if (const auto code = Out.Write(&h); code != MMSYSERR_NOERROR) return code;
+      ++Written;
+    }
+    return MMSYSERR_NOERROR;
   }
 };
 
@@ -280,16 +314,19 @@ TEST(WaveDeviceList, ChoosesDefaultAndConvertingCardDevices) {
       {"plughw:CARD=PCH,DEV=3", "Output"},
       {"plughw:CARD=Device,DEV=0", "Input"},
       {"dmix:CARD=PCH,DEV=0", "Output"},
+      {"dsnoop:CARD=Device,DEV=0", "Input"},
   };
-  EXPECT_EQ(
-      SelectWavePcms(hints, TWaveDirection::Output),
-      (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=3"}));
+  EXPECT_EQ(SelectWavePcms(hints, TWaveDirection::Output),
+            (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=3",
+                                      "plug:'dmix:CARD=PCH,DEV=0'"}));
   EXPECT_EQ(
       SelectWavePcms(hints, TWaveDirection::Input),
-      (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=Device,DEV=0"}));
+      (std::vector<std::string>{"default", "plughw:CARD=PCH,DEV=0", "plughw:CARD=Device,DEV=0",
+                                "plug:'dsnoop:CARD=Device,DEV=0'"}));
   EXPECT_EQ(SelectWavePcms({}, TWaveDirection::Input), (std::vector<std::string>{"default"}));
 
   EXPECT_EQ(WaveDeviceName("plughw:CARD=PCH,DEV=0"), "plughw:PCH,0");
+  EXPECT_EQ(WaveDeviceName("plug:'dsnoop:CARD=Device,DEV=0'"), "dsnoop:Device,0");
   EXPECT_EQ(WaveDeviceName("plughw:CARD=ABCDEFGHIJKLMNOPQRSTUVWXYZ,DEV=10").size(),
             WaveDeviceNameLength);
 }
@@ -330,4 +367,202 @@ TEST_F(WaveDeviceTest, DestroyingARunningDeviceIsClean) {
     ASSERT_EQ(out.OpenPcm("orme_play"), MMSYSERR_NOERROR);
   }
   QCoreApplication::processEvents();  // nothing is delivered to the dead objects
+}
+
+TEST_F(WaveDeviceTest, DeviceListIsProbedOnceAndFindsDevicesByName) {
+  EXPECT_TRUE(ListWaveDevices(TWaveDirection::Output)[0].Supported);
+  // The default device changes behind the list's back: the list stays as
+  // the operator saw it until it is taken again.
+  std::ofstream(Dir / "asound.conf") << "pcm.!default { type multi slaves.a { pcm { type null } "
+                                        "channels 2 } bindings.0 { slave a channel 0 } "
+                                        "bindings.1 { slave a channel 1 } }\n";
+  snd_config_update_free_global();
+  EXPECT_TRUE(ListWaveDevices(TWaveDirection::Output)[0].Supported);
+  RefreshWaveDevices();
+  EXPECT_FALSE(ListWaveDevices(TWaveDirection::Output)[0].Supported);
+
+  RefreshWaveDevices();
+  ProbeWaveDevicesInBackground();
+  EXPECT_FALSE(ListWaveDevices(TWaveDirection::Output)[0].Supported);  // waits for the probe
+  EXPECT_FALSE(ListWaveDevices(TWaveDirection::Input)[0].Supported);
+  EXPECT_EQ(FindWaveDevice(TWaveDirection::Input, "default"), 0);
+  EXPECT_EQ(FindWaveDevice(TWaveDirection::Input, "plughw:CARD=Gone,DEV=0"), -1);
+}
+
+TEST_F(WaveDeviceTest, PassingWriteErrorsDoNotStopPlayback) {
+  // Every few blocks the device's file refuses a write (the sound server
+  // path reports such hiccups as EIO).
+  snd_lib_error_set_handler(QuietAlsa);
+  constexpr std::size_t Blocks = 13;
+  TWaveOut out;
+  Player player(out, Blocks);
+  EXPECT_EQ(player.Start("orme_full"), MMSYSERR_NOERROR);
+  EXPECT_TRUE(RunUntil([&] { return player.Rec.DoneHeaders.size() == Blocks; }));
+  EXPECT_EQ(player.Rec.Events, "O" + std::string(Blocks, 'D'));
+  EXPECT_EQ(out.Close(), MMSYSERR_NOERROR);
+  snd_lib_error_set_handler(nullptr);
+}
+
+// A card unplugged after six and a bit blocks: whatever the device holds
+// comes back, then one failure, and the device closes as usual.
+TEST_F(WaveDeviceTest, LostDeviceHandsBackEveryBufferThenFailsOnce) {
+  for (const auto direction : {TWaveDirection::Output, TWaveDirection::Input}) {
+    SCOPED_TRACE(direction == TWaveDirection::Input ? "input" : "output");
+    TScriptedPcm card;
+    card.HealthyFrames = 6 * BlockSamples + 100;
+    card.Error = -ENODEV;
+    std::unique_ptr<TWaveDevice> device;
+    std::function<std::uint32_t(TWaveHeader*)> queue;
+    if (direction == TWaveDirection::Input) {
+      auto in = std::make_unique<TWaveIn>(nullptr, card.Driver());
+      queue = [w = in.get()](TWaveHeader* h) { return w->AddBuffer(h); };
+      device = std::move(in);
+    } else {
+      auto out = std::make_unique<TWaveOut>(nullptr, card.Driver());
+      queue = [w = out.get()](TWaveHeader* h) { return w->Write(h); };
+      device = std::move(out);
+    }
+    Recorder rec;
+    rec.Attach(*device);
+    Buffers buffers;
+    std::size_t queued = 0;
+    std::vector<std::size_t> recorded;
+    QObject::connect(device.get(), &TWaveDevice::Done, [&](TWaveHeader* h) {
+      recorded.push_back(h->SamplesRecorded);
+      if (device->FailureCode() == 0 && queue(h) == MMSYSERR_NOERROR) ++queued;
+    });
+    ASSERT_EQ(device->OpenPcm("plughw:CARD=Device,DEV=0"), MMSYSERR_NOERROR);
+    for (auto& h : buffers.Headers) {
+      ASSERT_EQ(queue(&h), MMSYSERR_NOERROR);
+      ++queued;
+    }
+    if (auto* in = dynamic_cast<TWaveIn*>(device.get())) {
+      ASSERT_EQ(in->Start(), MMSYSERR_NOERROR);
+    }
+    ASSERT_TRUE(RunUntil([&] { return rec.Events.find('F') != std::string::npos; })) << rec.Events;
+
+    // Every queued buffer came back before the failure, none is held.
+    EXPECT_EQ(rec.DoneHeaders.size(), queued);
+    EXPECT_EQ(rec.Events.back(), 'F');
+    for (const auto& h : buffers.Headers) EXPECT_FALSE(h.InQueue);
+    if (direction == TWaveDirection::Input) {
+      ASSERT_GE(recorded.size(), 7u);
+      EXPECT_EQ(recorded[5], BlockSamples);
+      EXPECT_EQ(recorded[6], 100u);  // the buffer being filled, with what it got
+    }
+    EXPECT_EQ(device->FailureCode(), MMSYSERR_NODRIVER);
+    EXPECT_EQ(queue(&buffers.Headers[0]), MMSYSERR_NODRIVER);
+    EXPECT_EQ(device->Reset(), MMSYSERR_NOERROR);
+    ASSERT_EQ(device->Close(), MMSYSERR_NOERROR);
+    ASSERT_TRUE(RunUntil([&] { return rec.Events.back() == 'C'; }));
+    EXPECT_EQ(std::count(rec.Events.begin(), rec.Events.end(), 'F'), 1);
+    EXPECT_EQ(card.Opens(), 1);  // the reopening attempts found no card
+  }
+}
+
+// A sound server that restarts fails every call for a while: the device is
+// prepared again, then opened anew, and plays on; only when that fails too
+// is it lost.
+TEST_F(WaveDeviceTest, DeviceErrorsArePreparedThenReopenedThenFail) {
+  struct Case {
+    std::size_t FailingCalls;  // device calls and openings that fail in a row
+    int Opens;                 // openings that succeeded in all
+    bool Lost;
+  };
+  const Case cases[] = {
+      {1, 1, false},  // one refused write: prepared again
+      {4, 2, false},  // the three preparations fail too: opened anew
+      {7, 2, false},  // and three openings: the fourth one works
+      {8, 1, true},   // all four fail: lost
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FailingCalls);
+    TScriptedPcm server;
+    // Trouble begins in the fifth block: the first four are all written
+    // before any can come back.
+    server.HealthyFrames = 4 * BlockSamples + 1000;
+    server.TroubleCalls = c.FailingCalls;
+    server.ReopenCode = MMSYSERR_ALLOCATED;
+    constexpr std::size_t Blocks = 10;
+    TWaveOut out(nullptr, server.Driver());
+    Player player(out, Blocks);
+    ASSERT_EQ(player.Start("pulse"), MMSYSERR_NOERROR);
+    const std::string& events = player.Rec.Events;
+    ASSERT_TRUE(RunUntil([&] {
+      return events.find('F') != std::string::npos || player.Rec.DoneHeaders.size() == Blocks;
+    }));
+    EXPECT_EQ(events.find('F') != std::string::npos, c.Lost) << events;
+    EXPECT_EQ(server.Opens(), c.Opens);
+    if (!c.Lost) {
+      EXPECT_GE(server.Moved(), (Blocks - 4) * BlockSamples);
+    }
+    out.Reset();
+    ASSERT_EQ(out.Close(), MMSYSERR_NOERROR);
+  }
+}
+
+// Resuming after a suspend may sleep in the device for a second at a time;
+// the owner's calls must not wait for it.
+TEST_F(WaveDeviceTest, RecoveryLeavesTheOwnersCallsFree) {
+  TScriptedPcm card;
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  card.OnRecover = [&] {
+    entered.set_value();
+    released.wait();
+  };
+  card.FailNextRead(-ESTRPIPE);
+  TWaveIn in(nullptr, card.Driver());
+  Buffers buffers;
+  ASSERT_EQ(in.OpenPcm("plughw:CARD=Device,DEV=0"), MMSYSERR_NOERROR);
+  ASSERT_EQ(in.AddBuffer(&buffers.Headers[0]), MMSYSERR_NOERROR);
+  ASSERT_EQ(in.Start(), MMSYSERR_NOERROR);
+  ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto add = std::async(std::launch::async, [&] { return in.AddBuffer(&buffers.Headers[1]); });
+  const bool free = add.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  release.set_value();
+  EXPECT_TRUE(free);
+  EXPECT_EQ(add.get(), MMSYSERR_NOERROR);
+  in.Reset();
+  ASSERT_EQ(in.Close(), MMSYSERR_NOERROR);
+}
+
+// A card device records for one handle only; the second input handle on
+// it is the program's own and never reaches the device.
+TEST_F(WaveDeviceTest, SecondInputOpenSharesTheDevice) {
+  TScriptedPcm card;
+  card.Exclusive = true;
+  const std::string name = "plughw:CARD=Device,DEV=0";
+  TWaveIn first(nullptr, card.Driver()), second(nullptr, card.Driver());
+  Recorder firstRec, secondRec;
+  firstRec.Attach(first);
+  secondRec.Attach(second);
+  Buffers buffers, spare;
+  QObject::connect(&first, &TWaveDevice::Done, [&](TWaveHeader* h) {
+    if (firstRec.DoneHeaders.size() < 8) first.AddBuffer(h);
+  });
+  ASSERT_EQ(first.OpenPcm(name), MMSYSERR_NOERROR);
+  ASSERT_EQ(second.OpenPcm(name), MMSYSERR_NOERROR);
+  EXPECT_EQ(card.Opens(), 1);
+  EXPECT_EQ(second.AddBuffer(&spare.Headers[0]), MMSYSERR_NOERROR);
+  EXPECT_EQ(second.Start(), MMSYSERR_ALLOCATED);  // it cannot record
+  for (auto& h : buffers.Headers) ASSERT_EQ(first.AddBuffer(&h), MMSYSERR_NOERROR);
+  ASSERT_EQ(first.Start(), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return firstRec.DoneHeaders.size() >= 8; }));
+
+  EXPECT_EQ(second.Close(), WAVERR_STILLPLAYING);
+  ASSERT_EQ(second.Reset(), MMSYSERR_NOERROR);
+  ASSERT_EQ(second.Close(), MMSYSERR_NOERROR);
+  first.Reset();
+  ASSERT_EQ(first.Close(), MMSYSERR_NOERROR);
+  ASSERT_TRUE(
+      RunUntil([&] { return secondRec.Events.back() == 'C' && firstRec.Events.back() == 'C'; }));
+  EXPECT_EQ(secondRec.Events, "ODC");
+  EXPECT_EQ(spare.Headers[0].SamplesRecorded, 0u);
+  EXPECT_TRUE(secondRec.OnGuiThread);
+
+  // With both closed, the next opening reaches the device again.
+  ASSERT_EQ(second.OpenPcm(name), MMSYSERR_NOERROR);
+  EXPECT_EQ(card.Opens(), 2);
+  ASSERT_EQ(second.Close(), MMSYSERR_NOERROR);
 }

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/Cp1251.h"
+#include "widgets/Cp1251.h"
 
 class Cp1251Test : public QObject {
   Q_OBJECT

@@ -44,7 +44,30 @@ TEST_F(NetworkKeysFile, ReadsValuesByteForByte) {
   EXPECT_EQ(keys.DefaultContactListPassword, Password);
 }
 
+// What ordinary editors and habits produce reads as a profile file reads.
+TEST_F(NetworkKeysFile, AcceptsWhatProfileFilesAccept) {
+  Write(
+      "\xEF\xBB\xBF; saved by an editor with a byte-order mark\n"
+      "  [ network ]  \n"
+      "builtinkeyword1 = " +
+      Word1 +
+      "  \n"
+      "\tBuiltInKeyWord2\t=\t\"" +
+      Word2 +
+      "\"\n"
+      "   # an indented comment = not a key\n"
+      "DefaultContactListPassword= \"  " +
+      Password.substr(2) +
+      "\"\r\n"
+      "[Other]\nAnything=else\n");
+  const TNetworkKeys keys = LoadNetworkKeys(File);
+  EXPECT_EQ(keys.BuiltInKeyWord1, Word1);
+  EXPECT_EQ(keys.BuiltInKeyWord2, Word2);
+  EXPECT_EQ(keys.DefaultContactListPassword, "  " + Password.substr(2));
+}
+
 TEST_F(NetworkKeysFile, RefusesDamagedFilesWithTheFault) {
+  const std::string section = "[Network]\n";
   const std::string good1 = "BuiltInKeyWord1=" + Word1 + "\n";
   const std::string good2 = "BuiltInKeyWord2=" + Word2 + "\n";
   const std::string goodP = "DefaultContactListPassword=" + Password + "\n";
@@ -52,12 +75,19 @@ TEST_F(NetworkKeysFile, RefusesDamagedFilesWithTheFault) {
     std::string text;
     std::string fault;
   } cases[] = {
-      {good1 + good2, "DefaultContactListPassword is missing"},
-      {good1 + good2 + goodP + good1, "line 4: BuiltInKeyWord1 is given twice"},
-      {"BuiltInKeyWord1=" + Word1 + " \n" + good2 + goodP, "must have 32 characters, not 33"},
-      {good1 + good2 + "DefaultContactListPassword=short\n", "must have 24 characters, not 5"},
-      {good1 + "BuiltInKeyWord3=x\n", "line 2: unknown name \"BuiltInKeyWord3\""},
-      {good1 + "garbage\n", "line 2: expected Name=Value"},
+      {section + good1 + good2, "DefaultContactListPassword is missing"},
+      {section + good1 + good2 + goodP + good1, "line 5: BuiltInKeyWord1 is given twice"},
+      {section + good1 + good2 + goodP + "builtinkeyword2=" + Word2 + "\n",
+       "line 5: BuiltInKeyWord2 is given twice"},
+      {section + "BuiltInKeyWord1=\"" + Word1 + " \"\n" + good2 + goodP,
+       "line 2: BuiltInKeyWord1 must have 32 characters, not 33"},
+      {section + good1 + good2 + "DefaultContactListPassword=short\n",
+       "must have 24 characters, not 5"},
+      {section + good1 + "BuiltInKeyWord3=x\n", "line 3: unknown name \"BuiltInKeyWord3\""},
+      {section + good1 + "garbage\n", "line 3: expected Name=Value"},
+      // Keys outside the section are not the network's.
+      {good1 + good2 + goodP, "there is no section [Network]"},
+      {good1 + section + good2 + goodP, "BuiltInKeyWord1 is missing"},
   };
   for (const auto& c : cases)
     EXPECT_NE(ErrorOf(c.text).find(c.fault), std::string::npos) << ErrorOf(c.text);

@@ -1,4 +1,4 @@
-#include "app/Cp1251.h"
+#include "widgets/Cp1251.h"
 
 #include <array>
 #include <cstdint>

@@ -1,0 +1,245 @@
+#include "app/AddressingControls.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <array>
+
+#include "app/AudioEngine.h"
+#include "app/FrameDecoder.h"
+#include "app/MainFormControls.h"
+#include "app/MessageEditing.h"
+#include "app/TMainModemForm.h"
+#include "settings/TAtnSetupForm.h"
+#include "settings/TSettingsForm.h"
+#include "shared/SharedState.h"
+#include "widgets/FontColor.h"
+#include "widgets/HandlerGuard.h"
+#include "widgets/MouseEvents.h"
+
+namespace {
+
+const QColor Red(255, 0, 0);
+const QColor Grey(128, 128, 128);
+
+// What each protocol puts on the air: its label, the carrier (or Morse
+// tone) of the receive chain and the transmission, and the transform bins
+// around the band that the transmit band limiter keeps.
+struct ProtocolRow {
+  std::uint8_t Code;
+  QAction* AddressingWidgets::*Item;
+  const char* Name;
+  std::int32_t CarrierHz;
+  std::int32_t BinLow, BinHigh;
+  bool FramesAndFiles;  // a frame protocol: "File" can be sent
+};
+
+constexpr std::array<ProtocolRow, 4> Protocols{{
+    {ProtocolV20, &AddressingWidgets::mnuOrmel10, "Ormel v2.0", 1800, 80, 226, true},
+    {ProtocolV21, &AddressingWidgets::mnuOrmel11, "Ormel v2.1 - Optimal", 2400, 30, 380, true},
+    {ProtocolV22, &AddressingWidgets::mnuOrmel12, "Ormel v2.2 - RS", 1800, 80, 226, true},
+    {ProtocolMorse, &AddressingWidgets::mnuMorse, "Morse Code", 1000, 78, 92, false},
+}};
+
+const ProtocolRow* RowOf(std::uint8_t code) {
+  for (const ProtocolRow& row : Protocols)
+    if (row.Code == code) return &row;
+  return nullptr;
+}
+
+// Whether the key-word list holds a key word for item Index.
+bool HasKeyWord(const TKeyWordList& words, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < words.size() &&
+         words[static_cast<std::size_t>(index)] != NoWord;
+}
+
+}  // namespace
+
+AddressingControls::AddressingControls(TMainModemForm& form, AddressingWidgets& widgets)
+    : Form(form), w(widgets) {
+  for (QComboBox* list : {w.cbCallSign, w.cbGroup, w.cbFor})
+    connect(list, &QComboBox::activated, this, Guard(this, &AddressingControls::cbForChange));
+  connect(w.BtnAllCall, &QPushButton::clicked, this,
+          Guard(this, &AddressingControls::BtnAllCallClick));
+  connect(w.BtnAutoanswer, &QPushButton::clicked, this,
+          Guard(this, &AddressingControls::BtnAutoanswerClick));
+  OnMousePress(w.BtnAutoanswer, this, [this](Qt::MouseButton button) {
+    Guarded([&] { BtnAutoanswerMouseDown(button); });
+  });
+  connect(w.mnuAtnSetup, &QAction::triggered, this,
+          Guard(this, &AddressingControls::mnuAtnSetupClick));
+  connect(w.sbTimeSync, &QToolButton::clicked, this,
+          Guard(this, &AddressingControls::sbTimeSyncClick));
+  OnMouseClick(w.LblSimStab, this, Guard(this, &AddressingControls::LblSimStabClick));
+  OnMouseClick(w.LBLDisableAllCall, this, Guard(this, &AddressingControls::LBLDisableAllCallClick));
+  for (const ProtocolRow& row : Protocols)
+    connect(w.*row.Item, &QAction::triggered, this,
+            Guard(this, &AddressingControls::mnuOrmel10Click));
+}
+
+void AddressingControls::UpdateTxControls() {
+  const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
+  const TransmitWidgets& transmit = Form.Controls().Transmit;
+  const TSharedState& shared = Form.Shared();
+  const bool beaconDown = transmit.BtnBeacon->isChecked();
+
+  // A time request needs an addressee to answer it. Dropped first, so that
+  // "Autoanswer" comes back at once with it.
+  if (TimeRequestPending && w.cbFor->currentIndex() == 0) ClearTxSource();
+  w.BtnAutoanswer->setEnabled(!TimeRequestPending && !beaconDown);
+
+  // A mark tells that the selection has a key word to encipher with.
+  w.ImageCs->setVisible(HasKeyWord(shared.CallSignWords, w.cbCallSign->currentIndex()));
+  w.ImageGr->setVisible(HasKeyWord(shared.GroupWords, w.cbGroup->currentIndex()));
+  w.ImageFr->setVisible(HasKeyWord(shared.PersonalWords, w.cbFor->currentIndex()));
+
+  w.sbTimeSync->setEnabled(settings.cbUseTimeSync->isChecked() && w.cbFor->currentIndex() != 0);
+
+  const bool simulationStability = settings.cbSimulationStability->isChecked();
+  SetFontColor(w.LblSimStab, simulationStability ? Red : Grey);
+  const bool disableAllCall =
+      settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled();
+  SetFontColor(w.LBLDisableAllCall, disableAllCall ? Red : Grey);
+  Form.Shared().SimulationStabilityOn = simulationStability;
+
+  if (!beaconDown && transmit.BtnTX->isEnabled()) transmit.BtnTestTone->setEnabled(true);
+  Form.RebuildCaption();
+}
+
+void AddressingControls::ClearTxSource() {
+  TimeRequestPending = false;
+  TxFileMode = false;
+  TxTextMode = true;
+  QPlainTextEdit* memo = Form.Controls().Editing.MemoSMS;
+  memo->setReadOnly(false);
+  memo->clear();
+}
+
+void AddressingControls::cbForChange() {
+  Form.RebuildCaption();
+  // While All Call is down the saved addressing is the one to come back to;
+  // a new call sign then must not overwrite it with the fixed first items.
+  if (!w.BtnAllCall->isChecked()) {
+    TSavedAddressing& saved = Form.Shared().SavedAddressing;
+    saved.GroupIndex = w.cbGroup->currentIndex();
+    saved.ForIndex = w.cbFor->currentIndex();
+  }
+  UpdateTxControls();
+}
+
+int AddressingControls::ItemIndexWithin(const QComboBox& List, std::int32_t Index) {
+  return Index >= 0 && Index < List.count() ? Index : 0;
+}
+
+void AddressingControls::BtnAllCallClick() {
+  TSavedAddressing& saved = Form.Shared().SavedAddressing;
+  QCheckBox* simulationStability = Form.Dialogs().SettingsForm->cbSimulationStability;
+  const bool down = w.BtnAllCall->isChecked();
+  for (QWidget* control : {static_cast<QWidget*>(w.cbGroup), static_cast<QWidget*>(w.cbFor),
+                           static_cast<QWidget*>(w.LabelGroup), static_cast<QWidget*>(w.LabelFor)})
+    control->setEnabled(!down);
+  if (down) {
+    if (TimeRequestPending) Form.Editing().SbClearTxClick();
+    saved.GroupIndex = w.cbGroup->currentIndex();
+    saved.ForIndex = w.cbFor->currentIndex();
+    saved.SimulationStability = simulationStability->isChecked() ? 1 : 0;
+    simulationStability->setChecked(false);  // its handler keeps "Disable All Call"
+    w.cbGroup->setCurrentIndex(0);
+    w.cbFor->setCurrentIndex(0);
+  } else {
+    // An index that the lists no longer hold would leave no item selected,
+    // which the transmit path would take for an addressee.
+    w.cbGroup->setCurrentIndex(ItemIndexWithin(*w.cbGroup, saved.GroupIndex));
+    w.cbFor->setCurrentIndex(ItemIndexWithin(*w.cbFor, saved.ForIndex));
+    if (saved.SimulationStability == 1) simulationStability->setChecked(true);
+  }
+  UpdateTxControls();
+}
+
+void AddressingControls::LblSimStabClick() {
+  if (w.BtnAllCall->isChecked()) return;
+  QCheckBox* box = Form.Dialogs().SettingsForm->cbSimulationStability;
+  box->setChecked(!box->isChecked());
+  UpdateTxControls();
+}
+
+void AddressingControls::LBLDisableAllCallClick() {
+  const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
+  if (!settings.cbSimulationStability->isChecked()) return;
+  settings.cbDisableAllCall->setChecked(!settings.cbDisableAllCall->isChecked());
+  UpdateTxControls();
+}
+
+void AddressingControls::sbTimeSyncClick() {
+  if (Form.Engine().TxActive) return;
+  TxFileMode = false;
+  TxTextMode = false;
+  TimeRequestPending = true;
+  QPlainTextEdit* memo = Form.Controls().Editing.MemoSMS;
+  memo->setPlainText(QStringLiteral("Time Request"));
+  memo->setReadOnly(true);
+  UpdateTxControls();
+}
+
+void AddressingControls::BtnAutoanswerClick() { UpdateTxControls(); }
+
+void AddressingControls::BtnAutoanswerMouseDown(Qt::MouseButton Button) {
+  if (Button == Qt::RightButton) ShowAutoanswerSetup();
+}
+
+void AddressingControls::mnuAtnSetupClick() { ShowAutoanswerSetup(); }
+
+void AddressingControls::ShowAutoanswerSetup() {
+  TAtnSetupForm* dialog = Form.Dialogs().AtnSetupForm;
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+void AddressingControls::ReadProtocolMenu() {
+  if (!ProtocolChangeAllowed) return;
+  for (const ProtocolRow& row : Protocols)
+    if ((w.*row.Item)->isChecked()) Protocol = row.Code;
+  // A stored code that names no protocol would leave a carrier and a band
+  // that match none; such a code stands for the first protocol.
+  const ProtocolRow* row = RowOf(Protocol);
+  if (!row) {
+    Protocol = ProtocolV20;
+    row = RowOf(Protocol);
+  }
+  (w.*row->Item)->setChecked(true);
+  Form.Controls().Editing.SbOpenFile->setEnabled(row->FramesAndFiles);
+  w.LabelProtoName->setText(QString::fromLatin1(row->Name));
+  w.LabelProtoName->adjustSize();
+}
+
+void AddressingControls::mnuOrmel10Click() {
+  if (!ProtocolChangeAllowed) return;
+  AudioEngine& engine = Form.Engine();
+  if (engine.TxActive) engine.StopTransmission();
+  ReadProtocolMenu();
+  // Only when a transmission that began during the stop has barred protocol
+  // changes is the code left outside the table (the test tone's): nothing
+  // is retuned then.
+  const ProtocolRow* row = RowOf(Protocol);
+  if (!row) return;
+  const bool receiving = Form.Controls().Audio.BtnRX->isChecked();
+  // The input is closed before the chain goes and opened only after the new
+  // one exists, so no input buffer meets a missing chain.
+  if (receiving) engine.SwitchWaveIn(false);
+  CarrierHz = row->CarrierHz;
+  engine.FreeDspChain();
+  QCoreApplication::processEvents();
+  engine.CreateDspChain();
+  if (receiving) engine.SwitchWaveIn(true);
+  TxBinLow = row->BinLow;
+  TxBinHigh = row->BinHigh;
+  Form.Decoder().ResetReceiver();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// To whom and how the next message goes, and which protocol is on the air:
+// the three address selectors and what they store in SavedAddressing, All
+// Call with its save and restore, UpdateTxControls (the one routine that
+// brings the transmit-related controls, the key-word marks, the label
+// colours, SimulationStabilityOn and the caption into line), the
+// "Simulation Stability" and "Disable All Call" labels, "Sync", the
+// autoanswer button, and the Protocol menu, which re-tunes the carrier,
+// rebuilds the receive chain and sets the transmit band. Owned by
+// TMainModemForm.
+
+#include <QObject>
+#include <cstdint>
+
+#include "shared/ModemConst.h"
+
+class QComboBox;
+class TMainModemForm;
+struct AddressingWidgets;
+
+class AddressingControls : public QObject {
+ public:
+  AddressingControls(TMainModemForm& Form, AddressingWidgets& Widgets);
+
+  void UpdateTxControls();
+  void cbForChange();
+  void BtnAllCallClick();
+  void LblSimStabClick();
+  void LBLDisableAllCallClick();
+  void sbTimeSyncClick();
+  void BtnAutoanswerClick();
+  void BtnAutoanswerMouseDown(Qt::MouseButton Button);
+  void mnuAtnSetupClick();
+  void ReadProtocolMenu();
+  void mnuOrmel10Click();
+
+  // The transmit source back to the memo's text, the memo writable and
+  // empty: what the memo's Clear does, and how a time request is dropped.
+  void ClearTxSource();
+
+  std::uint8_t Protocol = ProtocolV20;  // in force; ProtocolTestTone while "Test Tone" is down
+  std::int32_t CarrierHz = 1800;        // of the receive chain and the transmission
+  std::int32_t TxBinLow = 80;           // band limiter: highest bin zeroed below the band
+  std::int32_t TxBinHigh = 226;         // and first bin zeroed above it
+  bool ProtocolChangeAllowed = true;
+  // The source of the next message: the memo, the chosen file, or a time
+  // request (which takes precedence).
+  bool TxTextMode = true;
+  bool TxFileMode = false;
+  bool TimeRequestPending = false;
+
+ private:
+  void ShowAutoanswerSetup();
+  // The item index of a selector, 0 when the stored one is not in its list.
+  static int ItemIndexWithin(const QComboBox& List, std::int32_t Index);
+
+  TMainModemForm& Form;
+  AddressingWidgets& w;
+};

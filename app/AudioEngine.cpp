@@ -1,0 +1,386 @@
+#include "app/AudioEngine.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "app/AddressingControls.h"
+#include "app/FrameDecoder.h"
+#include "app/MainFormControls.h"
+#include "app/ModemDisplays.h"
+#include "app/TLedDisplay.h"
+#include "app/TMainModemForm.h"
+#include "app/Transmitter.h"
+#include "devices/MMErrorText.h"
+#include "devices/TWaveIn.h"
+#include "devices/TWaveOut.h"
+#include "settings/TSettingsForm.h"
+#include "shared/Assert.h"
+#include "shared/SharedState.h"
+#include "widgets/Cp1251.h"
+#include "widgets/FontColor.h"
+#include "widgets/HandlerGuard.h"
+
+namespace {
+
+const QColor Lime(0, 255, 0);
+const QColor Grey(128, 128, 128);
+
+const std::string CrLf = "\r\n";
+const std::string CantOpenText = "Can`t open audio device !";
+// The device layer's own word that a device is gone, or that it stopped
+// moving samples without a word: said once, after the side is idle again.
+const std::string InputLostText = "Audio input device lost !";
+const std::string InputSilentText = "Audio input device does not answer !";
+const std::string OutputLostText = "Audio output device lost !";
+const std::string OutputSilentText = "Audio output device does not answer !";
+const std::string TransmissionEndedText = "The transmission was ended.";
+
+QString BoxText(const std::string& text) {
+  QString shown = FromCp1251(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+
+// A warning dialog with an OK button.
+void Warning(QWidget* parent, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), BoxText(text), QMessageBox::Ok,
+                  parent);
+  box.exec();
+}
+
+// A message box captioned "Error" with an OK button.
+void ErrorBox(QWidget* parent, const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), BoxText(text), QMessageBox::Ok,
+                  parent);
+  box.exec();
+}
+
+// Processes pending events, sleeping a millisecond in between, until Done
+// or until Ms milliseconds have passed; false when the time ran out.
+template <class Condition>
+bool PumpUntil(Condition done, int Ms) {
+  const QDeadlineTimer deadline(Ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!done()) QThread::msleep(1);
+  }
+  return true;
+}
+
+// The notifications a device has posted and the event loop has not yet
+// delivered, delivered now.
+void DeliverPending(TWaveDevice& Device) {
+  QCoreApplication::sendPostedEvents(&Device, QEvent::MetaCall);
+}
+
+}  // namespace
+
+AudioEngine::AudioEngine(TMainModemForm& form, AudioWidgets& widgets) : Form(form), w(widgets) {
+  for (std::size_t i = 0; i < BufferCount; ++i) {
+    WaveInHeaders[i].Samples = WaveInBuffers[i];
+    WaveOutHeaders[i].Samples = WaveOutBuffers[i];
+  }
+  CreateDevices({});
+  OutputWatchdog.setSingleShot(true);
+  connect(&OutputWatchdog, &QTimer::timeout, this, Guard(this, &AudioEngine::OutputStalled));
+  connect(w.BtnRX, &QPushButton::clicked, this, Guard(this, &AudioEngine::BtnRXClick));
+}
+
+AudioEngine::~AudioEngine() = default;
+
+void AudioEngine::CreateDevices(const TPcmDriver& Driver) {
+  WaveIn = std::make_unique<TWaveIn>(nullptr, Driver);
+  WaveIn2 = std::make_unique<TWaveIn>(nullptr, Driver);
+  WaveOut = std::make_unique<TWaveOut>(nullptr, Driver);
+  // Every notification comes through the event loop with this room as the
+  // context: none reaches it once it is gone. The second input never holds
+  // a buffer and never records, so only its open and close count.
+  const auto guarded = [this](auto handler) {
+    return [this, handler](auto... args) { Guarded([&] { (this->*handler)(args...); }); };
+  };
+  for (TWaveIn* in : {WaveIn.get(), WaveIn2.get()}) {
+    connect(in, &TWaveDevice::Opened, this, guarded(&AudioEngine::WimOpen));
+    connect(in, &TWaveDevice::Closed, this, guarded(&AudioEngine::WimClose));
+  }
+  connect(WaveIn.get(), &TWaveDevice::Done, this, guarded(&AudioEngine::WimData));
+  connect(WaveIn.get(), &TWaveDevice::Failed, this, guarded(&AudioEngine::WimFailed));
+  connect(WaveOut.get(), &TWaveDevice::Opened, this, guarded(&AudioEngine::WomOpen));
+  connect(WaveOut.get(), &TWaveDevice::Done, this, guarded(&AudioEngine::WomDone));
+  connect(WaveOut.get(), &TWaveDevice::Closed, this, guarded(&AudioEngine::WomClose));
+  connect(WaveOut.get(), &TWaveDevice::Failed, this, guarded(&AudioEngine::WomFailed));
+}
+
+void AudioEngine::UseSoundDriver(const TPcmDriver& Driver) {
+  ORME_ASSERT(!WaveIn->IsOpen() && !WaveIn2->IsOpen() && !WaveOut->IsOpen());
+  CreateDevices(Driver);
+}
+
+void AudioEngine::CreateDspChain() {
+  ORME_ASSERT(!TxActive);
+  Chain = std::make_unique<ReceiveChain>(Form.Addressing().CarrierHz);
+}
+
+void AudioEngine::FreeDspChain() {
+  ORME_ASSERT(!TxActive);
+  Chain.reset();
+}
+
+// ---------------------------------------------------------------- input
+
+void AudioEngine::SwitchWaveIn(bool On) {
+  FrameDecoder& decoder = Form.Decoder();
+  if (On) {
+    if (RxActive || WaveIn->IsOpen()) return;
+    if (const std::uint32_t code = WaveIn->Open(WaveInDevice); code != 0) {
+      Warning(&Form, CantOpenText + CrLf + MMErrorText(code));
+      return;
+    }
+    // The second handle only ever mirrors the first (the device layer
+    // shares the device with it): when it cannot be opened the receiver
+    // runs on the first alone rather than not at all.
+    InputHandlesOpen = WaveIn2->Open(WaveInDevice) == 0 ? 2 : 1;
+    WimCloseCount = 0;
+    for (TWaveHeader& header : WaveInHeaders) QueueInput(header);
+    if (const std::uint32_t code = WaveIn->Start(); code != 0) Warning(&Form, MMErrorText(code));
+    decoder.ResetReceiver();
+    return;
+  }
+  if (WaveIn->IsOpen()) {
+    RxStopping = true;
+    CloseInputDevices();
+    // The close notifications follow the closes at once; a stop that does
+    // not end in time is ended here as they would end it.
+    if (!PumpUntil([this] { return !RxStopping; }, StopWaitMs)) {
+      DeliverPending(*WaveIn);
+      DeliverPending(*WaveIn2);
+      if (RxStopping) {
+        InputClosed();
+        Warning(&Form, InputSilentText);
+      }
+    }
+  }
+  decoder.ResetReceiver();
+}
+
+// The handles the last start opened: the second only when its open
+// succeeded.
+void AudioEngine::CloseInputDevices() {
+  const auto closeHandle = [](TWaveIn& in) {
+    if (!in.IsOpen()) return;
+    in.Reset();
+    in.Close();
+  };
+  closeHandle(*WaveIn);
+  if (InputHandlesOpen == 2) closeHandle(*WaveIn2);
+}
+
+// A device lost meanwhile refuses the buffer with the code it fails with,
+// and says so once itself (WimFailed).
+void AudioEngine::QueueInput(TWaveHeader& Header) {
+  const std::uint32_t code = WaveIn->AddBuffer(&Header);
+  if (code != 0 && code != WaveIn->FailureCode()) Warning(&Form, MMErrorText(code));
+}
+
+void AudioEngine::BtnRXClick() {
+  const bool down = w.BtnRX->isChecked();
+  if (!RxActive && down) SwitchWaveIn(true);
+  if (!down) SwitchWaveIn(false);
+  SetFontColor(w.LabelRX, down ? Lime : Grey);
+  Form.Shared().VectorDisplayOn = Form.Dialogs().SettingsForm->CbVector->isChecked() && down;
+  const TransmitWidgets& t = Form.Controls().Transmit;
+  if (!TxActive && !t.BtnBeacon->isChecked()) t.BtnTX->setEnabled(true);
+  Form.Decoder().ResetReceiver();
+}
+
+void AudioEngine::WimOpen() {
+  Form.Decoder().ResetReceiver();
+  RxActive = true;
+  SetFontColor(w.LabelRX, Lime);
+  Form.Displays().InputOpened();
+}
+
+void AudioEngine::WimData(TWaveHeader* Header) {
+  // A display or the decoder that throws must not cost the input a buffer:
+  // its report is shown and the buffer goes back all the same.
+  if (!RxStopping && Header->SamplesRecorded > 0) Guarded([&] { ProcessBlock(*Header); });
+  Guarded([&] { Form.Decoder().CheckReceiverLimits(); });
+  if (WaveIn->IsOpen()) QueueInput(*Header);
+}
+
+// One recorded block: demodulated while the receiver is on, shown, and
+// searched for frames. Only the samples recorded count: a buffer that comes
+// back early (the device lost) holds fewer than a full block.
+void AudioEngine::ProcessBlock(const TWaveHeader& Header) {
+  RxSamplesRecorded = std::min(Header.SamplesRecorded, RxSamples.size());
+  std::copy_n(Header.Samples.begin(), RxSamplesRecorded, RxSamples.begin());
+  const std::span<const std::int16_t> block(RxSamples.data(), RxSamplesRecorded);
+  const auto vectorShown = [this] { return Receiver.RxSynced || Form.Shared().VectorDisplayOn; };
+  ModemDisplays& displays = Form.Displays();
+  if (vectorShown()) displays.VectorBitmap.Clear();
+  const bool rxDown = w.BtnRX->isChecked();
+  if (rxDown) {
+    ORME_ASSERT(Chain);
+    Receiver.DemodulateBlock(block.data(), block.size(), Form.Addressing().Protocol, *Chain,
+                             Form.Shared().VectorDisplayOn, displays.VectorBitmap);
+  }
+  displays.InputSamples(block, rxDown);
+  if (vectorShown()) displays.VectorPaintBoxPaint();
+  displays.BufferDone();
+  Form.Decoder().DetectFrame();
+}
+
+void AudioEngine::WimClose() {
+  if (++WimCloseCount < InputHandlesOpen) return;
+  InputClosed();
+}
+
+void AudioEngine::InputClosed() {
+  RxActive = false;
+  WimCloseCount = 0;
+  RxStopping = false;
+  SetFontColor(w.LabelRX, Grey);
+  Form.Controls().Displays.LedDisplay->SetPosition(0);
+  Form.Decoder().ResetReceiver();
+}
+
+// The input device is gone: the input is stopped as the operator would stop
+// it, and then the operator is told.
+void AudioEngine::WimFailed(std::uint32_t Code) {
+  if (!WaveIn->IsOpen()) return;  // being closed already
+  SwitchWaveIn(false);
+  Warning(&Form, InputLostText + CrLf + MMErrorText(Code));
+}
+
+// ---------------------------------------------------------------- output
+
+void AudioEngine::OpenWaveOut() {
+  TxActive = true;
+  if (const std::uint32_t code = WaveOut->Open(WaveOutDevice); code != 0) {
+    // Back to idle as at the close notification (there is no generator
+    // yet), and the transmitter released before the box waits for the
+    // operator.
+    WomClose();
+    ErrorBox(&Form, "WaveOutOpen.");
+    return;
+  }
+  TouchOutput();
+}
+
+// A sign of life of the output: the watchdog starts again.
+void AudioEngine::TouchOutput() {
+  ++OutputNotices;
+  if (TxActive) OutputWatchdog.start(StopWaitMs);
+}
+
+void AudioEngine::WomOpen() {
+  TouchOutput();
+  if (!WaveOut->IsOpen()) return;  // forced closed before this notice came
+  ORME_ASSERT(Chain);
+  const AddressingControls& addressing = Form.Addressing();
+  TxSettings settings;
+  settings.Protocol = addressing.Protocol;
+  settings.CarrierHz = addressing.CarrierHz;
+  settings.TxBinLow = addressing.TxBinLow;
+  settings.TxBinHigh = addressing.TxBinHigh;
+  settings.MorseChecked = Form.Controls().Addressing.mnuMorse->isChecked();
+  Synthesis.Open(Form.Transmit().TxKeying, settings, Chain->MorseFilter);
+  // The transmission starts with four silent buffers; TxOut is silent after
+  // Open.
+  for (TWaveHeader& header : WaveOutHeaders)
+    std::copy(Synthesis.TxOut.begin(), Synthesis.TxOut.end(), header.Samples.begin());
+  for (TWaveHeader& header : WaveOutHeaders)
+    if (!WriteOutput(header)) ErrorBox(&Form, "WaveOutWrite");
+}
+
+// False when the device refuses the buffer for another reason than being
+// lost, which it says once itself (WomFailed).
+bool AudioEngine::WriteOutput(TWaveHeader& Header) {
+  const std::uint32_t code = WaveOut->Write(&Header);
+  return code == 0 || code == WaveOut->FailureCode();
+}
+
+void AudioEngine::WomDone(TWaveHeader* Header) {
+  TouchOutput();
+  if (TxStopRequested) {
+    CloseOutputDevice();
+    return;
+  }
+  // A lost device hands its buffers back before it says so; nothing is
+  // synthesized for it again.
+  if (WaveOut->FailureCode() != 0) return;
+  const TxNext next = Synthesis.NextBuffer();
+  if (next == TxNext::Stop) {
+    TxStopRequested = true;
+    return;
+  }
+  if (next == TxNext::Block) {
+    // The bar ends at the stream's length, which TxPos passes in the last
+    // block: Qt would ignore such a value instead of showing the end.
+    QProgressBar* bar = Form.Controls().Transmit.ProgressBar;
+    bar->setValue(static_cast<int>(
+        std::clamp<std::int64_t>(Synthesis.TxPos, bar->minimum(), bar->maximum())));
+  }
+  std::copy(Synthesis.TxOut.begin(), Synthesis.TxOut.end(), Header->Samples.begin());
+  if (!WriteOutput(*Header)) ErrorBox(&Form, "WaveOutWrite.");
+}
+
+void AudioEngine::CloseOutputDevice() {
+  if (!WaveOut->IsOpen()) return;
+  WaveOut->Reset();
+  WaveOut->Close();
+}
+
+// The end of a transmission, also where one is forced to end. Each of the
+// transmitter's parts runs guarded, so that the output is idle whatever
+// they throw.
+void AudioEngine::WomClose() {
+  OutputWatchdog.stop();
+  Synthesis.Close();  // TxRemaining, TxTailCount, TxGenerator
+  TxStopRequested = false;
+  Transmitter& transmitter = Form.Transmit();
+  Guarded([&] { transmitter.OutputClosed(); });
+  TxActive = false;
+  Guarded([&] { transmitter.OutputIdle(); });
+}
+
+void AudioEngine::WomFailed(std::uint32_t Code) {
+  if (!WaveOut->IsOpen()) return;  // being closed already: its close notification follows
+  ForceOutputClosed();
+  ErrorBox(&Form, OutputLostText + CrLf + MMErrorText(Code));
+}
+
+void AudioEngine::StopTransmission() {
+  if (!TxActive) return;
+  TxStopRequested = true;
+  while (TxActive)
+    if (!PumpUntil([this] { return !TxActive; }, StopWaitMs)) OutputStalled();
+}
+
+void AudioEngine::OutputStalled() {
+  if (!TxActive) return;
+  // After a long stretch without events the device's notifications may be
+  // waiting behind this one.
+  const int notices = OutputNotices;
+  DeliverPending(*WaveOut);
+  if (!TxActive || OutputNotices != notices) return;
+  ForceOutputClosed();
+  ErrorBox(&Form, OutputSilentText + CrLf + TransmissionEndedText);
+}
+
+void AudioEngine::ForceOutputClosed() {
+  TxStopRequested = true;  // buffers it still hands back are not written again
+  CloseOutputDevice();
+  DeliverPending(*WaveOut);  // the buffers, then the close notification
+  if (TxActive) WomClose();  // the device could not be closed: no notification comes
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// The audio engine: all sound input and output of the modem. It owns the
+// input and output devices with their four 2048-sample buffers each way,
+// the receive signal chain and the receiver's symbol state. The devices'
+// notifications (opened, buffer done, closed, failed) arrive as queued
+// events on the GUI thread and are handled here in order: each filled input
+// buffer is demodulated, shown (ModemDisplays) and searched for frames
+// (FrameDecoder) before it is queued again; each played output buffer is
+// refilled from the keying stream of the transmission (TransmitSynthesis).
+// Owned by TMainModemForm.
+//
+// Both devices run 48000 Hz mono 16-bit PCM (the WaveFormat of every
+// device, which the device layer sets at each open).
+//
+// No wait here is unbounded. Stopping either side pumps events until its
+// close notification has come, for at most StopWaitMs; an output that
+// gives no notification for StopWaitMs while a transmission runs is
+// treated alike. A device that stops answering, or reports that it is
+// lost, is closed and its side brought to idle through its close
+// notification, so the transmitter is released exactly as at the end of a
+// transmission; the operator is told once.
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "coding/FrameReceiver.h"
+#include "coding/ReceiveChain.h"
+#include "coding/TransmitSynthesis.h"
+#include "devices/TAlsaPcm.h"
+#include "devices/TWaveHeader.h"
+
+class TMainModemForm;
+class TWaveDevice;
+class TWaveIn;
+class TWaveOut;
+struct AudioWidgets;
+
+class AudioEngine : public QObject {
+ public:
+  static constexpr std::size_t BufferSamples = 2048;  // per buffer, 42.7 ms
+  static constexpr std::size_t BufferCount = 4;       // each way
+
+  AudioEngine(TMainModemForm& Form, AudioWidgets& Widgets);
+  ~AudioEngine() override;
+
+  // The receive chain (and the Morse filter) for the current CarrierHz.
+  // Rebuilt while the input is off (the demodulator's states start again)
+  // and never while a transmission runs (its Morse tone goes through the
+  // chain's MorseFilter).
+  void CreateDspChain();
+  void FreeDspChain();
+
+  // Opens and starts the input (On), or stops it and waits until it is
+  // closed (not On).
+  void SwitchWaveIn(bool On);
+  void BtnRXClick();
+
+  // Starts a transmission of the transmitter's keying stream (TxKeying,
+  // which stays untouched until the output has closed).
+  void OpenWaveOut();
+  // Asks a running transmission to stop and waits until the output closed.
+  void StopTransmission();
+
+  // Devices from Driver instead of ALSA (tests); only while both sides are
+  // off.
+  void UseSoundDriver(const TPcmDriver& Driver);
+
+  // The longest a stop-wait pumps events, and the longest a running output
+  // may stay silent, before the device counts as not answering.
+  int StopWaitMs = 2000;
+
+  // Input side.
+  int WaveInDevice = 0;  // input device number
+  bool RxActive = false;
+  bool RxStopping = false;
+  int WimCloseCount = 0;
+  std::unique_ptr<ReceiveChain> Chain;  // MorseFilter and the Rx filters
+  FrameReceiver Receiver;               // RxSymbols, FrameSymbols, RxSynced, ...
+  // The block being processed: the samples the device recorded into it.
+  std::array<std::int16_t, BufferSamples> RxSamples{};
+  std::size_t RxSamplesRecorded = 0;
+
+  // Output side.
+  int WaveOutDevice = 0;  // output device number
+  bool TxActive = false;
+  bool TxStopRequested = false;
+  TransmitSynthesis Synthesis;  // TxOut, TxPos, TxRemaining, TxGenerator, ...
+
+ private:
+  // The devices' notifications.
+  void WimOpen();
+  void WimData(TWaveHeader* Header);
+  void WimClose();
+  void WimFailed(std::uint32_t Code);
+  void WomOpen();
+  void WomDone(TWaveHeader* Header);
+  void WomClose();
+  void WomFailed(std::uint32_t Code);
+
+  void CreateDevices(const TPcmDriver& Driver);
+  void ProcessBlock(const TWaveHeader& Header);
+  void QueueInput(TWaveHeader& Header);
+  bool WriteOutput(TWaveHeader& Header);
+  // What the input-close notification does once every opened handle has
+  // closed.
+  void InputClosed();
+  void CloseInputDevices();
+  void CloseOutputDevice();
+  // A running output that may have stopped answering: it is forced closed
+  // unless its pending notifications show it is still moving.
+  void OutputStalled();
+  // Closes the output now and runs its close notification.
+  void ForceOutputClosed();
+  void TouchOutput();
+
+  TMainModemForm& Form;
+  AudioWidgets& w;
+  int InputHandlesOpen = 0;  // handles opened by the last start: 1 or 2
+  int OutputNotices = 0;     // output notifications handled, to tell a stalled device
+  QTimer OutputWatchdog;     // runs while a transmission is open
+
+ public:
+  std::array<std::array<std::int16_t, BufferSamples>, BufferCount> WaveInBuffers{};
+  std::array<TWaveHeader, BufferCount> WaveInHeaders;
+  std::array<std::array<std::int16_t, BufferSamples>, BufferCount> WaveOutBuffers{};
+  std::array<TWaveHeader, BufferCount> WaveOutHeaders;
+  // Declared after the buffers, so destroyed before them: a device hands
+  // back every buffer and ends its worker, which writes into the buffers,
+  // when it is destroyed, and the notifications it still had posted go
+  // with it.
+  std::unique_ptr<TWaveIn> WaveIn;
+  std::unique_ptr<TWaveIn> WaveIn2;  // opened on the same device, never started
+  std::unique_ptr<TWaveOut> WaveOut;
+};

@@ -1,0 +1,282 @@
+#include "app/FrameDecoder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <chrono>
+#include <cstddef>
+#include <limits>
+#include <thread>
+
+#include "app/AddressingControls.h"
+#include "app/AudioEngine.h"
+#include "app/DateTime.h"
+#include "app/Glyphs.h"
+#include "app/InBoxFile.h"
+#include "app/MainFormControls.h"
+#include "app/MessageEditing.h"
+#include "app/ModemDisplays.h"
+#include "app/SettingsFile.h"
+#include "app/TMainModemForm.h"
+#include "app/TPaintBox.h"
+#include "app/Transmitter.h"
+#include "coding/DecodeFrame.h"
+#include "devices/WaveDevices.h"
+#include "settings/TSettingsForm.h"
+#include "shared/SharedState.h"
+#include "widgets/Cp1251.h"
+#include "widgets/FontColor.h"
+#include "widgets/HandlerGuard.h"
+
+namespace {
+
+const QColor Grey(128, 128, 128);
+const QColor Red(255, 0, 0);
+
+constexpr int TimedAnswerTones[] = {2500, 1500, 2500};
+constexpr int AnswerTones[] = {1500, 2000};
+constexpr int MessageTones[] = {2500, 3500, 1500, 2000, 3000};
+
+// The desktop's own sound output, where the signals go.
+const std::string DesktopOutput = "default";
+// How long a signal may take beyond its tones before it is given up, ms.
+constexpr int SignalSlackMs = 1000;
+// The pause before an automatic answer, ms: shorter after the five tones.
+constexpr int AnswerPauseMs = 250;
+constexpr int AnswerPauseAfterTonesMs = 125;
+
+// Processes events, sleeping 1 ms in between, until Done holds or more
+// than Ms milliseconds have passed.
+void ProcessMessagesFor(int Ms, const std::function<bool()>& Done = {}) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    QCoreApplication::processEvents();
+    if ((Done && Done()) || clock.elapsed() > Ms) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void ProcessMessages() { QCoreApplication::processEvents(); }
+
+// A header character as the text the log and the answer take: empty for a
+// header that is too short.
+std::string Letter(char c) { return c == '\0' ? std::string() : std::string(1, c); }
+
+// A selector with no item chosen indexes no key-word list.
+std::size_t ItemIndex(const QComboBox* Selector) {
+  const int index = Selector->currentIndex();
+  return index < 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(index);
+}
+
+std::string TextOf(const QComboBox* Selector) { return ToCp1251(Selector->currentText()); }
+
+}  // namespace
+
+FrameDecoder::FrameDecoder(TMainModemForm& form, DecoderWidgets& widgets)
+    : SetClock(SetClockFromTimestamp),
+      Form(form),
+      w(widgets),
+      Detector(Form.Engine().Receiver, [this] { return Form.Shared().Clock.Read(); }) {
+  Beep = [this](std::span<const int> tones) { PlaySignal(tones); };
+  SendAnswer = [this] { Form.Transmit().BtnTXClick(); };
+}
+
+void FrameDecoder::ResetReceiver() {
+  Detector.ResetReceiver();
+  ShowReceiverIdle();
+}
+
+void FrameDecoder::ShowReceiverIdle() {
+  TransmitWidgets& t = Form.Controls().Transmit;
+  w.imgFrs->hide();
+  if (!Form.Engine().Receiver.RxSynced) {
+    w.imgSync->hide();
+    SetFontColor(t.BtnTX, Red);
+  }
+  Form.Controls().Displays.VectorPaintBox->update();
+  if (!Form.Engine().TxActive && !t.BtnBeacon->isChecked()) t.BtnTX->setEnabled(true);
+  RxDecoding = decodeDepth > 0;
+}
+
+void FrameDecoder::DetectFrame() {
+  const TDetectorResult result = Detector.DetectFrame(Form.Addressing().Protocol);
+  if (result.Synced) {
+    SetFontColor(Form.Controls().Transmit.BtnTX, Grey);
+    RxTimeStamp = Detector.RxTimeStamp;
+  }
+  if (result.Receiving) w.imgSync->show();
+  if (result.Reset) ShowReceiverIdle();
+  if (!result.DecodeDue) return;
+  if (Form.Shared().VectorDisplayOn) {
+    Form.Displays().VectorBitmap.Clear();
+    Form.Displays().VectorPaintBoxPaint();
+  }
+  DecodeFrame();
+}
+
+void FrameDecoder::CheckReceiverLimits() {
+  if (Detector.CheckLimits()) ShowReceiverIdle();
+}
+
+void FrameDecoder::DecodeFrame() {
+  ++decodeDepth;
+  RxDecoding = true;
+  // A decode nested in another one's pause leaves the outer frame's answer
+  // standing; it is the outer decode's to send.
+  if (decodeDepth == 1) AutoAnswerPending = false;
+  for (std::string* field :
+       {&RxTime, &RxHeader, &RxRand1, &RxRand2, &RxFrom, &RxGroup, &RxFor, &RxFileName, &RxBody})
+    field->clear();
+  // From here on the receiver collects the next frame.
+  const TTakenFrame frame = Detector.TakeFrame();
+  Guarded([&] { DecodeTaken(frame); });
+  --decodeDepth;
+  ShowReceiverIdle();
+}
+
+TRxFrameSettings FrameDecoder::FrameSettings(std::int64_t Arrival) {
+  TSharedState& shared = Form.Shared();
+  const AddressingWidgets& a = Form.Controls().Addressing;
+  const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
+  TRxFrameSettings s;
+  s.Protocol = Form.Addressing().Protocol;
+  s.AllCallDisabled =
+      settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled();
+  s.SimulationStabilityOn = shared.SimulationStabilityOn;
+  s.SyncWord = ToCp1251(settings.EditSyncWord->text());
+  s.GroupText = TextOf(a.cbGroup);
+  s.GroupIndex = ItemIndex(a.cbGroup);
+  s.CallSignText = TextOf(a.cbCallSign);
+  s.CallSignIndex = ItemIndex(a.cbCallSign);
+  s.GroupWords = shared.GroupWords;
+  s.CallSignWords = shared.CallSignWords;
+  s.BuiltInKeyWord1 = shared.NetworkKeys.BuiltInKeyWord1;
+  s.BuiltInKeyWord2 = shared.NetworkKeys.BuiltInKeyWord2;
+  s.UtcNow = shared.Clock.Read();
+  s.RxTimeStamp = Arrival;
+  return s;
+}
+
+void FrameDecoder::DecodeTaken(const TTakenFrame& Frame) {
+  const TRxFrameSettings settings = FrameSettings(Frame.RxTimeStamp);
+  const TRxFrame frame = ::DecodeFrame(Frame.FrameSymbols, settings);
+  if (frame.ErrorsCorrected) {
+    const int n = *frame.ErrorsCorrected;
+    Form.Controls().Audio.StatusPanels[0]->setText(
+        n == -1 ? QStringLiteral(" ERROR") : QStringLiteral(" Errors Corrected : %1").arg(n));
+  }
+  if (frame.Status == TRxFrameStatus::NoKeyFits) return;
+  LastRxFrom = frame.RxFrom;
+  LastRxKind = Letter(frame.Kind());
+  if (frame.Status != TRxFrameStatus::Accepted) return;
+  RxTime = frame.RxTime;
+  RxHeader = frame.RxHeader;
+  RxRand1 = frame.RxRand1;
+  RxRand2 = frame.RxRand2;
+  RxFrom = frame.RxFrom;
+  RxGroup = frame.RxGroup;
+  RxFor = frame.RxFor;
+  RxFileName = frame.RxFileName;
+  RxBody = frame.RxBody;
+  ActOnFrame(frame, settings.CallSignText);
+}
+
+void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign) {
+  const char kind = Frame.Kind();
+  const bool audible = Form.Dialogs().SettingsForm->cbAWS->isChecked();
+  bool skew = Frame.Skew;
+  bool fiveBeeps = false;
+
+  if (skew && ClockOkShown && (kind == 'F' || kind == 'T'))
+    ShowClockOk(false);
+  else if (!skew && !ClockOkShown)
+    ShowClockOk(true);
+
+  AddressingControls& addressing = Form.Addressing();
+  if (kind == '$' && Frame.RxFor == CallSign && addressing.TimeRequestPending &&
+      SetClock(Frame.RxTime)) {
+    Form.Editing().SbClearTxClick();
+    ProcessMessages();
+    RxTimeStamp = Form.Shared().Clock.ReadStamp();
+    ShowClockOk(true);
+    addressing.TimeRequestPending = false;
+    skew = false;
+    if (audible) AudibleSignal(TimedAnswerTones);
+  }
+  if (kind == 'A' && audible) AudibleSignal(AnswerTones);
+  bool answerDue = false;
+  if (kind == 'T' || kind == 'F' || kind == 'S') {
+    if (Frame.RxFor == CallSign && Form.Controls().Addressing.BtnAutoanswer->isChecked()) {
+      AutoAnswerPending = true;
+      answerDue = true;
+    }
+    if (audible) {
+      AudibleSignal(MessageTones);
+      fiveBeeps = true;
+    }
+  }
+  if (kind == 'F') SaveReceivedFile(Frame);
+
+  const std::string timeText = TimestampToLocalText(Frame.RxTime);
+  RxTime = timeText;
+  if (kind == 'T') ++NewSMSCount;
+  if (kind == 'F') ++NewFileCount;
+  Form.RebuildCaption();
+  Form.LogMessage(
+      Letter(kind), Letter(Frame.Digit()), true, skew,
+      {Frame.RxFrom, Frame.RxGroup, Frame.RxFor, Frame.RxFileName, Frame.RxBody, timeText});
+  if (answerDue) AnswerFrame(Letter(kind), Frame.RxFrom, fiveBeeps);
+  Form.Controls().Editing.SbLog->setEnabled(true);
+  Form.Controls().Editing.mnuSaveLog->setEnabled(true);
+}
+
+void FrameDecoder::ShowClockOk(bool Ok) {
+  Form.Controls().Addressing.sbTimeSync->setIcon(Glyphs::Timer(Ok));
+  ClockOkShown = Ok;
+}
+
+void FrameDecoder::AudibleSignal(std::span<const int> FrequenciesHz) {
+  ProcessMessages();
+  Beep(FrequenciesHz);
+  ProcessMessages();
+}
+
+void FrameDecoder::PlaySignal(std::span<const int> FrequenciesHz) {
+  // A VOX-keyed radio on that output would put the tones on the air.
+  const std::vector<std::string> outputs = WaveDevicePcms(TWaveDirection::Output);
+  const int transmitter = Form.Engine().WaveOutDevice;
+  if (transmitter >= 0 && static_cast<std::size_t>(transmitter) < outputs.size() &&
+      outputs[static_cast<std::size_t>(transmitter)] == DesktopOutput)
+    return;
+  const auto over = [this] { return !beeper.Busy(); };
+  ProcessMessagesFor(SignalSlackMs, over);  // a nested decode's signal may still sound
+  if (!beeper.Play(FrequenciesHz, DesktopOutput)) return;
+  ProcessMessagesFor(static_cast<int>(FrequenciesHz.size()) * 100 + SignalSlackMs, over);
+  beeper.Stop();
+}
+
+void FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
+  const std::string name = QFile::encodeName(FromCp1251(InBoxName(Frame.RxFileName))).toStdString();
+  SaveInBoxFile(Form.Settings().InBoxFolder, name, Frame.RxBody);
+}
+
+void FrameDecoder::AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps) {
+  TransmitWidgets& t = Form.Controls().Transmit;
+  SetFontColor(t.BtnTX, Red);
+  ProcessMessagesFor(FiveBeeps ? AnswerPauseAfterTonesMs : AnswerPauseMs);
+  // A click of TX meanwhile may have sent the answer already, or dropped it.
+  if (!AutoAnswerPending) return;
+  if (Form.Engine().TxActive) Form.Engine().StopTransmission();
+  if (!t.BtnBeacon->isChecked()) t.BtnTX->setEnabled(true);
+  // A decode nested in the pause has left its own frame's kind and sender.
+  LastRxKind = Kind;
+  LastRxFrom = From;
+  SendAnswer();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The frame detector and the decoder's actions. After each input buffer the
+// audio engine runs the detector here: it stamps a frame's arrival at the
+// synchronisation pattern, notices its end, keeps the receiver's limits
+// and decodes the frame (coding/DecodeFrame), then acts on it: the clock
+// indicator and the timed answer, the audible signals, a received file
+// saved in InBox, the new-message counters in the caption, the receive
+// window and the log, and the automatic answer. Owned by TMainModemForm.
+//
+// A decode processes events while its signals sound and before its answer,
+// so input buffers go on being received meanwhile: the frame's symbols are
+// taken from the receiver when the decode starts, the next frame collects
+// behind them, and a decode of that frame may even run nested inside the
+// first one. Each decode works on its own copy of its frame; the fields
+// below show the latest.
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "app/Beeper.h"
+#include "coding/FrameDetector.h"
+
+class TMainModemForm;
+struct DecoderWidgets;
+struct TRxFrame;
+struct TRxFrameSettings;
+
+class FrameDecoder : public QObject {
+ public:
+  FrameDecoder(TMainModemForm& Form, DecoderWidgets& Widgets);
+
+  // Returns the detector to idle: the receiver's symbol state, the lamps,
+  // the TX button's colour and enabling, RxDecoding.
+  void ResetReceiver();
+  // Per processed input buffer, after the displays: the detector (which
+  // may decode a frame before it returns).
+  void DetectFrame();
+  // Per returned input buffer, also while the input is being stopped: the
+  // sample and error limits.
+  void CheckReceiverLimits();
+  // Decodes the frame that has ended and acts on it. Whatever fails on the
+  // way (a damaged body, a file that cannot be written) is shown; the
+  // receiver is reset in every case.
+  void DecodeFrame();
+
+  std::int64_t RxTimeStamp = 0;  // arrival of the frame being received, Round(UtcNow x 100000)
+  // The fields of the frame being decoded.
+  std::string RxTime, RxHeader, RxRand1, RxRand2, RxFrom, RxGroup, RxFor, RxFileName, RxBody;
+  std::string LastRxKind;          // MessageKind of the last decoded frame
+  std::string LastRxFrom;          // its sender
+  bool AutoAnswerPending = false;  // the frame just decoded is to be answered
+  bool ClockOkShown = true;        // "Sync" shows the clock in agreement
+  int NewSMSCount = 0;             // texts received since the receive window was cleared
+  int NewFileCount = 0;            // files likewise
+  bool RxDecoding = false;         // a decode is running
+
+  // Sets the system clock from a timed answer's time value; a test puts a
+  // setter of its own here.
+  std::function<bool(const std::string& Stamp)> SetClock;
+  // Sounds one audible signal (tones of 100 ms) and returns when it is
+  // over, processing events meanwhile; by default on the desktop's
+  // default output, and not at all when that is the transmitter's.
+  std::function<void(std::span<const int> FrequenciesHz)> Beep;
+  // Sends the automatic answer from LastRxKind and LastRxFrom (the TX
+  // button's click).
+  std::function<void()> SendAnswer;
+
+ private:
+  // The part of the reset that shows: while a next frame is already being
+  // received the lamp stays lit and the TX font grey.
+  void ShowReceiverIdle();
+  TRxFrameSettings FrameSettings(std::int64_t Arrival);
+  void DecodeTaken(const TTakenFrame& Frame);
+  void ActOnFrame(const TRxFrame& Frame, const std::string& CallSign);
+  void ShowClockOk(bool Ok);
+  // Events processed around a signal, when "Audible Warning Signal" is on.
+  void AudibleSignal(std::span<const int> FrequenciesHz);
+  void PlaySignal(std::span<const int> FrequenciesHz);
+  void SaveReceivedFile(const TRxFrame& Frame);
+  void AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps);
+
+  TMainModemForm& Form;
+  DecoderWidgets& w;
+  FrameDetector Detector;
+  Beeper beeper;
+  int decodeDepth = 0;  // decodes under way, nested ones included
+};

@@ -1,0 +1,293 @@
+#include "app/MessageEditing.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUrl>
+#include <stdexcept>
+
+#include "app/AddressingControls.h"
+#include "app/AudioEngine.h"
+#include "app/DateTime.h"
+#include "app/FrameDecoder.h"
+#include "app/MainFormControls.h"
+#include "app/MessageDisplay.h"
+#include "app/SettingsFile.h"
+#include "app/SystemMixer.h"
+#include "app/TMainModemForm.h"
+#include "devices/TMixerControl.h"
+#include "settings/TCntListForm.h"
+#include "settings/TPresetForm.h"
+#include "settings/TSettingsForm.h"
+#include "widgets/Cp1251.h"
+#include "widgets/FontColor.h"
+#include "widgets/HandlerGuard.h"
+#include "widgets/MouseEvents.h"
+#include "widgets/WarningBox.h"
+
+namespace {
+
+constexpr int HintLength = 256;  // characters of a selection shown as Citation's hint
+
+// The selection of a text box as plain text, its paragraph breaks as line
+// breaks.
+QString SelectedText(const QTextEdit& box) {
+  QString text = box.textCursor().selectedText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+// Appends Text to the memo's whole text and puts the caret after it.
+void AppendText(QPlainTextEdit& memo, const QString& text) {
+  QTextCursor cursor = memo.textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(text);
+  memo.setTextCursor(cursor);
+}
+
+// The lines of a text file, its bytes taken as Windows-1251 text.
+QString ReadTextFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("Cannot read the text file \"" + path.toStdString() +
+                             "\": " + file.errorString().toStdString());
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw std::runtime_error("Cannot read the text file \"" + path.toStdString() +
+                             "\": " + file.errorString().toStdString());
+  QString text = FromCp1251(bytes.toStdString());
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace
+
+MessageEditing::MessageEditing(TMainModemForm& form, EditingWidgets& widgets)
+    : Form(form), w(widgets) {
+  for (int n = 1; n <= static_cast<int>(w.SpeedButtons.size()); ++n) {
+    OnMousePress(
+        w.SpeedButtons[static_cast<std::size_t>(n - 1)], this,
+        [this, n](Qt::MouseButton button) { Guarded([&] { SpeedButtonMouseDown(n, button); }); });
+  }
+  connect(w.SbClearRx, &QToolButton::clicked, this, Guard(this, &MessageEditing::SbClearRxClick));
+  connect(w.SbClearTx, &QToolButton::clicked, this, Guard(this, &MessageEditing::SbClearTxClick));
+  connect(w.Clear1, &QAction::triggered, this, Guard(this, &MessageEditing::Clear1Click));
+  connect(w.SbOpenText, &QPushButton::clicked, this, Guard(this, &MessageEditing::SbOpenTextClick));
+  connect(w.mnuOpenText, &QAction::triggered, this, Guard(this, &MessageEditing::SbOpenTextClick));
+  connect(w.SbOpenFile, &QPushButton::clicked, this, Guard(this, &MessageEditing::SbOpenFileClick));
+  connect(w.mnuOpenFile, &QAction::triggered, this, Guard(this, &MessageEditing::SbOpenFileClick));
+  connect(w.SbOpenInBox, &QToolButton::clicked, this,
+          Guard(this, &MessageEditing::SbOpenInBoxClick));
+  connect(w.SbLog, &QToolButton::clicked, this, Guard(this, &MessageEditing::SbLogClick));
+  connect(w.SbCitation, &QToolButton::clicked, this, Guard(this, &MessageEditing::SbCitationClick));
+  connect(Form.Controls().Messages.MemoSMSFrom, &QTextEdit::selectionChanged, this,
+          Guard(this, &MessageEditing::MemoSMSFromSelectionChange));
+  connect(w.mnuSaveLog, &QAction::triggered, this, Guard(this, &MessageEditing::mnuSaveLogClick));
+
+  w.tbMain->setStyle(&SliderStyle);
+  connect(w.tbMain, &QSlider::valueChanged, this, Guard(this, &MessageEditing::tbMainChange));
+  connect(w.Mixer1, &TMixerControl::OnControlChange, this,
+          Guard(this, &MessageEditing::Mixer1ControlChange));
+  connect(w.Mixer1, &TMixerControl::Warning, this, &MessageEditing::ShowMixerWarning);
+  OnMousePress(w.ImageSnd, this,
+               [this](Qt::MouseButton button) { Guarded([&] { ImageSndMouseDown(button); }); });
+  OnDoubleClick(w.ImageAWS, this, Guard(this, &MessageEditing::ImageAWSDblClick));
+  OnDoubleClick(w.ImageNoAWS, this, Guard(this, &MessageEditing::ImageNoAWSDblClick));
+
+  const AddressingWidgets& a = Form.Controls().Addressing;
+  for (QLabel* label : {a.LabelCallSign, a.LabelGroup, a.LabelFor}) {
+    OnMousePress(label, this, [this](Qt::MouseButton button) {
+      Guarded([&] { LabelCallSignMouseDown(button); });
+    });
+  }
+  connect(w.mnuContactList, &QAction::triggered, this,
+          Guard(this, &MessageEditing::mnuContactListClick));
+}
+
+// The slider outlives this room; it goes back to the application's style.
+MessageEditing::~MessageEditing() { w.tbMain->setStyle(nullptr); }
+
+void MessageEditing::ShowWindow(QWidget* Window) {
+  Window->show();
+  Window->raise();
+  Window->activateWindow();
+}
+
+void MessageEditing::SpeedButtonMouseDown(int Number, Qt::MouseButton Button) {
+  TPresetForm& presets = *Form.Dialogs().PresetForm;
+  if (Button == Qt::RightButton) {
+    ShowWindow(&presets);
+    return;
+  }
+  if (w.MemoSMS->isReadOnly()) return;  // a file or a time request is prepared
+  AppendText(*w.MemoSMS, presets.Edits.at(static_cast<std::size_t>(Number - 1))->text());
+}
+
+void MessageEditing::SbClearRxClick() {
+  FrameDecoder& decoder = Form.Decoder();
+  decoder.NewSMSCount = 0;
+  decoder.NewFileCount = 0;
+  Form.Controls().Messages.MemoSMSFrom->clear();
+  Form.RebuildCaption();
+}
+
+void MessageEditing::SbClearTxClick() {
+  Form.Addressing().ClearTxSource();
+  w.MemoSMS->setFocus();
+  Form.Addressing().UpdateTxControls();
+}
+
+void MessageEditing::Clear1Click() { SbClearTxClick(); }
+
+QString MessageEditing::ChooseFile() {
+  if (w.OpenDialog->exec() != QDialog::Accepted) return {};
+  const QString path = w.OpenDialog->selectedFiles().value(0);
+  QCoreApplication::processEvents();  // what the device side queued meanwhile
+  return path;
+}
+
+void MessageEditing::SbOpenTextClick() {
+  if (Form.Engine().TxActive) return;
+  const QString path = ChooseFile();
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  // Read first: a file that cannot be read leaves the memo and the source
+  // as they were.
+  const QString text = ReadTextFile(path);
+  AddressingControls& source = Form.Addressing();
+  source.TxFileMode = false;
+  source.TxTextMode = true;
+  // A loaded text is sent as a text, not as the body of a time request.
+  source.TimeRequestPending = false;
+  w.MemoSMS->setReadOnly(false);
+  w.MemoSMS->setPlainText(text);
+  source.UpdateTxControls();
+}
+
+void MessageEditing::SbOpenFileClick() {
+  if (Form.Engine().TxActive) return;
+  const QString path = ChooseFile();
+  if (path.isEmpty()) return;
+  TxFilePath = QFile::encodeName(path).toStdString();
+  if (!QFileInfo::exists(path)) {
+    TxFilePath.clear();
+    return;
+  }
+  AddressingControls& source = Form.Addressing();
+  source.TxFileMode = true;
+  // A chosen file is sent as a file, not as the body of a time request.
+  source.TimeRequestPending = false;
+  w.MemoSMS->setPlainText(QStringLiteral("File : ") + QFileInfo(path).fileName());
+  w.MemoSMS->setReadOnly(true);
+  source.UpdateTxControls();
+}
+
+void MessageEditing::SbOpenInBoxClick() {
+  const QString folder = QString::fromStdString(Form.Settings().InBoxFolder.string());
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+    ShowWarning(ToCp1251(QStringLiteral("Cannot open the InBox folder \"%1\".").arg(folder)));
+}
+
+void MessageEditing::SbLogClick() { Form.Messages().ShowLog(); }
+
+void MessageEditing::SbCitationClick() {
+  const QString selection = SelectedText(*Form.Controls().Messages.MemoSMSFrom);
+  if (w.MemoSMS->isReadOnly() || selection.isEmpty()) return;
+  // A line of its own: after a line break unless the text is empty or
+  // already ends with one.
+  const QString line = QLatin1Char('"') + selection + QLatin1Char('"');
+  const QString text = w.MemoSMS->toPlainText();
+  AppendText(*w.MemoSMS, text.isEmpty() || text.endsWith(QLatin1Char('\n'))
+                             ? line + QLatin1Char('\n')
+                             : QLatin1Char('\n') + line);
+}
+
+void MessageEditing::MemoSMSFromSelectionChange() {
+  const QString selection = SelectedText(*Form.Controls().Messages.MemoSMSFrom);
+  w.SbCitation->setToolTip(selection.size() < HintLength
+                               ? selection
+                               : selection.left(HintLength) + QStringLiteral(" ..."));
+}
+
+void MessageEditing::mnuSaveLogClick() {
+  if (Form.Engine().TxActive) return;
+  // The start time's name that the log gets at exit, with its extension.
+  w.SaveLogDialog->selectFile(FromCp1251(NowText()) + QStringLiteral(".txt"));
+  // A cancelled dialog leaves LogSaved as it was, so the log is still saved
+  // at exit.
+  if (w.SaveLogDialog->exec() != QDialog::Accepted) return;
+  const QString path = w.SaveLogDialog->selectedFiles().value(0);
+  if (path.isEmpty()) return;
+  Form.Messages().Log().SaveToFile(QFile::encodeName(path).toStdString());
+}
+
+void MessageEditing::ShowVolume(int Position) {
+  w.LabelSBVol->setText(VolumeLabelText(Position));
+  w.LabelSBVol->adjustSize();
+  SetFontColor(w.LabelSBVol, VolumeLabelColor(Position));
+}
+
+// The mixer is opened at start, before the main window is up, and again at
+// each choice of the output device: the box does not wait for an answer,
+// and one box shows the latest failure.
+void MessageEditing::ShowMixerWarning(const QString& Text) {
+  if (!MixerWarning) {
+    MixerWarning = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), Text,
+                                   QMessageBox::Ok, &Form);
+    MixerWarning->setAttribute(Qt::WA_DeleteOnClose);
+    MixerWarning->setModal(false);
+  }
+  MixerWarning->setText(Text);
+  MixerWarning->show();
+  MixerWarning->raise();
+}
+
+void MessageEditing::tbMainChange() {
+  if (MixerUpdating) return;  // the slider is following the mixer
+  const int position = w.tbMain->value();
+  w.Mixer1->SetControlValue(MixerVolume, MixerVolumeOf(position));
+  ShowVolume(position);
+}
+
+void MessageEditing::Mixer1ControlChange() {
+  MixerUpdating = true;
+  const int position = SliderPositionOf(w.Mixer1->GetControlValue(MixerVolume));
+  w.tbMain->setValue(position);
+  ShowVolume(position);
+  MixerUpdating = false;
+}
+
+void MessageEditing::ImageSndMouseDown(Qt::MouseButton Button) {
+  if (Button != Qt::LeftButton && Button != Qt::RightButton) return;
+  if (!StartSystemMixer(Button == Qt::RightButton ? TMixerSide::Recording : TMixerSide::Playback))
+    ShowWarning(ToCp1251(NoSystemMixerText));
+}
+
+void MessageEditing::ImageAWSDblClick() {
+  w.ImageAWS->hide();
+  Form.Dialogs().SettingsForm->cbAWS->setChecked(false);
+}
+
+void MessageEditing::ImageNoAWSDblClick() {
+  w.ImageAWS->show();
+  Form.Dialogs().SettingsForm->cbAWS->setChecked(true);
+}
+
+void MessageEditing::LabelCallSignMouseDown(Qt::MouseButton Button) {
+  if (Button == Qt::RightButton) mnuContactListClick();
+}
+
+void MessageEditing::mnuContactListClick() { ShowWindow(Form.Dialogs().CntListForm); }

@@ -1,0 +1,503 @@
+#include "app/SettingsFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/AddressingControls.h"
+#include "app/AudioEngine.h"
+#include "app/DateTime.h"
+#include "app/FrameDecoder.h"
+#include "app/MainFormControls.h"
+#include "app/MessageDisplay.h"
+#include "app/MessageEditing.h"
+#include "app/ModemDisplays.h"
+#include "app/TMainModemForm.h"
+#include "app/TPaintBox.h"
+#include "app/TPanel.h"
+#include "app/TSplitter.h"
+#include "app/Transmitter.h"
+#include "app/WindowLayout.h"
+#include "devices/EnumComPorts.h"
+#include "devices/TLptPortConnection.h"
+#include "devices/TMixerControl.h"
+#include "devices/TWaveIn.h"
+#include "devices/WaveDevices.h"
+#include "dsp/FillBlackmanWindow.h"
+#include "settings/TAtnSetupForm.h"
+#include "settings/TCntListForm.h"
+#include "settings/TPresetForm.h"
+#include "settings/TSettingsForm.h"
+#include "settings/WaveDeviceItems.h"
+#include "widgets/Cp1251.h"
+#include "widgets/HandlerGuard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PaneMinimum = 30;  // pixels, the height either message pane keeps
+
+QSize ScreenSize() { return QGuiApplication::primaryScreen()->size(); }
+
+QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// The selector's stored item is kept while the selector holds only its
+// first item: the contact list was not loaded (no password given yet), so
+// the choice of the last exit is still the operator's.
+std::int32_t AddressIndexToStore(const QComboBox* selector, std::int32_t current,
+                                 std::int32_t stored) {
+  return selector->count() > 1 ? current : stored;
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(TMainModemForm& form)
+    : MakeLptPort([] { return std::make_unique<TLptPortConnection>(); }), Form(form) {}
+
+SettingsFile::~SettingsFile() = default;
+
+void SettingsFile::Warn(const std::string& Text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Orme"), FromCp1251(Text), QMessageBox::Ok,
+                  &Form);
+  box.exec();
+}
+
+// ---------------------------------------------------------------- creation
+
+void SettingsFile::FormCreate() {
+  OpenSettingsFile();
+  ReadCreationKeys();
+  SetStoredProtocol();
+  MakeMessageFolders();
+  FillBlackmanWindow(4096);
+  ReadWaterfallPanel();
+  ReadBounds();
+}
+
+void SettingsFile::OpenSettingsFile() {
+  TSharedState& shared = Form.Shared();
+  if (shared.StartDir.empty()) shared.StartDir = fs::current_path();
+  shared.IniFile.Open(shared.StartDir / SettingsFileName);
+  if (!shared.IniFile.LoadError().empty()) {
+    ShowErrorReport(shared.IniFile.LoadError() +
+                    ". The program starts with the default settings and leaves the file as it is");
+  }
+  Stored = ReadModemSettings(shared.IniFile);
+}
+
+void SettingsFile::ReadCreationKeys() {
+  TSharedState& shared = Form.Shared();
+  QPushButton* autoanswer = Form.Controls().Addressing.BtnAutoanswer;
+  shared.AnswerText = Stored.AnswStr;
+  if (shared.AnswerText != NoAnswerText) autoanswer->setToolTip(FromCp1251(shared.AnswerText));
+  shared.BeaconDelaySeconds = Stored.BeaconDelay;
+  autoanswer->setChecked(Stored.Autoanswer);
+  shared.DefaultPasswordInUse = Stored.DefWord;
+  Form.Controls().Messages.mnuAutoSaveLog->setChecked(!Stored.AutoSaveLog);
+}
+
+void SettingsFile::SetStoredProtocol() {
+  AddressingControls& addressing = Form.Addressing();
+  addressing.Protocol = static_cast<std::uint8_t>(Stored.Protcol);
+  addressing.CarrierHz = addressing.Protocol == ProtocolV20 ? 1800 : 2400;
+  Form.Engine().CreateDspChain();
+  // With no protocol item checked yet, the menu handler takes the stored
+  // code: it checks its item, tunes the carrier and rebuilds the chain.
+  addressing.mnuOrmel10Click();
+  Form.Decoder().ResetReceiver();
+}
+
+void SettingsFile::MakeMessageFolders() {
+  const fs::path& start = Form.Shared().StartDir;
+  const fs::path inBox = start / "InBox";
+  const fs::path outBox = start / "OutBox";
+  const fs::path logFiles = start / "LogFiles";
+  for (const fs::path& folder : {inBox, outBox, logFiles}) {
+    std::error_code error;
+    fs::create_directory(folder, error);
+    if (error)
+      ShowErrorReport("Cannot make the folder \"" + folder.string() + "\": " + error.message());
+  }
+  InBoxFolder = inBox;
+  EditingWidgets& e = Form.Controls().Editing;
+  e.SaveDialog->setDirectory(PathText(inBox));
+  e.OpenDialog->setDirectory(PathText(outBox));
+  e.SaveLogDialog->setDirectory(PathText(logFiles));
+  Form.Messages().Log().LogFileName = logFiles / (NowText() + ".txt");
+}
+
+void SettingsFile::ReadWaterfallPanel() {
+  LayoutWidgets& l = Form.Controls().Layout;
+  const int ruler = Form.Controls().Displays.RulerPaintBox->width();
+  const int width = Stored.SpectrWidth < ruler ? ruler + 4 : Stored.SpectrWidth;
+  l.PanelSpectr->resize(width, l.PanelSpectr->height());
+  l.mnuWaterfall->setChecked(Stored.Waterfall);
+  Form.Layout().mnuWaterfallClick();  // shows or hides the panel and its splitter
+  l.FormClient->Realign();
+}
+
+void SettingsFile::ReadBounds() {
+  Form.move(Stored.Left, Stored.Top);
+  Form.resize(Stored.Width, Stored.Height);
+  // A window that would lie off the screen (another screen's bounds, a
+  // damaged file) comes to the middle.
+  const QSize screen = ScreenSize();
+  if (Stored.Top > screen.height() - Form.height() / 2 || Stored.Top < 0 ||
+      Stored.Left > screen.width() - Form.width() || Stored.Left < -250) {
+    Form.move((screen.width() - Form.width()) / 2, (screen.height() - Form.height()) / 2);
+  }
+}
+
+// -------------------------------------------------------------- first show
+
+void SettingsFile::FormShow() {
+  const ModemDialogs& dialogs = Form.Dialogs();
+  dialogs.CntListForm->ResetAddressLists();
+  ReadWaterfallSpan();
+  ProbeLptPort();
+  ApplyPTTChoice();
+  ReadDialogKeys();
+  ReadAddressingOptions();
+  ListInputDevices();
+  ListOutputDevices();
+  Form.RebuildCaption();
+  Form.Editing().tbMainChange();
+  ReadPaneHeight();
+  ReadTexts();
+  dialogs.CntListForm->FormShow();
+  Form.Addressing().BtnAllCallClick();
+  if (Form.Controls().Audio.BtnRX->isChecked()) Form.Engine().BtnRXClick();
+}
+
+void SettingsFile::ReadWaterfallSpan() {
+  ModemDisplays& displays = Form.Displays();
+  switch (Stored.WtfRange) {
+    case 0:
+      displays.N04800HzClick();
+      break;
+    case 1:
+      displays.N012000HzClick();
+      break;
+    default:
+      displays.N024000HzClick();
+      break;
+  }
+  Form.Shared().WaterfallGain = Stored.RXPerception;
+}
+
+void SettingsFile::ProbeLptPort() {
+  Transmitter& transmit = Form.Transmit();
+  transmit.LptPort = MakeLptPort();
+  // The connection probed each port when it was made; probing again would
+  // only pulse the data lines, which may key a transmitter, once more.
+  const std::array<bool, 3>& present = transmit.LptPort->PortPresent;
+  transmit.LptPresent = transmit.LptPort->IsOpen() &&
+                        std::any_of(present.begin(), present.end(), [](bool p) { return p; });
+  if (!transmit.LptPresent) return;
+  const std::array<std::uint8_t, 3> ids{LptPort1, LptPort2, LptPort3};
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (present[i]) transmit.LptPortId = ids[i];
+  Form.Dialogs().SettingsForm->CbPTTControl->addItem(QStringLiteral("LPT"));
+}
+
+void SettingsFile::ApplyPTTChoice() {
+  QComboBox* ports = Form.Dialogs().SettingsForm->CbPTTControl;
+  ports->addItem(QStringLiteral("OFF"));
+  const int off = ports->count() - 1;
+  const TIniFile& ini = Form.Shared().IniFile;
+
+  // The list's order changes when serial adapters come and go, so the
+  // stored index alone may now point at another line: the stored name
+  // decides, and a choice that cannot be found again, or checked, is
+  // "OFF". A first start, with nothing stored, takes the first port.
+  int chosen = Stored.PTTControl;
+  std::string lost;
+  if (ini.ValueExists(OwnSettingsSection, PTTControlNameKey)) {
+    const std::string name = ini.ReadString(OwnSettingsSection, PTTControlNameKey, "");
+    std::vector<std::string> items;
+    for (int i = 0; i < ports->count(); ++i) items.push_back(ToCp1251(ports->itemText(i)));
+    chosen = FindComPort(items, name);  // also under another name of the same device
+    if (chosen < 0) lost = "The PTT port \"" + name + "\" chosen last time is not there any more.";
+  } else if (ini.ValueExists(SettingsSection, "PTTControl") && chosen != off) {
+    lost =
+        "The PTT port in the settings file cannot be checked against the ports of this computer.";
+  }
+  if (!lost.empty()) chosen = off;
+
+  Form.Transmit().PTTControlIndex = chosen;
+  ports->setCurrentIndex(chosen);
+  Form.Dialogs().SettingsForm->CbPTTControlChange();
+  Form.Transmit().SetPTT(false);
+  if (!lost.empty()) Warn(lost + " PTT is OFF: choose the port again in Settings.");
+}
+
+void SettingsFile::ReadDialogKeys() {
+  TSettingsForm& s = *Form.Dialogs().SettingsForm;
+  Form.Controls().Displays.pmnuSharpen->setChecked(Stored.Sharpen);
+  s.CbVector->setChecked(Stored.ShowVector);
+  s.CbBaudRate->setCurrentIndex(Stored.BaudRate);
+  s.CbRTS->setChecked(Stored.CbRTS);
+  s.CbStr->setChecked(Stored.CbStr);
+  s.edPTTDn->setText(FromCp1251(Stored.PTTDn));
+  s.edPTTUp->setText(FromCp1251(Stored.PTTUp));
+  s.edPTTTest->setText(FromCp1251(Stored.PTTTest));
+  s.RbASCII->setChecked(Stored.ASCII);
+  s.RbHex->setChecked(Stored.HEX);
+  s.cbUseTimeSync->setChecked(Stored.UseTimeSync);
+}
+
+void SettingsFile::ReadAddressingOptions() {
+  TSettingsForm& s = *Form.Dialogs().SettingsForm;
+  TSavedAddressing& saved = Form.Shared().SavedAddressing;
+  // Values other than 0 and 1 leave their boxes as they are.
+  const auto apply = [](QCheckBox* box, std::uint8_t value) {
+    if (value <= 1) box->setChecked(value == 1);
+  };
+  saved.SimulationStability = static_cast<std::uint8_t>(Stored.SimulationStability & 0xFF);
+  apply(s.cbSimulationStability, saved.SimulationStability);
+  saved.DisableAllCall = static_cast<std::uint8_t>(Stored.DisableAllCall & 0xFF);
+  apply(s.cbDisableAllCall, saved.DisableAllCall);
+  s.cbSimulationStabilityClick();
+
+  s.cbAWS->setChecked(Stored.AWS);
+  Form.Controls().Editing.ImageAWS->setVisible(s.cbAWS->isChecked());
+  s.cbVox->setChecked(Stored.VOX);
+  s.CbBaudRateChange();
+  s.CbVectorClick();
+}
+
+void SettingsFile::ListInputDevices() {
+  QPushButton* rx = Form.Controls().Audio.BtnRX;
+  QComboBox* list = Form.Dialogs().SettingsForm->CbWaveInDevice;
+  rx->setEnabled(false);
+  const std::vector<TWaveDeviceInfo> devices = ListWaveDevices(TWaveDirection::Input);
+  AudioEngine& engine = Form.Engine();
+  engine.WaveInDevice = IndexInList(Stored.WInDevice, static_cast<int>(devices.size()));
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    list->addItem(FromCp1251(WaveDeviceItem(static_cast<int>(i), devices[i])));
+    if (devices[i].Supported) rx->setEnabled(true);
+  }
+  list->setCurrentIndex(engine.WaveInDevice);
+  Form.Controls().Audio.StatusPanels[0]->setText(
+      FromCp1251(" In" + WaveDeviceNamePart(ToCp1251(list->currentText()))));
+}
+
+void SettingsFile::ListOutputDevices() {
+  QPushButton* tx = Form.Controls().Transmit.BtnTX;
+  const bool beacon = Form.Controls().Transmit.BtnBeacon->isChecked();
+  TSettingsForm& s = *Form.Dialogs().SettingsForm;
+  tx->setEnabled(false);
+  const std::vector<TWaveDeviceInfo> devices = ListWaveDevices(TWaveDirection::Output);
+  AudioEngine& engine = Form.Engine();
+  engine.WaveOutDevice = IndexInList(Stored.WOutDevice, static_cast<int>(devices.size()));
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    s.CbWaveOutDevice->addItem(FromCp1251(WaveDeviceItem(static_cast<int>(i), devices[i])));
+    if (devices[i].Supported && !beacon) tx->setEnabled(true);
+  }
+  s.CbWaveOutDevice->setCurrentIndex(engine.WaveOutDevice);
+  s.CbWaveOutDeviceChange();
+  Form.Controls().Audio.StatusPanels[1]->setText(
+      FromCp1251(" Out" + WaveDeviceNamePart(ToCp1251(s.CbWaveOutDevice->currentText()))));
+}
+
+void SettingsFile::ReadPaneHeight() {
+  const int highest = ScreenSize().height() - 30;
+  if (Form.height() > highest) Form.resize(Form.width(), highest);
+  LayoutWidgets& l = Form.Controls().Layout;
+  QPlainTextEdit* memo = Form.Controls().Editing.MemoSMS;
+  memo->setFocus();
+  // Both panes keep their minimum, whatever the file says.
+  const int room = l.MemosPanel->InnerRect().height() - l.Splitter2->height() - PaneMinimum;
+  memo->resize(memo->width(),
+               std::clamp(Stored.SMSHeight, PaneMinimum, std::max(PaneMinimum, room)));
+  l.MemosPanel->Realign();
+  Form.Layout().PlaceTxBar();
+  Form.Messages().RxTextAttributes = Form.Controls().Messages.MemoSMSFrom->currentCharFormat();
+}
+
+void SettingsFile::ReadTexts() {
+  const ModemDialogs& dialogs = Form.Dialogs();
+  TSharedState& shared = Form.Shared();
+  // Each edit's change handler sets its button's hint, or the answer text.
+  for (std::size_t i = 0; i < Stored.T.size(); ++i)
+    dialogs.PresetForm->Edits[i]->setText(FromCp1251(Stored.T[i]));
+  for (std::size_t i = 0; i < Stored.A.size(); ++i)
+    dialogs.AtnSetupForm->Edits[i]->setText(FromCp1251(Stored.A[i]));
+  shared.AnswerIndex = static_cast<std::uint8_t>(Stored.AtnNum & 0xFF);
+  Form.Controls().Audio.BtnRX->setChecked(Stored.RX);
+  dialogs.AtnSetupForm->SelectAnswer();
+  Form.Controls().Addressing.BtnAllCall->setChecked(Stored.AllCall);
+}
+
+// ------------------------------------------------------------------ close
+
+void SettingsFile::FormCloseQuery(bool& CanClose) {
+  // The decode runs further down this very call stack, so it cannot finish
+  // meanwhile: the pause only gives the audio side its time.
+  if (Form.Decoder().RxDecoding) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  QPushButton* beacon = Form.Controls().Transmit.BtnBeacon;
+  if (beacon->isChecked()) {
+    beacon->setChecked(false);
+    Form.Transmit().BtnBeaconClick();
+  }
+  if (!SaveLogAtClose()) {
+    CanClose = false;
+    return;
+  }
+  TIniFile& ini = Form.Shared().IniFile;
+  QPushButton* autoanswer = Form.Controls().Addressing.BtnAutoanswer;
+  WriteAutoanswer(ini, autoanswer->isChecked());
+  autoanswer->setChecked(false);
+
+  AudioEngine& engine = Form.Engine();
+  if (engine.RxActive) engine.SwitchWaveIn(false);
+  if (engine.TxActive) engine.StopTransmission();
+  CanClose = !engine.TxActive && !engine.RxActive && Form.Messages().Log().LogSaved;
+  if (CanClose) {
+    WriteModemSettings(ini, CurrentSettings(), !Form.isMaximized());
+    WritePTTControlName();
+    QCoreApplication::processEvents();
+  }
+  Form.Transmit().SetPTT(false);
+  UpdateFileAtClose(CanClose);
+  if (CanClose) Form.Transmit().LptPort.reset();
+}
+
+// False when the log was to be saved and could not be: the window stays
+// open with everything running, and the next attempt tries again.
+bool SettingsFile::SaveLogAtClose() {
+  MessageLog& log = Form.Messages().Log();
+  if (!Form.Controls().Messages.mnuAutoSaveLog->isChecked()) {
+    log.LogSaved = true;
+    return true;
+  }
+  if (log.LogSaved) return true;
+  try {
+    log.SaveToFile(log.LogFileName);
+  } catch (const std::exception& e) {
+    ShowErrorReport(e.what());
+    return false;
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+TModemSettings SettingsFile::CurrentSettings() {
+  MainFormControls& c = Form.Controls();
+  const ModemDialogs& dialogs = Form.Dialogs();
+  const TSettingsForm& s = *dialogs.SettingsForm;
+  TSharedState& shared = Form.Shared();
+  TModemSettings now;
+  now.Left = Form.x();
+  now.Top = Form.y();
+  now.Width = Form.width();
+  now.Height = Form.height();
+  now.SMSHeight = c.Editing.MemoSMS->height();
+  // The test tone's code is never stored: the checked protocol item is.
+  Form.Addressing().ReadProtocolMenu();
+  now.Group =
+      AddressIndexToStore(c.Addressing.cbGroup, shared.SavedAddressing.GroupIndex, Stored.Group);
+  now.For = AddressIndexToStore(c.Addressing.cbFor, shared.SavedAddressing.ForIndex, Stored.For);
+  now.CallSign = AddressIndexToStore(c.Addressing.cbCallSign,
+                                     c.Addressing.cbCallSign->currentIndex(), Stored.CallSign);
+  now.WInDevice = Form.Engine().WaveInDevice;
+  now.WOutDevice = Form.Engine().WaveOutDevice;
+  now.AutoSaveLog = !c.Messages.mnuAutoSaveLog->isChecked();
+  now.WtfRange = Form.Displays().WtfRange;
+  now.AnswStr = shared.AnswerText;
+  now.Protcol = Form.Addressing().Protocol;
+  now.PTTControl = Form.Transmit().PTTControlIndex;
+  now.Waterfall = c.Layout.mnuWaterfall->isChecked();
+  now.RXPerception = shared.WaterfallGain;
+  now.BaudRate = s.CbBaudRate->currentIndex();
+  now.CbRTS = s.CbRTS->isChecked();
+  now.CbStr = s.CbStr->isChecked();
+  now.PTTDn = ToCp1251(s.edPTTDn->text());
+  now.PTTUp = ToCp1251(s.edPTTUp->text());
+  now.PTTTest = ToCp1251(s.edPTTTest->text());
+  now.ShowVector = s.CbVector->isChecked();
+  now.SpectrWidth = c.Layout.PanelSpectr->width();
+  now.ASCII = s.RbASCII->isChecked();
+  now.HEX = s.RbHex->isChecked();
+  now.UseTimeSync = s.cbUseTimeSync->isChecked();
+  now.VOX = s.cbVox->isChecked();
+  now.Volume = c.Editing.tbMain->value();
+  for (std::size_t i = 0; i < now.T.size(); ++i)
+    now.T[i] = ToCp1251(dialogs.PresetForm->Edits[i]->text());
+  for (std::size_t i = 0; i < now.A.size(); ++i)
+    now.A[i] = ToCp1251(dialogs.AtnSetupForm->Edits[i]->text());
+  now.AtnNum = shared.AnswerIndex;
+  now.AllCall = c.Addressing.BtnAllCall->isChecked();
+  now.BeaconDelay = shared.BeaconDelaySeconds;
+  // With All Call up, the stored state is the box's; unchecking it lets
+  // its handler keep "Disable All Call" in SavedAddressing. With All Call
+  // down, the state saved when it went down stays.
+  if (!c.Addressing.BtnAllCall->isChecked()) {
+    if (s.cbSimulationStability->isChecked()) {
+      shared.SavedAddressing.SimulationStability = 1;
+      s.cbSimulationStability->setChecked(false);
+    } else {
+      shared.SavedAddressing.SimulationStability = 0;
+    }
+  }
+  now.SimulationStability = shared.SavedAddressing.SimulationStability;
+  now.DisableAllCall = shared.SavedAddressing.DisableAllCall;
+  now.Sharpen = c.Displays.pmnuSharpen->isChecked();
+  now.AWS = s.cbAWS->isChecked();
+  now.DefWord = shared.DefaultPasswordInUse;
+  now.RX = c.Audio.BtnRX->isChecked();
+  return now;
+}
+
+void SettingsFile::WritePTTControlName() {
+  const QComboBox* ports = Form.Dialogs().SettingsForm->CbPTTControl;
+  const int chosen = Form.Transmit().PTTControlIndex;
+  if (chosen < 0 || chosen >= ports->count()) return;
+  Form.Shared().IniFile.WriteString(OwnSettingsSection, PTTControlNameKey,
+                                    ToCp1251(ports->itemText(chosen)));
+}
+
+void SettingsFile::UpdateFileAtClose(bool& CanClose) {
+  try {
+    Form.Shared().IniFile.UpdateFile();
+  } catch (const EIniFileError& e) {
+    if (!CanClose) {
+      ShowErrorReport(e.what());
+      return;
+    }
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("Orme"),
+        QString::fromUtf8(e.what()) + QStringLiteral(".\n\nClose without saving the settings?"),
+        QMessageBox::Yes | QMessageBox::No, &Form);
+    box.setDefaultButton(QMessageBox::No);
+    CanClose = box.exec() == QMessageBox::Yes;
+  }
+}
+
+// ------------------------------------------------------------ destruction
+
+void SettingsFile::FormDestroy() {
+  AudioEngine& engine = Form.Engine();
+  for (TWaveIn* input : {engine.WaveIn.get(), engine.WaveIn2.get()}) {
+    if (!input->IsOpen()) continue;
+    input->Reset();
+    input->Close();
+  }
+  Form.Controls().Editing.Mixer1->Close();
+  engine.FreeDspChain();
+}

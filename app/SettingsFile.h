@@ -1,0 +1,72 @@
+#pragma once
+
+// The program's life cycle on the main window's side and the settings file
+// "Ormel.ini": what the window does at its creation (before the other
+// windows exist), at its first show (all windows exist), at every attempt
+// to close and at its destruction; every key of the file with its default,
+// and when it is read and written; the message folders. It calls the
+// handlers of the other rooms and dialogs in the order start-up and
+// shut-down need. Owned by TMainModemForm.
+//
+// The settings folder (the shared StartDir, chosen by the program's start)
+// holds the file, InBox, OutBox, LogFiles and the contact list. A file that
+// cannot be written at close is reported and the operator decides whether
+// to close without it; a file that could not be read is never written over.
+
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shared/ModemSettings.h"
+
+class TLptPortConnection;
+class TMainModemForm;
+
+class SettingsFile : public QObject {
+ public:
+  explicit SettingsFile(TMainModemForm& Form);
+  ~SettingsFile() override;
+
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery(bool& CanClose);
+  void FormDestroy();
+
+  std::filesystem::path InBoxFolder;  // StartDir/InBox: received files
+
+  // Makes the parallel-port connection at first show (through ppdev); a
+  // test sets one over registers of its own before the window is shown.
+  std::function<std::unique_ptr<TLptPortConnection>()> MakeLptPort;
+
+ private:
+  // Creation.
+  void OpenSettingsFile();
+  void ReadCreationKeys();
+  void SetStoredProtocol();
+  void MakeMessageFolders();
+  void ReadWaterfallPanel();
+  void ReadBounds();
+  // First show.
+  void ReadWaterfallSpan();
+  void ProbeLptPort();
+  void ApplyPTTChoice();
+  void ReadDialogKeys();
+  void ReadAddressingOptions();
+  void ListInputDevices();
+  void ListOutputDevices();
+  void ReadPaneHeight();
+  void ReadTexts();
+  // Close.
+  bool SaveLogAtClose();
+  TModemSettings CurrentSettings();
+  void WritePTTControlName();
+  void UpdateFileAtClose(bool& CanClose);
+
+  // A warning box captioned "Orme" over the main window.
+  void Warn(const std::string& Text);
+
+  TMainModemForm& Form;
+  TModemSettings Stored;  // the file as read at creation
+};

@@ -1,0 +1,622 @@
+#include "app/Transmitter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QThread>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/AddressingControls.h"
+#include "app/AudioEngine.h"
+#include "app/FrameDecoder.h"
+#include "app/MainFormControls.h"
+#include "app/MessageEditing.h"
+#include "app/MessageLog.h"
+#include "app/TMainModemForm.h"
+#include "app/TransmitRules.h"
+#include "coding/BuildTxStream.h"
+#include "coding/MorseCode.h"
+#include "coding/ProgramRandom.h"
+#include "devices/TLptPortConnection.h"
+#include "settings/TSettingsForm.h"
+#include "shared/DayCount.h"
+#include "shared/SharedState.h"
+#include "widgets/Cp1251.h"
+#include "widgets/FontColor.h"
+#include "widgets/HandlerGuard.h"
+
+namespace {
+
+const QColor Grey(128, 128, 128);
+const QColor Red(255, 0, 0);
+
+// The PTT label's addition while keying fails, by direction.
+const QString NotKeyed = QStringLiteral(" (not keyed)");
+const QString NotReleased = QStringLiteral(" (not released)");
+
+constexpr std::uint8_t LptData1Mask = 0x02;
+constexpr std::uint8_t LptData5Mask = 0x20;
+
+// The transmit memo's text with the system's CR LF line ends.
+std::string MemoText(const QPlainTextEdit& Memo) {
+  QString text = Memo.toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return ToCp1251(text);
+}
+
+std::string Text(const QComboBox* List) { return ToCp1251(List->currentText()); }
+
+std::size_t Index(const QComboBox* List) {
+  return static_cast<std::size_t>(std::max(0, List->currentIndex()));
+}
+
+void WarningBox(QWidget* Parent, const std::string& Message) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), FromCp1251(Message),
+                  QMessageBox::Ok, Parent);
+  box.exec();
+}
+
+std::string LptName(std::uint8_t PortId) { return "LPT" + std::to_string(PortId >> 4); }
+
+QString WithoutSuffix(QString Text) {
+  for (const QString& suffix : {NotKeyed, NotReleased})
+    if (Text.endsWith(suffix)) Text.chop(suffix.size());
+  return Text;
+}
+
+}  // namespace
+
+Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets) : Form(form), w(widgets) {
+  connect(w.BtnTX, &QPushButton::clicked, this, Guard(this, &Transmitter::BtnTXClick));
+  connect(w.pmnuTransfer, &QAction::triggered, this, Guard(this, &Transmitter::BtnTXClick));
+  connect(w.pmnuTransferF9, &QAction::triggered, this, Guard(this, &Transmitter::BtnTXClick));
+  connect(w.BtnBeacon, &QPushButton::clicked, this, Guard(this, &Transmitter::BtnBeaconClick));
+  connect(w.BtnTestTone, &QPushButton::clicked, this, Guard(this, &Transmitter::BtnTestToneClick));
+  connect(w.BeaconTimer, &QTimer::timeout, this, Guard(this, &Transmitter::BeaconTimerTimer));
+  w.btnPTT->installEventFilter(this);
+  LeadWatchdog.setSingleShot(true);
+  connect(&LeadWatchdog, &QTimer::timeout, this, [this] { Guarded([this] { SetPTT(false); }); });
+}
+
+Transmitter::~Transmitter() { ReleaseAtExit(); }
+
+// "PTT" acts on pressing and releasing, with any mouse button; its clicks
+// do nothing. The button is shown down by hand, since the press handler may
+// pump events in which the release arrives before the button saw the press.
+bool Transmitter::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == w.btnPTT) {
+    switch (Event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        w.btnPTT->setDown(true);
+        Guarded([this] { btnPTTMouseDown(); });
+        return true;
+      case QEvent::MouseButtonRelease:
+        w.btnPTT->setDown(false);
+        Guarded([this] { btnPTTMouseUp(); });
+        return true;
+      default:
+        break;
+    }
+  }
+  return QObject::eventFilter(Watched, Event);
+}
+
+TSettingsForm* Transmitter::Settings() const { return Form.Dialogs().SettingsForm; }
+
+bool Transmitter::BeaconDown() const { return w.BtnBeacon->isChecked(); }
+
+void Transmitter::SetProtocolMenuEnabled(bool Enabled) {
+  QMenu* menu = Form.Controls().Addressing.mnuProtocol;
+  menu->setEnabled(Enabled);
+  menu->menuAction()->setEnabled(Enabled);
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+void Transmitter::BtnTXClick() {
+  if (TxBusy) return;
+  TxBusy = true;
+  DisableForClick();
+  AudioEngine& engine = Form.Engine();
+  if (engine.TxActive) {
+    w.BtnTX->setEnabled(false);
+    engine.StopTransmission();
+    // The ended transmission's close notification gave its controls back.
+    TxBusy = true;
+    DisableForClick();
+  }
+  Preparing = true;
+  Cancelled = false;
+  KeyedByClick = false;
+  try {
+    TxMessage = TProtocol{};
+    for (std::string* field :
+         {&TxMessage.Spare, &TxMessage.Time, &TxMessage.Header, &TxMessage.Rand1, &TxMessage.Rand2,
+          &TxMessage.From, &TxMessage.Group, &TxMessage.For, &TxMessage.FileName, &TxMessage.Body})
+      *field = "0";
+    Form.Shared().Clock.Read();
+    const std::uint8_t protocol = Form.Addressing().Protocol;
+    if (protocol == ProtocolTestTone) {
+      StartTestTone();
+      return;
+    }
+    // The sent entry goes at the end of the receive window.
+    Form.Controls().Messages.MemoSMSFrom->moveCursor(QTextCursor::End);
+    // The builder pumps events: a release meanwhile (the window closing)
+    // ends the click before anything is keyed.
+    if (!BuildKeying() || Cancelled) {
+      EndRefused();
+      return;
+    }
+    BeaconInterval = BeaconIntervalMs(TxKeying.size(), Form.Shared().BeaconDelaySeconds);
+    if (StreamTooLong(TxKeying.size(), protocol)) {
+      WarningBox(&Form, "Message Too Much.");
+      EndRefused();
+      return;
+    }
+    SendKeying();
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+}
+
+// The controls that must not act while a click is under way.
+void Transmitter::DisableForClick() {
+  SetProtocolMenuEnabled(false);
+  Form.Addressing().ProtocolChangeAllowed = false;
+  if (!BeaconDown()) w.BtnBeacon->setEnabled(false);
+  w.BtnTestTone->setChecked(false);
+  w.BtnTestTone->setEnabled(false);
+  SetFontColor(w.BtnTestTone, Qt::black);
+  w.BtnTX->setEnabled(false);
+}
+
+// TxKeying for the protocol in force; false when the frame builder refused
+// the frame (it has said so). An unknown protocol code builds nothing and
+// sends the stream held from before.
+bool Transmitter::BuildKeying() {
+  const std::uint8_t protocol = Form.Addressing().Protocol;
+  if (protocol == ProtocolMorse) {
+    BuildMorseStream(MemoText(*Form.Controls().Editing.MemoSMS), TxKeying);
+    return true;
+  }
+  if (protocol > ProtocolV22) return true;
+  FillRecord();
+  TxMessageCopy = TxMessage;
+  BuildTxStream(TxMessageCopy, TxKeying, FrameSettings());
+  return !TxKeying.empty();
+}
+
+void Transmitter::FillRecord() {
+  const AddressingWidgets& a = Form.Controls().Addressing;
+  TxMessage.Rand1 = std::to_string(ProgramRandom(99));
+  TxMessage.Rand2 = std::to_string(ProgramRandom(99));
+  TxMessage.From = Text(a.cbCallSign);
+  TxMessage.Protocol = Form.Addressing().Protocol;
+  if (Form.Decoder().AutoAnswerPending) {
+    FillAnswer();
+  } else {
+    FillUserMessage();
+  }
+  TxMessage.KeyMode = ChooseKeyMode(a.cbGroup->currentIndex(), a.cbFor->currentIndex(),
+                                    Form.Shared().SimulationStabilityOn, TxMessage.Header);
+}
+
+// The operator's message, from the sources in this order (a later one
+// overrides the kind): the memo, the chosen file, a time request.
+void Transmitter::FillUserMessage() {
+  const AddressingControls& addressing = Form.Addressing();
+  const AddressingWidgets& a = Form.Controls().Addressing;
+  if (addressing.TxTextMode) {
+    TxMessage.Body = MemoText(*Form.Controls().Editing.MemoSMS);
+    TxMessage.Header = "T";
+  }
+  if (addressing.TxFileMode) {
+    const std::filesystem::path path(Form.Editing().TxFilePath);
+    TxMessage.Body = ReadTxFile(path);
+    TxMessage.Header = "F";
+    TxMessage.FileName = ToCp1251(QFile::decodeName(path.filename().string().c_str()));
+  }
+  if (addressing.TimeRequestPending) TxMessage.Header = "S";
+  TxMessage.Time = std::to_string(StampFromDayCount(Form.Shared().Clock.UtcNow));
+  TxMessage.Group = Text(a.cbGroup);
+  TxMessage.For = Text(a.cbFor);
+}
+
+// The automatic answer to the frame just decoded: a delivery confirmation
+// (or the answer text) for a text or file, the own clock for a time
+// request when time sync is offered.
+void Transmitter::FillAnswer() {
+  const FrameDecoder& decoder = Form.Decoder();
+  const TSettingsForm* settings = Settings();
+  if (decoder.LastRxKind == "T" || decoder.LastRxKind == "F") {
+    TxMessage.Body = Form.Shared().AnswerText;
+    TxMessage.Header = "A";
+  }
+  if (decoder.LastRxKind == "S") {
+    if (settings && settings->cbUseTimeSync->isChecked() &&
+        Form.Controls().Addressing.sbTimeSync->isEnabled()) {
+      TxMessage.Header = "$";
+      TxMessage.Time = std::to_string(StampFromDayCount(Form.Shared().Clock.UtcNow));
+    } else {
+      TxMessage.Header = "A";
+      TxMessage.Body = "Time Correction Disabled.";
+    }
+  }
+  TxMessage.Group = "Inaccesible";
+  TxMessage.For = decoder.LastRxFrom;
+}
+
+TTxFrameSettings Transmitter::FrameSettings() {
+  const AddressingWidgets& a = Form.Controls().Addressing;
+  TSharedState& shared = Form.Shared();
+  const TSettingsForm* settings = Settings();
+  TTxFrameSettings s;
+  s.VoxOn = settings && settings->cbVox->isChecked();
+  s.SimulationStabilityOn = shared.SimulationStabilityOn;
+  if (settings) s.SyncWord = ToCp1251(settings->EditSyncWord->text());
+  s.GroupText = Text(a.cbGroup);
+  s.GroupIndex = Index(a.cbGroup);
+  s.ForText = Text(a.cbFor);
+  s.ForIndex = Index(a.cbFor);
+  // The builder reads the lists before it first pumps events.
+  s.GroupWords = shared.GroupWords;
+  s.PersonalWords = shared.PersonalWords;
+  s.BuiltInKeyWord2 = shared.NetworkKeys.BuiltInKeyWord2;
+  s.UtcNow = [&shared] { return shared.Clock.Read(); };
+  s.ShowWarning = [this](std::string_view text) { WarningBox(&Form, std::string(text)); };
+  s.ProcessMessages = [] { QCoreApplication::processEvents(); };
+  return s;
+}
+
+// Keys, waits the lead, logs the frame and hands the stream to the audio
+// engine, which ends the click when the output closes.
+void Transmitter::SendKeying() {
+  const std::uint8_t protocol = Form.Addressing().Protocol;
+  // An empty range would show a busy bar instead of an empty one.
+  w.ProgressBar->setRange(0, static_cast<int>(std::max<std::size_t>(TxKeying.size(), 1)));
+  w.ProgressBar->setValue(0);
+  if (!KeyForClick()) return;
+  WaitLead();
+  if (Cancelled) {
+    EndRefused();
+    return;
+  }
+  FrameDecoder& decoder = Form.Decoder();
+  decoder.LastRxKind.clear();
+  decoder.LastRxFrom.clear();
+  decoder.AutoAnswerPending = false;
+  if (protocol <= ProtocolV22)
+    Form.LogMessage(TxMessage.Header, std::to_string(TxMessage.KeyMode), false, false,
+                    FieldsOfSent(TxMessage));
+  Preparing = false;
+  Form.Engine().OpenWaveOut();
+}
+
+// The tone plays at the current carrier until it is stopped: no stream, no
+// lead, nothing logged.
+void Transmitter::StartTestTone() {
+  w.ProgressBar->setValue(0);
+  if (!KeyForClick()) {
+    Form.Addressing().ReadProtocolMenu();  // the test tone ends with its refusal
+    return;
+  }
+  Form.Decoder().AutoAnswerPending = false;
+  Preparing = false;
+  Form.Engine().OpenWaveOut();
+}
+
+// Keys for the click; a port that does not take it gets every line
+// released again, the operator is told, and the click ends refused.
+bool Transmitter::KeyForClick() {
+  KeyedByClick = true;
+  if (SetPTT(true)) return true;
+  const std::string why = Fault;
+  SetPTT(false);
+  WarningBox(&Form, "The transmitter could not be keyed, so nothing was sent.\r\n" + why);
+  EndRefused();
+  return false;
+}
+
+// More than LeadMs with events pumped, so that the radio is on the air
+// before the first sample. A release meanwhile ends the lead at once.
+void Transmitter::WaitLead() {
+  QElapsedTimer lead;
+  lead.start();
+  LeadWatchdog.start(LeadLimitMs);
+  while (!lead.hasExpired(LeadMs) && !Cancelled) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  LeadWatchdog.stop();
+}
+
+// A click that sends nothing gives the window back. It ends beacon mode;
+// the beacon button goes up first, so that the transmit button and the
+// protocol menu come back as when the beacon is switched off.
+void Transmitter::EndRefused() {
+  Preparing = false;
+  LeadWatchdog.stop();
+  w.BtnBeacon->setChecked(false);
+  w.BtnBeacon->setEnabled(true);
+  SetProtocolMenuEnabled(true);
+  Form.Addressing().ProtocolChangeAllowed = true;
+  w.BtnTX->setEnabled(true);
+  Form.Decoder().AutoAnswerPending = false;
+  Form.Addressing().UpdateTxControls();
+  TxBusy = false;
+}
+
+// An exception on the way: released if keyed, then refused; the exception
+// goes on to the handler's guard, which shows it.
+void Transmitter::Abandon() {
+  if (!Preparing) return;  // handed to the engine already, which ends it
+  if (KeyedByClick) SetPTT(false);
+  EndRefused();
+}
+
+// ---------------------------------------------------------------------------
+// The end of a transmission
+
+void Transmitter::OutputClosed() {
+  SetPTT(false);
+  w.ProgressBar->setValue(0);
+  const EditingWidgets& editing = Form.Controls().Editing;
+  editing.SbLog->setEnabled(true);
+  editing.mnuSaveLog->setEnabled(true);
+  if (!BeaconDown()) SetProtocolMenuEnabled(true);
+  Form.Addressing().ProtocolChangeAllowed = true;
+}
+
+void Transmitter::OutputIdle() {
+  if (!BeaconDown()) {
+    w.BtnTX->setEnabled(true);
+    if (w.BtnTX->isEnabled()) w.BtnTestTone->setEnabled(true);
+  }
+  TxBusy = false;
+  if (BeaconDown()) {
+    w.BeaconTimer->setInterval(BeaconInterval);
+    w.BeaconTimer->start();
+  }
+  w.BtnBeacon->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Beacon and test tone
+
+void Transmitter::BeaconTimerTimer() {
+  w.BeaconTimer->stop();
+  if (!Form.Engine().TxStopRequested && BeaconDown()) BtnTXClick();
+}
+
+void Transmitter::BtnBeaconClick() {
+  Form.Addressing().UpdateTxControls();
+  if (BeaconDown()) {
+    SetProtocolMenuEnabled(false);
+    Form.Addressing().ProtocolChangeAllowed = false;
+    if (w.BtnTestTone->isChecked()) {
+      w.BtnTestTone->setChecked(false);
+      BtnTestToneClick();
+    }
+    w.BtnTestTone->setEnabled(false);
+    w.BtnTX->setEnabled(false);
+    BtnTXClick();
+    return;
+  }
+  w.BeaconTimer->stop();
+  Form.Engine().StopTransmission();
+  SetPTT(false);
+  Form.Decoder().ResetReceiver();
+  // The transmit button first, so that the test tone, which follows it,
+  // comes back as well.
+  if (!BeaconDown()) w.BtnTX->setEnabled(true);
+  if (!BeaconDown() && w.BtnTX->isEnabled()) w.BtnTestTone->setEnabled(true);
+  if (!BeaconDown()) SetProtocolMenuEnabled(true);
+  Form.Addressing().ProtocolChangeAllowed = true;
+}
+
+// Down: the protocol becomes the test tone at the current carrier, sent by
+// the next transmit click. Up: the protocol of the checked menu item again.
+void Transmitter::BtnTestToneClick() {
+  AddressingControls& addressing = Form.Addressing();
+  if (!w.BtnTestTone->isChecked()) {
+    w.BtnBeacon->setEnabled(true);
+    addressing.ReadProtocolMenu();
+    return;
+  }
+  w.BtnBeacon->setEnabled(false);
+  QLabel* name = Form.Controls().Addressing.LabelProtoName;
+  switch (addressing.Protocol) {
+    case ProtocolV20:
+    case ProtocolV22:
+      name->setText(QStringLiteral("Test Tone 1800 Hz"));
+      break;
+    case ProtocolV21:
+      name->setText(QStringLiteral("Test Tone 2400 Hz"));
+      break;
+    case ProtocolMorse:
+      name->setText(QStringLiteral("Test Tone 1000 Hz"));
+      break;
+    default:
+      break;
+  }
+  name->adjustSize();
+  addressing.Protocol = ProtocolTestTone;
+}
+
+// ---------------------------------------------------------------------------
+// "PTT"
+
+void Transmitter::btnPTTMouseDown() {
+  w.BtnBeacon->setChecked(false);  // beacon mode ends; a pending tick finds it up
+  AudioEngine& engine = Form.Engine();
+  if (engine.TxActive) {
+    SetFontColor(w.btnPTT, Grey);
+    engine.StopTransmission();  // the output's close releases the transmitter
+    SetFontColor(w.btnPTT, Red);
+    return;
+  }
+  SetPTT(true);
+  Form.Decoder().ResetReceiver();
+}
+
+void Transmitter::btnPTTMouseUp() {
+  SetPTT(false);
+  if (!BeaconDown()) w.BtnTX->setEnabled(true);
+  Form.Addressing().ReadProtocolMenu();  // ends the test tone
+  Form.Decoder().ResetReceiver();
+  Form.Addressing().UpdateTxControls();
+  if (!BeaconDown()) SetProtocolMenuEnabled(true);
+  w.BtnTestTone->setChecked(false);
+  w.BtnBeacon->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Keying
+
+bool Transmitter::SetPTT(bool On) {
+  if (!On && Preparing) Cancelled = true;
+  // A release also undoes keying on a port that is no longer the chosen
+  // one, so that changing the PTT port while keyed leaves nothing keyed.
+  std::string fault;
+  bool acted = false;
+  if (PTTMode == 0 || (!On && SerialKeyed)) {
+    fault = KeySerial(On);
+    acted = true;
+  }
+  if (PTTMode == 1 || (!On && ParallelKeyed)) {
+    const std::string parallel = KeyParallel(On);
+    if (fault.empty()) fault = parallel;
+    acted = true;
+  }
+  if (acted) w.LabelTX->setVisible(fault.empty() ? On : !On);
+  ShowKeying(On, fault);
+  return fault.empty();
+}
+
+// Through the settings dialog's serial port. A key-down that cannot reach
+// the port is a failure when the chosen mode keys anything at all; a
+// release of a port that has closed meanwhile is one only for a transceiver
+// keyed by command, since the closing dropped RTS.
+std::string Transmitter::KeySerial(bool On) {
+  TSettingsForm* settings = Settings();
+  if (!settings) return On ? "There is no serial port to key." : "";
+  const TCustomDummyComPort& port = settings->SerialPort;
+  const bool keysLine = settings->CbRTS->isChecked() || settings->CbStr->isChecked();
+  const bool wasKeyed = SerialKeyed;
+  if (On) {
+    settings->PTTDown();
+  } else {
+    settings->PTTUp();
+  }
+  const bool fine = !keysLine || port.Active() || (!On && !(wasKeyed && SerialKeyedByCommand));
+  SerialKeyed = On && keysLine && port.Active();
+  if (On) SerialKeyedByCommand = settings->CbStr->isChecked();
+  if (fine) return {};
+  std::string why =
+      port.LastError() ? port.LastError().Text : "The serial port " + port.Port + " is not open.";
+  if (!On) why += " The transceiver may still be keyed.";
+  return why;
+}
+
+bool Transmitter::ParallelUsable() const { return LptPresent && LptPort && LptPort->IsOpen(); }
+
+// Through the parallel port's keying lines. Each line is changed only when
+// its probe shows it in the other state, so a register is never written
+// without need; data bit 5 is cleared in both directions.
+std::string Transmitter::KeyParallel(bool On) {
+  if (!ParallelUsable()) {
+    ParallelKeyed = false;
+    if (!On) return {};
+    const TPortError error = LptPort ? LptPort->OpenError(LptPortId) : TPortError{};
+    return error ? error.Text : "No parallel port can be reached.";
+  }
+  LptFailed = false;
+  if (On == LptCtl0Clear()) FlipLpt(LptControlReg, LptStrobeMask);
+  if (On != LptCtl2Set()) FlipLpt(LptControlReg, LptInitMask);
+  if (On != LptData1Set()) FlipLpt(LptDataReg, LptData1Mask);
+  if (LptData5Set()) FlipLpt(LptDataReg, LptData5Mask);
+  // A failed release may have left a line keyed: the next release tries
+  // again.
+  ParallelKeyed = On || LptFailed;
+  if (!LptFailed) return {};
+  std::string why = "The parallel port " + LptName(LptPortId) + " did not take the keying.";
+  if (const TPortError error = LptPort->OpenError(LptPortId)) why += " " + error.Text;
+  return why;
+}
+
+// A register of the keying port; 0, with the failure noted, when it cannot
+// be read.
+std::uint8_t Transmitter::ReadLpt(std::uint8_t Reg) {
+  TLptAccessPair pair{static_cast<std::uint8_t>(LptPortId | Reg), 0};
+  if (!LptPort || !LptPort->ReadPorts({&pair, 1})) {
+    LptFailed = true;
+    return 0;
+  }
+  return pair.Data;
+}
+
+// Read-modify-write of one bit. A register that cannot be read is not
+// written: the other bits are unknown.
+void Transmitter::FlipLpt(std::uint8_t Reg, std::uint8_t Mask) {
+  TLptAccessPair pair{static_cast<std::uint8_t>(LptPortId | Reg), 0};
+  if (!LptPort || !LptPort->ReadPorts({&pair, 1})) {
+    LptFailed = true;
+    return;
+  }
+  pair.Data ^= Mask;
+  if (!LptPort->WritePorts({&pair, 1})) LptFailed = true;
+}
+
+bool Transmitter::LptCtl0Clear() { return (ReadLpt(LptControlReg) & LptStrobeMask) == 0; }
+bool Transmitter::LptCtl2Set() { return (ReadLpt(LptControlReg) & LptInitMask) != 0; }
+bool Transmitter::LptData1Set() { return (ReadLpt(LptDataReg) & LptData1Mask) != 0; }
+bool Transmitter::LptData5Set() { return (ReadLpt(LptDataReg) & LptData5Mask) != 0; }
+
+// A failure is shown in the PTT label (red, the reason as its hint) until
+// keying in that direction works again; the settings dialog's own texts of
+// the label are kept.
+void Transmitter::ShowKeying(bool On, const std::string& Why) {
+  QLabel* label = w.LabelPTTControl;
+  const QString text = WithoutSuffix(label->text());
+  if (!Why.empty()) {
+    if (Fault.empty()) FaultLabelColor = FontColor(label);
+    Fault = Why;
+    FaultOnRelease = !On;
+    label->setText(text + (On ? NotKeyed : NotReleased));
+    label->setToolTip(FromCp1251(Why));
+    SetFontColor(label, Red);
+  } else if (!Fault.empty() && (On || FaultOnRelease)) {
+    Fault.clear();
+    if (label->text() != text) {
+      label->setText(text);
+      SetFontColor(label, FaultLabelColor);
+    }
+    label->setToolTip(QString());
+  }
+  label->adjustSize();
+}
+
+// The last way out: whatever this room keyed is released, without the
+// window's controls, which may be going.
+void Transmitter::ReleaseAtExit() {
+  if (SerialKeyed) KeySerial(false);
+  if (ParallelKeyed) KeyParallel(false);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+// The transmit path and the transmitter's keying. BtnTXClick fills the
+// transmit record from the memo, a file, a time request or an answer,
+// builds the keying stream (frames or Morse), refuses what is too long,
+// keys the transmitter, waits its lead and hands the stream to the audio
+// engine; around it sit the beacon and the test tone. SetPTT is the one
+// routine that keys and releases the transmitter, through the settings
+// dialog's serial port or the parallel port. Owned by TMainModemForm.
+//
+// The transmitter must never stay keyed: every way out of a transmission
+// (its end, a refusal, an exception, a device that fails or stops
+// answering, the window closing) releases it, and the room's destruction
+// releases whatever is still keyed. Keying that fails is shown in the PTT
+// label and nothing is sent as if it had worked.
+//
+// The parallel port object LptPort is created and probed at the window's
+// first show by the settings-file room (SettingsFile::FormShow), which sets
+// LptPresent and LptPortId, and freed by it when the window closes, after
+// the transmitter has been released; it is used only here.
+
+#include <QColor>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shared/ModemConst.h"
+
+class TLptPortConnection;
+class TMainModemForm;
+class TSettingsForm;
+struct TTxFrameSettings;
+struct TransmitWidgets;
+
+class Transmitter : public QObject {
+ public:
+  Transmitter(TMainModemForm& Form, TransmitWidgets& Widgets);
+  ~Transmitter() override;
+
+  void BtnTXClick();
+  void BeaconTimerTimer();
+  void BtnBeaconClick();
+  void BtnTestToneClick();
+  // The audio engine's output has closed (or could not be opened, or was
+  // forced closed), in two steps around the engine clearing TxActive:
+  // OutputClosed releases the transmitter (SetPTT with false), empties the
+  // progress bar, enables Log, "Save Log..." and the protocol menu and
+  // allows protocol changes; OutputIdle then re-enables the transmit
+  // buttons, clears TxBusy and re-arms the beacon.
+  void OutputClosed();
+  void OutputIdle();
+
+  // Keys (On) or releases the transmitter on the chosen port; "OFF" keys
+  // nothing. Returns false, and shows it in the PTT label, when the port
+  // did not take it; a release also undoes keying on a port that is no
+  // longer the chosen one.
+  bool SetPTT(bool On);
+  // The parallel port's keying lines, one register read each.
+  bool LptCtl0Clear();
+  bool LptCtl2Set();
+  bool LptData1Set();
+  bool LptData5Set();
+  // The "PTT" button pressed and released (any mouse button).
+  void btnPTTMouseDown();
+  void btnPTTMouseUp();
+
+  // Why the last keying failed; empty once keying works again.
+  const std::string& KeyingFault() const { return Fault; }
+
+  static constexpr int LeadMs = 250;  // PTT keyed before the output opens
+  // A lead that lasts this long (ms; the event loop held by a box that
+  // another handler opened meanwhile) gives up: the transmitter is
+  // released and nothing is sent.
+  int LeadLimitMs = 5000;
+
+  bool TxBusy = false;              // a transmit click is under way
+  TProtocol TxMessage;              // the record of the message being sent
+  TProtocol TxMessageCopy;          // the builder's copy (it changes Header and Body)
+  ByteArray TxKeying;               // the stream being played
+  std::int32_t BeaconInterval = 0;  // ms from the end of a beacon transmission to the next
+  std::int32_t PTTMode = 0;         // 0 serial port, 1 parallel port, -1 off
+  int PTTControlIndex = 0;          // the chosen item of the PTT port list
+  std::unique_ptr<TLptPortConnection> LptPort;  // created at first show
+  bool LptPresent = false;
+  std::uint8_t LptPortId = 0;  // LptPort1, LptPort2 or LptPort3
+
+ private:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  // BtnTXClick's parts.
+  void DisableForClick();
+  void FillRecord();
+  void FillUserMessage();
+  void FillAnswer();
+  TTxFrameSettings FrameSettings();
+  bool BuildKeying();
+  void SendKeying();
+  void StartTestTone();
+  bool KeyForClick();
+  void WaitLead();
+  void EndRefused();
+  void Abandon();
+
+  // Keying on each port: the fault, empty when it worked.
+  std::string KeySerial(bool On);
+  std::string KeyParallel(bool On);
+  bool ParallelUsable() const;
+  std::uint8_t ReadLpt(std::uint8_t Reg);
+  void FlipLpt(std::uint8_t Reg, std::uint8_t Mask);
+  void ShowKeying(bool On, const std::string& Fault);
+  void ReleaseAtExit();
+
+  bool BeaconDown() const;
+  void SetProtocolMenuEnabled(bool Enabled);
+  TSettingsForm* Settings() const;
+
+  TMainModemForm& Form;
+  TransmitWidgets& w;
+
+  // Between the stop-wait and the output's opening a release of the
+  // transmitter (the PTT button, the beacon switched off, the window
+  // closing) cancels the click.
+  bool Preparing = false;
+  bool Cancelled = false;
+  bool KeyedByClick = false;
+  QTimer LeadWatchdog;
+  // What this room has keyed and not yet released, per port.
+  bool SerialKeyed = false;
+  bool SerialKeyedByCommand = false;  // by the key-down command, not RTS
+  bool ParallelKeyed = false;
+  bool LptFailed = false;  // a register access of the current keying failed
+  std::string Fault;
+  bool FaultOnRelease = false;  // the failure was that of a release
+  QColor FaultLabelColor;       // the PTT label's colour before the failure
+};

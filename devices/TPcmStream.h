@@ -1,0 +1,46 @@
+#pragma once
+
+// One open sound stream as the wave-device worker drives it: the handful of
+// PCM calls it makes, so that the worker runs unchanged on ALSA
+// (TAlsaStream) and on a scripted device in the tests. Every call returns
+// a count of frames or 0 for success, or a negative errno as ALSA does.
+
+#include "devices/TWaveHeader.h"
+
+#include <poll.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class TPcmStream {
+ public:
+  virtual ~TPcmStream() = default;
+
+  // Frames the device's ring buffer holds.
+  virtual unsigned long RingFrames() const = 0;
+  virtual long Read(std::int16_t* To, unsigned long Frames) = 0;
+  virtual long Write(const std::int16_t* From, unsigned long Frames) = 0;
+  // Frames that can be written (playback) or read (capture) now.
+  virtual long Avail() = 0;
+  virtual int Start() = 0;
+  virtual bool IsRunning() = 0;
+  // Stops at once, dropping what the ring holds.
+  virtual int Drop() = 0;
+  virtual int Prepare() = 0;
+  // After an overrun, underrun (-EPIPE) or suspend (-ESTRPIPE); may sleep.
+  virtual int Recover(int Error) = 0;
+  // Descriptors that become ready when the device can transfer.
+  virtual std::vector<pollfd> PollDescriptors() = 0;
+  // Takes in what a poll found on PollDescriptors (some devices clear
+  // their wake-up source here).
+  virtual void PollDone(std::span<pollfd> Fds) = 0;
+};
+
+// Opens the device called Name for one direction at 48000 Hz mono 16-bit;
+// 0 or an MMResult code.
+using TPcmOpener = std::function<std::uint32_t(const std::string& Name, TWaveDirection Direction,
+                                               std::unique_ptr<TPcmStream>& Stream)>;

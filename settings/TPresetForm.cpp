@@ -1,0 +1,26 @@
+#include "settings/TPresetForm.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+#include "settings/TMainWindowLink.h"
+#include "widgets/Cp1251.h"
+
+TPresetForm::TPresetForm(TMainWindowLink& mainWindow, TSharedState& shared, QWidget* parent)
+    : QDialog(parent), MainWindow(mainWindow), Shared(shared) {
+  // One blank, "Preset" and ten blanks: the caption that told another start
+  // of the program that one was running.
+  setWindowTitle(QStringLiteral(" Preset          "));
+  auto* form = new QFormLayout(this);
+  for (std::size_t i = 0; i < Edits.size(); ++i) {
+    Edits[i] = new QLineEdit(this);
+    Edits[i]->setMaxLength(100);
+    form->addRow(QStringLiteral("T%1 :").arg(i + 1), Edits[i]);
+    connect(Edits[i], &QLineEdit::textChanged, this, &TPresetForm::Edit1Change);
+  }
+}
+
+void TPresetForm::Edit1Change() {
+  for (std::size_t i = 0; i < Edits.size(); ++i)
+    MainWindow.SetPresetHint(static_cast<int>(i) + 1, ToCp1251(Edits[i]->text()));
+}

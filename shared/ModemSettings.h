@@ -1,0 +1,89 @@
+#pragma once
+
+// The keys of the settings file "Ormel.ini": the 58 keys of the section
+// "Quorvantel" with their types and defaults, read into one record and
+// written back in the order other versions write them (so a new file lists
+// them in that order), and the small additions of this version in a section
+// of its own, so that "Quorvantel" holds what every version reads. Plain
+// C++ over TIniFile; the main window's settings-file room moves the values
+// to and from the controls, and the contact list reads its three indices
+// and writes "DefWord" here.
+//
+// Values that would make the program misbehave are brought into range when
+// read: an unknown protocol code becomes the first protocol, the beacon
+// delay is held within 1 to 3600 s, the waterfall span within 0 to 2 and
+// its gain within 20 to 100. List indices are checked against their lists
+// by the code that fills the lists (IndexInList).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shared/SharedState.h"
+
+inline constexpr const char* SettingsFileName = "Ormel.ini";
+inline constexpr const char* SettingsSection = "Quorvantel";
+// What this version adds: the name of the chosen PTT port, so that a port
+// list that changed since (a USB serial adapter plugged or unplugged) never
+// makes another line key the transmitter.
+inline constexpr const char* OwnSettingsSection = "Orme";
+inline constexpr const char* PTTControlNameKey = "PTTControlName";
+
+struct TModemSettings {
+  bool Autoanswer = false;  // the "Autoanswer" button down
+  // The main window's bounds, pixels.
+  std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  std::int32_t SMSHeight = 30;  // the transmit memo, pixels
+  std::int32_t Group = 0;       // SavedAddressing.GroupIndex
+  std::int32_t For = 0;         // SavedAddressing.ForIndex
+  std::int32_t CallSign = 0;    // item of cbCallSign
+  std::int32_t WInDevice = 0, WOutDevice = 0;
+  bool AutoSaveLog = false;  // inverted: true when "Save Log On Exit" is unchecked
+  std::int32_t WtfRange = 1;
+  std::string AnswStr = NoAnswerText;
+  std::int32_t Protcol = 0;     // ProtocolV20, V21, V22 or Morse
+  std::int32_t PTTControl = 0;  // item of the PTT port list
+  bool Waterfall = false;
+  std::int32_t RXPerception = 50;  // WaterfallGain
+  std::int32_t BaudRate = 3;       // item of the baud-rate list
+  bool CbRTS = true, CbStr = false;
+  std::string PTTDn = "PTTDOWN", PTTUp = "PTTUP", PTTTest = "TEST";
+  bool ShowVector = true;
+  std::int32_t SpectrWidth = 204;  // the waterfall panel, pixels
+  bool ASCII = true, HEX = false, UseTimeSync = false, VOX = false;
+  std::int32_t Volume = 0;  // the volume slider 0..255; never applied, the slider follows the mixer
+  std::array<std::string, 9> T{" Hellow!", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 73!"};
+  std::array<std::string, 9> A{};  // the answer texts
+  std::int32_t AtnNum = 1;         // AnswerIndex (its lowest 8 bits)
+  bool AllCall = false;
+  std::int32_t BeaconDelay = 15;  // s
+  // SavedAddressing (lowest 8 bits; 0 or 1).
+  std::int32_t SimulationStability = 0, DisableAllCall = 0;
+  bool Sharpen = true, AWS = true;
+  bool DefWord = true;  // DefaultPasswordInUse
+  bool RX = false;      // the receiver was on
+};
+
+// Every key, with the default of the record for an absent key or a value
+// that is not a number, the values ranged as above.
+TModemSettings ReadModemSettings(const TIniFile& Ini);
+
+// "Autoanswer" alone: it is written at every attempt to close.
+void WriteAutoanswer(TIniFile& Ini, bool Down);
+// The other 57 keys in their order; the bounds and "SMSHeight" only when
+// WithBounds (not for a maximized window, so that its restored size is kept).
+void WriteModemSettings(TIniFile& Ini, const TModemSettings& Settings, bool WithBounds);
+
+// Stored, when it is an item of a list of Count items; else 0, the first.
+int IndexInList(std::int32_t Stored, int Count);
+// The item of a list of Count items stored under Key ("CallSign", "Group",
+// "For"); 0 when absent or outside the list.
+int ReadListIndex(const TIniFile& Ini, std::string_view Key, int Count);
+
+// DefaultPasswordInUse changes (the password windows): the value and
+// "DefWord" are stored at once, so that a crash cannot leave the contact
+// file and the settings file disagreeing about the password. Throws
+// EIniFileError when the file cannot be written; the change then stays
+// pending and goes with the next write.
+void StoreDefaultPasswordInUse(TSharedState& Shared, bool InUse);

@@ -1,0 +1,67 @@
+#pragma once
+
+// The state that the main window and the dialogs share, one instance for
+// the whole program: created before the first window, reached by reference
+// by every room and dialog that reads or writes it, freed after the last
+// window. Each field is written by one owner (docs/architecture.md lists
+// who writes and who reads what); the others only read it, except where
+// the owner table names a second writer.
+//
+// Text is Windows-1251 bytes.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shared/NetworkKeys.h"
+#include "shared/TIniFile.h"
+#include "shared/UtcClock.h"
+
+// The key word of an address item that has none, and of every first item
+// ("Unknown", "Each and All", "Every One"): one NUL character.
+inline const std::string NoWord(1, '\0');
+
+// The answer text that means "no answer text": the characters 7 and 3.
+inline const std::string NoAnswerText("\x07\x03");
+
+// One key word per item of an address selector, entry i for item i.
+using TKeyWordList = std::vector<std::string>;
+
+// The addressing kept across All Call and stored in the settings file.
+struct TSavedAddressing {
+  std::int32_t GroupIndex = 0;           // item index of cbGroup
+  std::int32_t ForIndex = 0;             // item index of cbFor
+  std::uint8_t SimulationStability = 0;  // 1: "Simulation Stability" was checked
+  std::uint8_t DisableAllCall = 0;       // 1: "Disable All Call" was checked
+};
+
+struct TSharedState {
+  // The folder that holds "Ormel.ini", InBox, OutBox, LogFiles and the
+  // contact list: set by the program's start before the first window (a
+  // test sets a folder of its own); the main window's creation takes the
+  // current folder when it is left empty.
+  std::filesystem::path StartDir;
+  // "Ormel.ini", open from the main window's creation to its destruction.
+  TIniFile IniFile;
+  TUtcClock Clock;           // UtcSystemTime and UtcNow
+  TNetworkKeys NetworkKeys;  // the network's key words and default password
+
+  std::int32_t WaterfallGain = 50;       // waterfall brightness, 20..100
+  std::int32_t BeaconDelaySeconds = 15;  // pause between beacons, 1..3600 s
+  bool VectorDisplayOn = false;          // "Always Show Vector" checked and RX down
+
+  std::string AnswerText = NoAnswerText;  // body of automatic answers
+  std::uint8_t AnswerIndex = 1;           // the selected answer, 1..9
+
+  bool SimulationStabilityOn = false;  // copy of "Simulation Stability"
+  TSavedAddressing SavedAddressing;
+
+  std::string ContactListPassword;   // key of the contact-list file
+  bool PasswordAccepted = false;     // that key may be used to save
+  bool DefaultPasswordInUse = true;  // the default password is used without asking
+
+  TKeyWordList CallSignWords{NoWord};  // per item of cbCallSign
+  TKeyWordList GroupWords{NoWord};     // per item of cbGroup
+  TKeyWordList PersonalWords{NoWord};  // per item of cbFor
+};

@@ -1,0 +1,413 @@
+// The audio engine on real ALSA devices without a sound card (the file
+// plugin plays into and records from raw files) and on scripted devices
+// that get lost or never finish: what it plays is what the synthesis makes
+// of the keying stream, what it records is what the demodulator makes of
+// the samples, and the transmitter is released by the output's close
+// alone, however the close comes.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AddressingControls.h"
+#include "app/AudioEngine.h"
+#include "app/MainFormControls.h"
+#include "app/ModemDisplays.h"
+#include "app/ModemWindows.h"
+#include "app/TLedDisplay.h"
+#include "app/Transmitter.h"
+#include "devices/TWaveIn.h"
+#include "devices/TWaveOut.h"
+#include "dsp/FftTransform.h"
+#include "shared/SharedState.h"
+#include "tests/coding/CarrierChannel.h"
+#include "tests/devices/ScriptedPcm.h"
+#include "tests/devices/StalledPcm.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/MemoryLptPort.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/SettingsFolder.h"
+#include "widgets/FontColor.h"
+
+using carrier_channel::KeyingStream;
+using carrier_channel::PlayTransmission;
+
+namespace {
+
+const QColor Lime(0, 255, 0);
+const QColor Grey(128, 128, 128);
+
+// Processes events until Done, for at most 20 s; false when it never came.
+template <class Condition>
+bool RunUntil(Condition done) {
+  QDeadlineTimer deadline(20000);
+  while (!done() && !deadline.hasExpired()) QTest::qWait(2);
+  return done();
+}
+
+}  // namespace
+
+class AudioEngineTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<AlsaTestConfig> alsa;
+  std::unique_ptr<SettingsFolder> folder;
+  TSharedState shared;
+  std::unique_ptr<ModemWindows> windows;
+  TMainModemForm* form = nullptr;
+  AudioEngine* engine = nullptr;
+  QLabel* labelTX = nullptr;
+  QPushButton* btnRX = nullptr;
+
+  // A window whose default sound device is DefaultPcm (ALSA configuration).
+  void Start(const char* name, const std::string& defaultPcm = "type null") {
+    alsa = std::make_unique<AlsaTestConfig>(name, defaultPcm);
+    folder = std::make_unique<SettingsFolder>(name);
+    shared.StartDir = folder->Path;
+    windows = std::make_unique<ModemWindows>(shared);
+    form = &windows->MainModemForm();
+    engine = &form->Engine();
+    labelTX = form->Controls().Transmit.LabelTX;
+    btnRX = form->Controls().Audio.BtnRX;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Keyed through LPT1 in memory, so that the "TX" label follows the
+    // keying whatever serial ports the machine has.
+    Transmitter& transmit = form->Transmit();
+    transmit.LptPort = ConnectMemoryLpt(std::make_shared<MemoryLptRegisters>());
+    transmit.LptPresent = true;
+    transmit.LptPortId = LptPort1;
+    transmit.PTTMode = 1;
+  }
+
+  // Samples of the input buffers that reached the displays and the
+  // detector since CountProcessed: the level meter's phase turns with
+  // every processed buffer. (The receiver's own sample count cannot tell:
+  // its limits and the input's close reset it.)
+  std::int64_t processedSamples = 0;
+  void CountProcessed() {
+    processedSamples = 0;
+    connect(engine->WaveIn.get(), &TWaveDevice::Done, engine,
+            [this, phase = form->Displays().Spectrum.PeakPhase]() mutable {
+              if (form->Displays().Spectrum.PeakPhase == phase) return;
+              phase = !phase;
+              processedSamples += static_cast<std::int64_t>(engine->RxSamplesRecorded);
+            });
+  }
+
+  // Sets the protocol as the protocol menu does.
+  void UseProtocol(std::uint8_t protocol, std::int32_t carrierHz, std::int32_t binLow,
+                   std::int32_t binHigh) {
+    AddressingControls& a = form->Addressing();
+    a.Protocol = protocol;
+    a.CarrierHz = carrierHz;
+    a.TxBinLow = binLow;
+    a.TxBinHigh = binHigh;
+    engine->CreateDspChain();
+  }
+
+  TxSettings Settings() const {
+    const AddressingControls& a = form->Addressing();
+    return {a.Protocol, a.CarrierHz, a.TxBinLow, a.TxBinHigh,
+            form->Controls().Addressing.mnuMorse->isChecked()};
+  }
+
+  // Keys the transmitter and starts playing Stream, as the transmit path
+  // does; Held becomes false if PTT is ever seen released while the output
+  // is still open (at an open or a completion notification).
+  void Transmit(const ByteArray& stream, bool& held) {
+    form->Transmit().TxKeying = stream;
+    form->Controls().Transmit.ProgressBar->setRange(0, static_cast<int>(stream.size()));
+    form->Transmit().SetPTT(true);
+    QVERIFY(!labelTX->isHidden());
+    held = true;
+    const auto check = [this, &held] { held = held && !labelTX->isHidden(); };
+    connect(engine->WaveOut.get(), &TWaveDevice::Opened, engine, check);
+    connect(engine->WaveOut.get(), &TWaveDevice::Done, engine, check);
+    engine->OpenWaveOut();
+  }
+
+  void ExpectIdleOutput() {
+    QVERIFY(!engine->TxActive);
+    QVERIFY(!engine->TxStopRequested);
+    QVERIFY(!engine->WaveOut->IsOpen());
+    QVERIFY(labelTX->isHidden());  // PTT released
+    QVERIFY(!engine->Synthesis.TxGenerator);
+  }
+
+ private slots:
+  void initTestCase() { FftInitTables(); }
+
+  void cleanup() {
+    windows.reset();
+    folder.reset();
+    alsa.reset();
+  }
+
+  // Frames and Morse end by themselves: the file holds the silent head,
+  // every block and the silent tail up to the reset that closes the device
+  // (the last one or two tail buffers may still be queued then). The test
+  // tone is stopped from outside and is a prefix of its synthesis.
+  void playsWhatTheSynthesisMakes() {
+    const struct {
+      const char* what;
+      std::uint8_t protocol;
+      std::int32_t carrierHz, binLow, binHigh;
+      ByteArray stream;
+    } cases[] = {
+        {"frame", ProtocolV20, 1800, 80, 226, KeyingStream("FEDCBA9876543210#", ProtocolV20)},
+        {"Morse", ProtocolMorse, 1000, 78, 92,
+         [] {
+           ByteArray keys(3000, 1);
+           keys.resize(5000, 0);
+           keys.resize(6500, 1);
+           return keys;
+         }()},
+        {"test tone", ProtocolTestTone, 1800, 80, 226, {}},
+    };
+    for (const auto& c : cases) {
+      Start("engine-play", "type plug slave.pcm \"orme_play\"");
+      ModalBoxes boxes;
+      UseProtocol(c.protocol, c.carrierHz, c.binLow, c.binHigh);
+      bool held = false;
+      int completions = 0, barMost = 0;
+      QProgressBar* bar = form->Controls().Transmit.ProgressBar;
+      connect(engine->WaveOut.get(), &TWaveDevice::Done, engine, [&] {
+        ++completions;
+        barMost = std::max(barMost, bar->value());
+      });
+      Transmit(c.stream, held);
+      if (c.protocol == ProtocolTestTone) {
+        QVERIFY(RunUntil([&] { return completions >= 12; }));
+        QVERIFY(engine->TxActive);  // the tone goes on
+        engine->StopTransmission();
+      }
+      QVERIFY2(RunUntil([&] { return !engine->TxActive; }), c.what);
+      QVERIFY2(held, c.what);
+      ExpectIdleOutput();
+      QVERIFY2(boxes.Texts.empty(), c.what);
+      QCOMPARE(barMost, static_cast<int>(c.stream.size()));  // stays 0 for the test tone
+
+      const std::vector<std::int16_t> played = alsa->PlayedSamples();
+      // The test tone's synthesis goes on as long as the engine's did.
+      const int written = static_cast<int>(played.size() / TxBlockSamples);
+      const std::vector<std::int16_t> expected =
+          PlayTransmission(c.stream, Settings(), 0, written).Samples;
+      QVERIFY2(played.size() % TxBlockSamples == 0, c.what);
+      QVERIFY2(played.size() <= expected.size(), c.what);
+      if (c.protocol == ProtocolTestTone) {
+        QVERIFY2(played.size() >= (TxSilentBuffers + 8) * TxBlockSamples, c.what);
+      } else {
+        QVERIFY2(played.size() + 2 * TxBlockSamples >= expected.size(), c.what);
+      }
+      for (std::size_t n = 0; n < played.size(); ++n)
+        QVERIFY2(played[n] == expected[n],
+                 qPrintable(QStringLiteral("%1: sample %2").arg(QString::fromUtf8(c.what)).arg(n)));
+      cleanup();
+    }
+  }
+
+  // A raw file recorded through the file plugin gives the symbols that the
+  // demodulator gives for the same samples in memory; every recorded block
+  // is processed once.
+  void recordsWhatTheDemodulatorMakes() {
+    Start("engine-capture", "type plug slave.pcm \"orme_capture\"");
+    // The played blocks of a frame stream, without the silent head and tail.
+    const std::vector<std::int16_t> all =
+        PlayTransmission(KeyingStream("FEDCBA9876543210#FEDCBA9876543210#", ProtocolV20),
+                         carrier_channel::TxSettingsFor(ProtocolV20))
+            .Samples;
+    const std::vector<std::int16_t> fed(all.begin() + TxSilentBuffers * TxBlockSamples,
+                                        all.end() - TxSilentBuffers * TxBlockSamples);
+    const std::size_t blocks = fed.size() / TxBlockSamples;
+    {
+      std::ofstream file(alsa->Fed(), std::ios::binary);
+      file.write(reinterpret_cast<const char*>(fed.data()),
+                 static_cast<std::streamsize>(fed.size() * sizeof(std::int16_t)));
+    }
+    std::size_t done = 0;
+    std::string symbols;
+    std::int64_t samples = 0;
+    connect(engine->WaveIn.get(), &TWaveDevice::Done, engine, [&] {
+      if (++done != blocks) return;
+      symbols = engine->Receiver.RxSymbols;
+      samples = engine->Receiver.RxSampleCount;
+    });
+    ModalBoxes boxes;
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QVERIFY(RunUntil([&] { return done >= blocks; }));
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QVERIFY(!engine->RxActive);
+    QVERIFY(boxes.Texts.empty());
+
+    ReceiveChain chain(1800);
+    FrameReceiver rx;
+    VectorBitmap vector;
+    for (std::size_t b = 0; b < blocks; ++b)
+      rx.DemodulateBlock(fed.data() + b * TxBlockSamples, TxBlockSamples, ProtocolV20, chain, false,
+                         vector);
+    QCOMPARE(samples, static_cast<std::int64_t>(fed.size()));
+    QCOMPARE(symbols, rx.RxSymbols);
+    QVERIFY2(symbols.find("EDCBA9876543210#FEDCBA9876543210") != std::string::npos,
+             symbols.c_str());
+  }
+
+  // The RX button opens and closes the input and shows it; a failed open
+  // says why and leaves the engine ready; a second click while on opens
+  // nothing; buffers handed back while stopping are not processed.
+  void rxButtonStartsAndStopsTheInput() {
+    Start("engine-rx");
+    ModalBoxes boxes;
+    engine->WaveInDevice = 99;
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(boxes.Titles[0], QStringLiteral("Warning"));
+    QCOMPARE(boxes.Texts[0], QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
+    QVERIFY(!engine->RxActive);
+    QVERIFY(!engine->WaveIn->IsOpen());
+    QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Lime);  // the button is down
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Grey);
+
+    engine->WaveInDevice = 0;
+    CountProcessed();
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QVERIFY(RunUntil([&] { return processedSamples >= 8 * 2048; }));
+    QVERIFY(engine->RxActive);
+    QVERIFY(engine->WaveIn2->IsOpen());
+    engine->BtnRXClick();  // the input is on already
+    QVERIFY(engine->RxActive);
+    form->Controls().Displays.LedDisplay->SetPosition(50);
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QVERIFY(!engine->RxActive);
+    QVERIFY(!engine->RxStopping);
+    QCOMPARE(engine->WimCloseCount, 0);
+    QVERIFY(!engine->WaveIn->IsOpen());
+    QVERIFY(!engine->WaveIn2->IsOpen());
+    QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Grey);
+    QCOMPARE(form->Controls().Displays.LedDisplay->Position(), 0);
+    const std::int64_t processed = processedSamples;
+    QCOMPARE(processed % 2048, 0);
+    QTest::qWait(50);
+    QCOMPARE(processedSamples, processed);
+    QCOMPARE(boxes.Texts.size(), 1);
+  }
+
+  // A second handle that cannot be opened (here: already open elsewhere)
+  // does not keep the receiver from running, nor from stopping.
+  void aSecondHandleThatFailsDoesNotStopTheReceiver() {
+    Start("engine-second");
+    ModalBoxes boxes;
+    QCOMPARE(engine->WaveIn2->OpenPcm("null"), 0u);
+    QCoreApplication::removePostedEvents(engine->WaveIn2.get());  // not the engine's
+    CountProcessed();
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QVERIFY(RunUntil([&] { return processedSamples >= 8 * 2048; }));
+    QVERIFY(engine->RxActive);
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QVERIFY(!engine->RxActive);
+    QVERIFY(!engine->RxStopping);
+    QVERIFY(boxes.Texts.empty());
+    QVERIFY(engine->WaveIn2->IsOpen());  // left to its opener
+    QCOMPARE(engine->WaveIn2->Close(), 0u);
+    QCoreApplication::removePostedEvents(engine->WaveIn2.get());
+  }
+
+  // An input device lost while recording: the samples it got into its
+  // last buffer are processed, none after; the input stops as at its
+  // close, and the operator is told once. The button is still down, and
+  // the next start reports the missing device.
+  void aLostInputStopsTheReceiverOnce() {
+    Start("engine-input-lost");
+    TScriptedPcm script;
+    script.HealthyFrames = 2 * 2048 + 1000;
+    engine->UseSoundDriver(script.Driver());
+    CountProcessed();
+    ModalBoxes boxes;
+    QTest::mouseClick(btnRX, Qt::LeftButton);
+    QVERIFY(RunUntil([&] { return !boxes.Texts.empty(); }));
+    QVERIFY(!engine->RxActive);
+    QVERIFY(!engine->RxStopping);
+    QVERIFY(!engine->WaveIn->IsOpen());
+    QCOMPARE(processedSamples, std::int64_t{2 * 2048 + 1000});
+    QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Grey);
+    QTest::qWait(50);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(boxes.Titles[0], QStringLiteral("Warning"));
+    QCOMPARE(boxes.Texts[0], QStringLiteral("Audio input device lost !\nunspecified error"));
+
+    QTest::mouseClick(btnRX, Qt::LeftButton);  // up
+    QTest::mouseClick(btnRX, Qt::LeftButton);  // down again
+    QCOMPARE(boxes.Texts.size(), 2);
+    QCOMPARE(boxes.Texts[1], QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
+  }
+
+  // An output device lost during a frame, or one that never finishes a
+  // buffer (with a stop request, which waits no longer than the bound, or
+  // without, when the device has been silent as long): PTT is held until
+  // the output is closed and released by the close, and the operator is
+  // told once, with no failed writes. An output that cannot be opened is
+  // back to idle at once.
+  void aFailingOutputReleasesTheTransmitterOnce() {
+    TScriptedPcm lost;
+    lost.HealthyFrames = 6 * 2048;
+    const QString silent =
+        QStringLiteral("Audio output device does not answer !\nThe transmission was ended.");
+    const struct {
+      const char* what;
+      TPcmDriver driver;
+      bool stop;
+      QString text;
+    } cases[] = {
+        {"lost", lost.Driver(), false,
+         QStringLiteral("Audio output device lost !\nunspecified error")},
+        {"silent, stopped", StalledPcmDriver(), true, silent},
+        {"silent", StalledPcmDriver(), false, silent},
+    };
+    for (const auto& c : cases) {
+      Start("engine-output-fails");
+      engine->UseSoundDriver(c.driver);
+      engine->StopWaitMs = 300;
+      ModalBoxes boxes;
+      bool held = false;
+      Transmit(ByteArray(20 * 2048, 1), held);
+      if (c.stop) {
+        engine->StopTransmission();
+      } else {
+        QVERIFY2(RunUntil([&] { return !engine->TxActive; }), c.what);
+      }
+      QVERIFY2(held, c.what);
+      ExpectIdleOutput();
+      for (const TWaveHeader& header : engine->WaveOutHeaders) QVERIFY2(!header.InQueue, c.what);
+      QTest::qWait(50);
+      QCOMPARE(boxes.Texts.size(), 1);
+      QCOMPARE(boxes.Titles[0], QStringLiteral("Error"));
+      QCOMPARE(boxes.Texts[0], c.text);
+      cleanup();
+    }
+
+    Start("engine-output-missing");
+    ModalBoxes boxes;
+    engine->WaveOutDevice = 99;
+    bool held = false;
+    Transmit(ByteArray(2048, 1), held);
+    ExpectIdleOutput();
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(boxes.Titles[0], QStringLiteral("Error"));
+    QCOMPARE(boxes.Texts[0], QStringLiteral("WaveOutOpen."));
+  }
+};
+
+QTEST_MAIN(AudioEngineTest)
+#include "AudioEngineTest.moc"

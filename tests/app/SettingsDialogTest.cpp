@@ -1,0 +1,121 @@
+// The settings dialog in front of the real main window: what its choices
+// change there (the PTT label and button colours, the status panels, the
+// RX and TX buttons, the mixer of the output device, the Settings command).
+
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "app/AudioEngine.h"
+#include "app/MainFormControls.h"
+#include "app/MessageEditing.h"
+#include "app/ModemWindows.h"
+#include "app/Transmitter.h"
+#include "devices/TMixerControl.h"
+#include "settings/TSettingsForm.h"
+#include "shared/SharedState.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/ChooseItem.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/PseudoTerminal.h"
+#include "widgets/FontColor.h"
+
+class SettingsDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void portChoiceShowsInTheMainWindow() {
+    TSharedState shared;
+    ModemWindows windows(shared);
+    TSettingsForm& settings = *windows.Dialogs().SettingsForm;
+    const TransmitWidgets& t = windows.MainModemForm().Controls().Transmit;
+    PseudoTerminal pty;
+    const QString port = QString::fromStdString(pty.Slave);
+    settings.CbPTTControl->clear();
+    settings.CbPTTControl->addItems(
+        {port, QStringLiteral("/dev/orme-no-such-port"), QStringLiteral("OFF")});
+    const QColor red(255, 0, 0), black(0, 0, 0), lime(0, 255, 0), green(0, 128, 0);
+    const struct {
+      QString item, label;
+      int mode;
+      QColor buttons, labelColour;
+    } cases[] = {
+        {"OFF", "PTT  :  OFF", -1, black, green},
+        {port, "PTT  :  " + port, 0, red, lime},
+        {"OFF", "PTT  :  OFF", -1, black, green},
+        {"/dev/orme-no-such-port", "PTT  :  /dev/orme-no-such-port (gone)", 0, red, lime},
+    };
+    for (const auto& c : cases) {
+      ChooseItem(settings.CbPTTControl, c.item);
+      QCOMPARE(t.LabelPTTControl->text(), c.label);
+      QCOMPARE(windows.MainModemForm().Transmit().PTTMode, c.mode);
+      QCOMPARE(windows.MainModemForm().Transmit().PTTControlIndex,
+               settings.CbPTTControl->currentIndex());
+      QCOMPARE(FontColor(t.BtnTX), c.buttons);
+      QCOMPARE(FontColor(t.btnPTT), c.buttons);
+      QCOMPARE(FontColor(t.LabelPTTControl), c.labelColour);
+    }
+  }
+
+  // Each choice of the output device opens its mixer anew; on a machine
+  // without a mixer every opening warns once and leaves no mixer open.
+  void outputDeviceChoiceReopensTheMixer() {
+    AlsaTestConfig alsa("settings-dialog");
+    ModalBoxes boxes;  // the mixer's warning, should a room show it, does not stop the test
+    TSharedState shared;
+    ModemWindows windows(shared);
+    TSettingsForm& settings = *windows.Dialogs().SettingsForm;
+    MainFormControls& controls = windows.MainModemForm().Controls();
+    QSignalSpy opens(controls.Editing.Mixer1, &TMixerControl::Warning);
+    settings.CbWaveOutDevice->addItems({"0 : default", "1 : Unsupported Device"});
+    controls.Transmit.BtnTX->setEnabled(false);
+
+    ChooseItem(settings.CbWaveOutDevice, QStringLiteral("0 : default"));
+    ChooseItem(settings.CbWaveOutDevice, QStringLiteral("0 : default"));
+    QCOMPARE(opens.count(), 2);
+    QVERIFY(!windows.MainModemForm().Editing().MixerOpen);
+    QCOMPARE(windows.MainModemForm().Engine().WaveOutDevice, 0);
+    QVERIFY(controls.Transmit.BtnTX->isEnabled());
+    QCOMPARE(controls.Audio.StatusPanels[1]->text(), QStringLiteral(" Out: default"));
+
+    ChooseItem(settings.CbWaveOutDevice, QStringLiteral("1 : Unsupported Device"));
+    QCOMPARE(opens.count(), 2);
+    QVERIFY(!controls.Transmit.BtnTX->isEnabled());
+    QCOMPARE(controls.Audio.StatusPanels[1]->text(), QStringLiteral(" Out: Unsupported Device"));
+  }
+
+  void inputDeviceChoiceSetsTheRxButton() {
+    TSharedState shared;
+    ModemWindows windows(shared);
+    TSettingsForm& settings = *windows.Dialogs().SettingsForm;
+    AudioWidgets& audio = windows.MainModemForm().Controls().Audio;
+    settings.CbWaveInDevice->addItems({"0 : default", "1 : Unsupported Device"});
+    ChooseItem(settings.CbWaveInDevice, QStringLiteral("1 : Unsupported Device"));
+    QVERIFY(!audio.BtnRX->isEnabled());
+    QVERIFY(!audio.BtnRX->isChecked());
+    QCOMPARE(audio.StatusPanels[0]->text(), QStringLiteral(" In: Unsupported Device"));
+    ChooseItem(settings.CbWaveInDevice, QStringLiteral("0 : default"));
+    QVERIFY(audio.BtnRX->isEnabled());
+    QCOMPARE(windows.MainModemForm().Engine().WaveInDevice, 0);
+    QCOMPARE(audio.StatusPanels[0]->text(), QStringLiteral(" In: default"));
+  }
+
+  void hidingEnablesTheSettingsCommand() {
+    TSharedState shared;
+    ModemWindows windows(shared);
+    TSettingsForm& settings = *windows.Dialogs().SettingsForm;
+    QAction* command = windows.MainModemForm().Controls().Layout.mnuSettings;
+    settings.show();
+    command->setEnabled(false);
+    QTest::mouseClick(settings.SbOk, Qt::LeftButton);
+    QVERIFY(command->isEnabled());
+  }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "SettingsDialogTest.moc"

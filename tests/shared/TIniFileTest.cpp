@@ -1,0 +1,173 @@
+#include "shared/TIniFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  fs::path Folder =
+      fs::temp_directory_path() / ("orme-ini-" + std::to_string(getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path File = Folder / "Ormel.ini";
+
+  void SetUp() override { fs::create_directories(Folder); }
+  void TearDown() override { fs::remove_all(Folder); }
+
+  void Write(const std::string& text) { std::ofstream(File, std::ios::binary) << text; }
+  std::string Read() const {
+    std::ifstream in(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  TIniFile Opened(const std::string& text) {
+    Write(text);
+    TIniFile ini;
+    ini.Open(File);
+    return ini;
+  }
+};
+
+TEST_F(IniFileTest, ReadsAsProfileFilesDo) {
+  const TIniFile ini = Opened(
+      "\xEF\xBB\xBF[other]\r\nA=wrong\r\n"
+      "  [ Quorvantel ]  \r\n"
+      "Plain=text\n"
+      "  Spaced  =  value with  blanks  \r"
+      "Quoted=\" Hellow!\"\r\n"
+      "Single='x'\r\n"
+      "Lone=\"\r\n"
+      "Empty=\r\n"
+      "Hex=$1F\r\nHexC=0x10\r\nNeg= -42 \r\nJunk=12abc\r\nHuge=4294967296\r\n"
+      "Two=2\r\nZero=0\r\n"
+      "A=first\r\nA=second\r\n"
+      "garbage \x01\x02 without equals\r\n"
+      "[next]\r\nPlain=other section\r\n");
+  const char* s = "quorvantel";  // names match without regard to case
+  EXPECT_EQ(ini.ReadString(s, "plain", "-"), "text");
+  EXPECT_EQ(ini.ReadString(s, "SPACED", "-"), "value with  blanks");
+  EXPECT_EQ(ini.ReadString(s, "Quoted", "-"), " Hellow!");
+  EXPECT_EQ(ini.ReadString(s, "Single", "-"), "x");
+  EXPECT_EQ(ini.ReadString(s, "Lone", "-"), "\"");
+  EXPECT_EQ(ini.ReadString(s, "Empty", "-"), "");
+  EXPECT_EQ(ini.ReadString(s, "Missing", "default"), "default");
+  EXPECT_EQ(ini.ReadString(s, "A", "-"), "first");
+  EXPECT_EQ(ini.ReadString("Next", "Plain", "-"), "other section");
+  EXPECT_EQ(ini.ReadString("Absent", "Plain", "-"), "-");
+  EXPECT_EQ(ini.ReadInteger(s, "Hex", 0), 31);
+  EXPECT_EQ(ini.ReadInteger(s, "HexC", 0), 16);
+  EXPECT_EQ(ini.ReadInteger(s, "Neg", 0), -42);
+  EXPECT_EQ(ini.ReadInteger(s, "Junk", 7), 7);
+  EXPECT_EQ(ini.ReadInteger(s, "Huge", 7), 7);
+  EXPECT_EQ(ini.ReadInteger(s, "Plain", 7), 7);
+  EXPECT_TRUE(ini.ReadBool(s, "Two", false));
+  EXPECT_FALSE(ini.ReadBool(s, "Zero", true));
+  EXPECT_TRUE(ini.ReadBool(s, "Missing", true));
+  EXPECT_TRUE(ini.ValueExists(s, "Empty"));
+  EXPECT_FALSE(ini.ValueExists(s, "Missing"));
+  EXPECT_TRUE(ini.LoadError().empty());
+}
+
+TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
+  TIniFile ini =
+      Opened(std::string("; a comment\r\n[Quorvantel]\r\nWidth=10\r\nUnknown=kept\r\n\r\n"
+                         "[Other]\nX=1\nbinary \xFF\x80") +
+             '\0' + " line\n");
+  ini.WriteInteger("Quorvantel", "width", 20);  // replaced in place, under its own name
+  ini.WriteBool("Quorvantel", "RX", true);      // added after the section's last key
+  ini.WriteString("Quorvantel", "T1", " Hellow!");
+  ini.WriteString("New", "Key", "v");  // a new section at the end
+  ini.UpdateFile();
+  const std::string expected = std::string(
+                                   "; a comment\r\n[Quorvantel]\r\nwidth=20\r\nUnknown=kept\r\n"
+                                   "RX=1\r\nT1=\" Hellow!\"\r\n\r\n[Other]\r\nX=1\r\n"
+                                   "binary \xFF\x80") +
+                               '\0' + " line\r\n[New]\r\nKey=v\r\n";
+  EXPECT_EQ(Read(), expected);
+  EXPECT_FALSE(ini.Modified());
+  EXPECT_FALSE(fs::exists(File.string() + ".tmp"));
+
+  TIniFile again;
+  again.Open(File);
+  EXPECT_EQ(again.ReadString("Quorvantel", "T1", ""), " Hellow!");
+  EXPECT_EQ(again.ReadInteger("Quorvantel", "Width", 0), 20);
+}
+
+TEST_F(IniFileTest, NothingIsWrittenUntilSomethingChanged) {
+  TIniFile ini;
+  ini.Open(File);  // no file yet: reads as empty
+  EXPECT_EQ(ini.ReadInteger("Quorvantel", "Left", 5), 5);
+  ini.UpdateFile();
+  EXPECT_FALSE(fs::exists(File));
+  ini.WriteInteger("Quorvantel", "Left", 5);
+  ini.UpdateFile();
+  EXPECT_EQ(Read(), "[Quorvantel]\r\nLeft=5\r\n");
+  ini.WriteInteger("Quorvantel", "Left", 5);  // the same value: no change
+  EXPECT_FALSE(ini.Modified());
+}
+
+TEST_F(IniFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
+  TIniFile ini = Opened("[Quorvantel]\r\nLeft=1\r\n");
+  fs::create_directory(File.string() + ".tmp");  // the temporary file cannot be made
+  ini.WriteInteger("Quorvantel", "Left", 2);
+  try {
+    ini.UpdateFile();
+    FAIL() << "no error";
+  } catch (const EIniFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(File.string()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Read(), "[Quorvantel]\r\nLeft=1\r\n");
+  EXPECT_TRUE(ini.Modified());
+  fs::remove(File.string() + ".tmp");
+  ini.UpdateFile();
+  EXPECT_EQ(Read(), "[Quorvantel]\r\nLeft=2\r\n");
+}
+
+TEST_F(IniFileTest, AnUnreadableFileReadsAsEmptyAndIsNeverWrittenOver) {
+  fs::create_directory(File);  // a folder where the file should be
+  TIniFile ini;
+  ini.Open(File);
+  EXPECT_EQ(ini.ReadInteger("Quorvantel", "Left", 3), 3);
+  EXPECT_NE(ini.LoadError().find(File.string()), std::string::npos) << ini.LoadError();
+  ini.WriteInteger("Quorvantel", "Left", 4);
+  EXPECT_THROW(ini.UpdateFile(), EIniFileError);
+  EXPECT_TRUE(fs::is_directory(File));
+  EXPECT_FALSE(fs::exists(File.string() + ".tmp"));
+}
+
+TEST_F(IniFileTest, SectionLinesWithTheirNumbers) {
+  const TIniFile ini = Opened(
+      "\xEF\xBB\xBFTop=outside\r\n"
+      "[network]\n"
+      "; Comment=not a key\r\n"
+      "\r\n"
+      "  # also a comment\r\n"
+      " Name = \" quoted \" \r\n"
+      "no equals here\r"
+      "Other=x\n"
+      "[Next]\nName=later\n");
+  EXPECT_TRUE(ini.SectionExists("Network"));
+  EXPECT_TRUE(ini.SectionExists("next"));
+  EXPECT_FALSE(ini.SectionExists("Absent"));
+  EXPECT_FALSE(ini.ValueExists("Network", "; Comment"));
+  const auto lines = ini.ReadSectionLines("NETWORK");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Number, 6u);
+  EXPECT_TRUE(lines[0].IsKey);
+  EXPECT_EQ(lines[0].Key, "Name");
+  EXPECT_EQ(lines[0].Value, " quoted ");
+  EXPECT_EQ(lines[1].Number, 7u);
+  EXPECT_FALSE(lines[1].IsKey);
+  EXPECT_EQ(lines[2].Number, 8u);
+  EXPECT_EQ(lines[2].Key, "Other");
+  EXPECT_TRUE(ini.ReadSectionLines("Absent").empty());
+}
+
+}  // namespace
