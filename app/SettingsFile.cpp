@@ -363,6 +363,10 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   QPushButton* autoanswer = Form.Controls().Addressing.BtnAutoanswer;
   WriteAutoanswer(ini, autoanswer->isChecked());
   autoanswer->setChecked(false);
+  // A decode that the close interrupts (its signals, its answer's pause)
+  // runs on after the window has gone: the answer it waits to send goes
+  // with the button.
+  Form.Decoder().AutoAnswerPending = false;
 
   AudioEngine& engine = Form.Engine();
   if (engine.RxActive) engine.SwitchWaveIn(false);
@@ -376,6 +380,7 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   Form.Transmit().SetPTT(false);
   UpdateFileAtClose(CanClose);
   if (CanClose) Form.Transmit().LptPort.reset();
+  Closed = CanClose;
 }
 
 // False when the log was to be saved and could not be: the window stays
@@ -500,4 +505,9 @@ void SettingsFile::FormDestroy() {
   }
   Form.Controls().Editing.Mixer1->Close();
   engine.FreeDspChain();
+  // A message that such a decode logged after the close had saved the log
+  // is saved with it now.
+  MessageLog& log = Form.Messages().Log();
+  if (Closed && Form.Controls().Messages.mnuAutoSaveLog->isChecked() && !log.LogSaved)
+    Guarded([&log] { log.SaveToFile(log.LogFileName); });
 }

@@ -69,4 +69,5 @@ class SettingsFile : public QObject {
 
   TMainModemForm& Form;
   TModemSettings Stored;  // the file as read at creation
+  bool Closed = false;    // the last close attempt closed the window
 };

@@ -511,6 +511,22 @@ class FrameDecoderTest : public QObject {
     QVERIFY(c->Decoder.imgSync->isHidden());
   }
 
+  // The window closed while a frame for this station sounds its signals:
+  // its answer is not sent after the close, and the message, logged after
+  // the close saved the log, is in the saved log all the same.
+  void closedDuringTheSignals() {
+    c->Addressing.BtnAutoanswer->setChecked(true);
+    bool closed = false;
+    decoder->Beep = [this, &closed](std::span<const int>) { closed = form->close(); };
+    Receive(Message('T', 3, "just before the close"));
+    QVERIFY(closed);
+    QVERIFY(answers.empty());
+    QVERIFY(!form->Engine().TxActive);
+    const fs::path log = form->Messages().Log().LogFileName;
+    windows.reset();
+    QVERIFY(ReadFile(log).find("just before the close") != std::string::npos);
+  }
+
   // A double click on the vector display toggles "Always Show Vector";
   // the display is on only while the RX button is down too.
   void vectorDisplayDoubleClick() {
