@@ -527,6 +527,26 @@ class FrameDecoderTest : public QObject {
     QVERIFY(ReadFile(log).find("just before the close") != std::string::npos);
   }
 
+  // The window closed while the answer waits for a transmission under way
+  // to stop: nothing is sent after the close.
+  void closedWhileTheAnswerStopsATransmission() {
+    c->Addressing.BtnAutoanswer->setChecked(true);
+    settings->cbAWS->setChecked(false);
+    AudioEngine& engine = form->Engine();
+    engine.TxActive = true;  // ends as soon as the answer asks it to
+    bool closed = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (!engine.TxStopRequested || closed) return;
+      engine.TxActive = false;
+      closed = form->close();
+    });
+    closer.start(1);
+    Receive(Message('T', 3, "answer me"));
+    QVERIFY(closed);
+    QVERIFY(answers.empty());
+  }
+
   // A double click on the vector display toggles "Always Show Vector";
   // the display is on only while the RX button is down too.
   void vectorDisplayDoubleClick() {
