@@ -53,14 +53,17 @@ QString BoxText(const std::string& text) {
 
 const QString EngineBoxName = QStringLiteral("AudioEngineBox");
 
-// One of the engine's boxes at a time: a failure that comes again while its
-// box waits for the operator (a beacon trying a lost device at every
-// interval) is not shown on top of it, which would nest one more box, and
-// one more event loop, at every try.
+// A failure that comes again while its box waits for the operator (a
+// beacon trying a lost device at every interval) is not shown once more on
+// top of it, which would nest one more box, and one more event loop, at
+// every try.
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
              const std::string& text) {
-  if (parent->findChild<QMessageBox*>(EngineBoxName, Qt::FindDirectChildrenOnly)) return;
-  QMessageBox box(icon, caption, BoxText(text), QMessageBox::Ok, parent);
+  const QString shown = BoxText(text);
+  for (const QMessageBox* waiting :
+       parent->findChildren<QMessageBox*>(EngineBoxName, Qt::FindDirectChildrenOnly))
+    if (waiting->text() == shown) return;
+  QMessageBox box(icon, caption, shown, QMessageBox::Ok, parent);
   box.setObjectName(EngineBoxName);
   box.exec();
 }
