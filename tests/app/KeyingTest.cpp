@@ -293,6 +293,20 @@ class KeyingTest : public QObject {
     QVERIFY(!bench.Form().Engine().TxActive);
   }
 
+  // The window closed during the lead: nothing is sent after the close.
+  void aCloseDuringTheLeadCancels() {
+    TransmitBench bench;
+    bench.SetMemo("closed meanwhile");
+    bool closed = false;
+    QTimer::singleShot(50, [&] { closed = bench.Form().close(); });
+    bench.Tx().BtnTXClick();
+    QVERIFY(closed);
+    QVERIFY(!bench.Tx().TxBusy);
+    QVERIFY(bench.LptReleased());
+    QVERIFY(bench.Form().Messages().Log().Items().empty());
+    QVERIFY(!bench.Form().Engine().TxActive);
+  }
+
   // A box that another handler opens during the lead holds the event loop:
   // the transmitter is released once the lead has lasted its limit, not
   // when the box is closed, and nothing is sent.
