@@ -372,9 +372,6 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   if (engine.RxActive) engine.SwitchWaveIn(false);
   if (engine.TxActive) engine.StopTransmission();
   CanClose = !engine.TxActive && !engine.RxActive && Form.Messages().Log().LogSaved;
-  const bool written = CanClose;
-  QCheckBox* simulationStability = Form.Dialogs().SettingsForm->cbSimulationStability;
-  const bool simulationStabilityOn = simulationStability->isChecked();
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Form.isMaximized());
     WritePTTControlName();
@@ -384,12 +381,6 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   UpdateFileAtClose(CanClose);
   if (CanClose) Form.Transmit().LptPort.reset();
   Closed = CanClose;
-  // The operator keeps the window open rather than lose the settings: what
-  // the close stopped, or unchecked to store it, comes back.
-  if (written && !CanClose) {
-    simulationStability->setChecked(simulationStabilityOn);
-    if (Form.Controls().Audio.BtnRX->isChecked()) engine.BtnRXClick();
-  }
 }
 
 // False when the log was to be saved and could not be: the window stays

@@ -141,12 +141,6 @@ TCntListForm::TLoadOutcome TCntListForm::LoadFile() {
   }
   Shared.SavedAddressing.GroupIndex = MainWindow.AddressIndex(TAddressSelector::Group);
   Shared.SavedAddressing.ForIndex = MainWindow.AddressIndex(TAddressSelector::For);
-  // A load while All Call is down (the password given after the start)
-  // leaves the selections it restored to come back with All Call.
-  if (MainWindow.AllCallDown()) {
-    MainWindow.SetAddressIndex(TAddressSelector::Group, 0);
-    MainWindow.SetAddressIndex(TAddressSelector::For, 0);
-  }
 
   sbChangePass->setEnabled(true);
   ContactListLoaded = true;

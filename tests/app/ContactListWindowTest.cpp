@@ -7,20 +7,17 @@
 #include <unistd.h>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 
 #include "app/MainFormControls.h"
 #include "app/ModemWindows.h"
-#include "app/TMainModemForm.h"
 #include "settings/TCntListForm.h"
 #include "settings/TNextPassForm.h"
 #include "settings/compress/TPackCoder.h"
 #include "settings/contacts/ContactListFile.h"
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ContactListSupport.h"
 
 namespace {
@@ -95,41 +92,6 @@ class ContactListWindowTest : public QObject {
     QVERIFY(!password.isVisible());
     QCOMPARE(ItemsOf(windows.MainModemForm().Controls().Addressing.cbGroup),
              (QStringList{"Each and All", "Net1"}));
-  }
-
-  // All Call down at the last exit, and the list loaded only when the
-  // operator gives its password after the start: the group and the
-  // addressee stay at their first items while All Call is down, so that
-  // what is sent goes to all, and the loaded ones come back with All Call.
-  void aListLoadedWhileAllCallIsDownKeepsTheAllCall() {
-    TContactTables tables = EmptyContactTables();
-    tables[1].Cells[1] = {"Net1", "w", ""};
-    tables[2].Cells[1] = {"UA9XYZ", "", ""};
-    TPackCoder coder;
-    std::ofstream(Folder / ContactListFileName, std::ios::binary)
-        << EncipherContactList(ListingText(tables), "mine", coder);
-    std::ofstream(Folder / "Ormel.ini", std::ios::binary)
-        << "[Quorvantel]\r\nDefWord=0\r\nAllCall=1\r\nGroup=1\r\nFor=1\r\n";
-    AlsaTestConfig alsa("cntlist-allcall");
-    TSharedState shared;
-    shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
-    shared.StartDir = Folder;
-    ModemWindows windows(shared);
-    TMainModemForm& form = windows.MainModemForm();
-    form.show();
-    TNextPassForm& password = *windows.Dialogs().NextPassForm;
-    QVERIFY(password.isVisible());
-    QTest::keyClicks(password.Edit1, QStringLiteral("mine"));
-    QTest::keyClick(password.Edit1, Qt::Key_Return);
-
-    const AddressingWidgets& a = form.Controls().Addressing;
-    QCOMPARE(ItemsOf(a.cbFor), (QStringList{"Every One", "UA9XYZ"}));
-    QVERIFY(a.BtnAllCall->isChecked());
-    QCOMPARE(a.cbGroup->currentIndex(), 0);
-    QCOMPARE(a.cbFor->currentIndex(), 0);
-    QTest::mouseClick(a.BtnAllCall, Qt::LeftButton);
-    QCOMPARE(a.cbGroup->currentIndex(), 1);
-    QCOMPARE(a.cbFor->currentIndex(), 1);
   }
 };
 

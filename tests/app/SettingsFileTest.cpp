@@ -411,25 +411,6 @@ class SettingsFileTest : public QObject {
     QCOMPARE(folder->ReadSettings(), DesignSettings);
   }
 
-  // The operator keeps the window open when the file cannot be written: the
-  // receiver that the close stopped runs again, and "Simulation Stability",
-  // which the close unchecks to store it, is checked again.
-  void aWindowKeptOpenGetsBackWhatTheCloseStopped() {
-    Start(DesignSettings);
-    settings->cbSimulationStability->setChecked(true);
-    QTest::mouseClick(c->Audio.BtnRX, Qt::LeftButton);
-    QTRY_VERIFY(form->Engine().RxActive);
-    fs::create_directory(folder->SettingsFile().string() + ".tmp");
-    {
-      ModalBoxes boxes(QMessageBox::No);
-      QVERIFY(!form->close());
-    }
-    QVERIFY(settings->cbSimulationStability->isChecked());
-    QVERIFY(c->Audio.BtnRX->isChecked());
-    QTRY_VERIFY(form->Engine().RxActive);
-    fs::remove(folder->SettingsFile().string() + ".tmp");
-  }
-
   // Binary garbage, a missing section and numbers too large start with the
   // defaults; the close keeps every byte that was there.
   void aDamagedFileStartsWithDefaultsAndLosesNothing() {

@@ -54,7 +54,6 @@ class FakeMainWindowLink : public TMainWindowLink {
     Selector(Which).Index = Items.empty() ? -1 : 0;
   }
   int AddressIndex(TAddressSelector Which) const override { return Selector(Which).Index; }
-  bool AllCallDown() const override { return false; }
   void SetAddressIndex(TAddressSelector Which, int Index) override {
     const int count = static_cast<int>(Selector(Which).Items.size());
     Selector(Which).Index = Index >= 0 && Index < count ? Index : -1;

@@ -50,7 +50,6 @@ class RecordingLink : public TMainWindowLink {
 
   void SetAddressItems(TAddressSelector, const std::vector<std::string>&) override {}
   int AddressIndex(TAddressSelector) const override { return 0; }
-  bool AllCallDown() const override { return false; }
   void SetAddressIndex(TAddressSelector, int) override {}
   std::string AddressText(TAddressSelector) const override { return {}; }
   void SetPresetHint(int, const std::string&) override {}
