@@ -359,6 +359,7 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
     CanClose = false;
     return;
   }
+  LogSavedAtClose = true;
   TIniFile& ini = Form.Shared().IniFile;
   QPushButton* autoanswer = Form.Controls().Addressing.BtnAutoanswer;
   WriteAutoanswer(ini, autoanswer->isChecked());
@@ -380,7 +381,6 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   Form.Transmit().SetPTT(false);
   UpdateFileAtClose(CanClose);
   if (CanClose) Form.Transmit().LptPort.reset();
-  Closed = CanClose;
 }
 
 // False when the log was to be saved and could not be: the window stays
@@ -505,9 +505,9 @@ void SettingsFile::FormDestroy() {
   }
   Form.Controls().Editing.Mixer1->Close();
   engine.FreeDspChain();
-  // A message that such a decode logged after the close had saved the log
-  // is saved with it now.
+  // A message that a decode interrupted by the close logged after the
+  // close had saved the log is saved with it now.
   MessageLog& log = Form.Messages().Log();
-  if (Closed && Form.Controls().Messages.mnuAutoSaveLog->isChecked() && !log.LogSaved)
+  if (LogSavedAtClose && Form.Controls().Messages.mnuAutoSaveLog->isChecked() && !log.LogSaved)
     Guarded([&log] { log.SaveToFile(log.LogFileName); });
 }

@@ -69,5 +69,7 @@ class SettingsFile : public QObject {
 
   TMainModemForm& Form;
   TModemSettings Stored;  // the file as read at creation
-  bool Closed = false;    // the last close attempt closed the window
+
+  // A close attempt has got past the log's save.
+  bool LogSavedAtClose = false;
 };
