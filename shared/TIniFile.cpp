@@ -196,6 +196,9 @@ std::vector<TIniFile::TSectionLine> TIniFile::ReadSectionLines(std::string_view 
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::string_view Value) {
+  // A line break would end the line early and make the rest of the value a
+  // line of its own, read back as a key or a section.
+  Value = Value.substr(0, Value.find_first_of("\r\n"));
   std::string line(Key);
   line += '=';
   line += NeedsQuotes(Value) ? "\"" + std::string(Value) + "\"" : std::string(Value);

@@ -100,6 +100,17 @@ TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
   EXPECT_EQ(again.ReadInteger("Quorvantel", "Width", 0), 20);
 }
 
+// A value is one line of the file: a text pasted with line breaks into a
+// preset or a command edit keeps its first line, and what follows never
+// becomes a key or a section of its own.
+TEST_F(IniFileTest, AValueWithLineBreaksKeepsItsFirstLine) {
+  TIniFile ini = Opened("[Quorvantel]\r\nRX=0\r\n");
+  ini.WriteString("Quorvantel", "T1", "first\r\nRX=1\n[Other]\rKey=x");
+  ini.WriteString("Quorvantel", "T2", "\nall after a break");
+  ini.UpdateFile();
+  EXPECT_EQ(Read(), "[Quorvantel]\r\nRX=0\r\nT1=first\r\nT2=\r\n");
+}
+
 TEST_F(IniFileTest, NothingIsWrittenUntilSomethingChanged) {
   TIniFile ini;
   ini.Open(File);  // no file yet: reads as empty
