@@ -113,6 +113,8 @@ std::string DialogLink::AddressText(TAddressSelector Which) const {
   return ToCp1251(Selector(Which)->currentText());
 }
 
+bool DialogLink::AllCallDown() const { return Form.Controls().Addressing.BtnAllCall->isChecked(); }
+
 void DialogLink::SetPresetHint(int Number, const std::string& Text) {
   Form.Controls()
       .Editing.SpeedButtons.at(static_cast<std::size_t>(Number - 1))

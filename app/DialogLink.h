@@ -39,6 +39,7 @@ class DialogLink final : public TMainWindowLink {
   int AddressIndex(TAddressSelector Selector) const override;
   void SetAddressIndex(TAddressSelector Selector, int Index) override;
   std::string AddressText(TAddressSelector Selector) const override;
+  bool AllCallDown() const override;
 
   void SetPresetHint(int Number, const std::string& Text) override;
   void SetAutoanswerHint(const std::string& Text) override;

@@ -180,6 +180,10 @@ void SettingsFile::FormShow() {
   ReadPaneHeight();
   ReadTexts();
   dialogs.CntListForm->FormShow();
+  // "AllCall" goes to its button after the list's first load, which then
+  // shows the stored group and addressee for All Call's handler to keep;
+  // a load while All Call is down holds them back.
+  Form.Controls().Addressing.BtnAllCall->setChecked(Stored.AllCall);
   Form.Addressing().BtnAllCallClick();
   if (Form.Controls().Audio.BtnRX->isChecked()) Form.Engine().BtnRXClick();
 }
@@ -341,7 +345,6 @@ void SettingsFile::ReadTexts() {
   shared.AnswerIndex = static_cast<std::uint8_t>(Stored.AtnNum & 0xFF);
   Form.Controls().Audio.BtnRX->setChecked(Stored.RX);
   dialogs.AtnSetupForm->SelectAnswer();
-  Form.Controls().Addressing.BtnAllCall->setChecked(Stored.AllCall);
 }
 
 // ------------------------------------------------------------------ close

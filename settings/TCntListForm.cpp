@@ -131,16 +131,22 @@ TCntListForm::TLoadOutcome TCntListForm::LoadFile() {
   for (std::size_t t = 0; t < Grids.size(); ++t) Grids[t]->SetTable(tables[t]);
 
   ResetAddressLists();
+  // While All Call is down the group and the addressee stay at their first
+  // items, or an all-call message would go out keyed for a group; the
+  // stored choices wait in SavedAddressing for All Call to go up.
+  const bool allCall = MainWindow.AllCallDown();
+  std::array<int, 3> chosen{};
   for (std::size_t t = 0; t < Grids.size(); ++t) {
     const auto items = static_cast<std::int32_t>(RebuildAddressList(t, tables[t]));
     // A selection stored when the list was longer falls back to the first
     // item: no selector is ever left without one, which every key-word
     // lookup would index.
-    MainWindow.SetAddressIndex(Selectors[t],
-                               ReadListIndex(Shared.IniFile, SelectionKeys[t], items));
+    chosen[t] = ReadListIndex(Shared.IniFile, SelectionKeys[t], items);
+    const bool held = allCall && Selectors[t] != TAddressSelector::CallSign;
+    MainWindow.SetAddressIndex(Selectors[t], held ? 0 : chosen[t]);
   }
-  Shared.SavedAddressing.GroupIndex = MainWindow.AddressIndex(TAddressSelector::Group);
-  Shared.SavedAddressing.ForIndex = MainWindow.AddressIndex(TAddressSelector::For);
+  Shared.SavedAddressing.GroupIndex = chosen[1];
+  Shared.SavedAddressing.ForIndex = chosen[2];
 
   sbChangePass->setEnabled(true);
   ContactListLoaded = true;

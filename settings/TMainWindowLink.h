@@ -56,6 +56,9 @@ class TMainWindowLink {
   virtual int AddressIndex(TAddressSelector Selector) const = 0;
   virtual void SetAddressIndex(TAddressSelector Selector, int Index) = 0;
   virtual std::string AddressText(TAddressSelector Selector) const = 0;
+  // The "All Call" button is down: the group and the addressee are held at
+  // their first items.
+  virtual bool AllCallDown() const = 0;
 
   // Hints of preset button Number (1 to 9) and of "Autoanswer".
   virtual void SetPresetHint(int Number, const std::string& Text) = 0;

@@ -52,6 +52,7 @@ class RecordingLink : public TMainWindowLink {
   int AddressIndex(TAddressSelector) const override { return 0; }
   void SetAddressIndex(TAddressSelector, int) override {}
   std::string AddressText(TAddressSelector) const override { return {}; }
+  bool AllCallDown() const override { return false; }
   void SetPresetHint(int, const std::string&) override {}
   void SetAutoanswerHint(const std::string&) override {}
 
