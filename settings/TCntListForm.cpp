@@ -150,6 +150,9 @@ TCntListForm::TLoadOutcome TCntListForm::LoadFile() {
 
   sbChangePass->setEnabled(true);
   ContactListLoaded = true;
+  // Loaded from the password window while this one is hidden: no close
+  // follows to bring the caption and the key-word marks to the new lists.
+  if (!isVisible()) MainWindow.UpdateTxControls();
   return TLoadOutcome::Loaded;
 }
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -142,6 +143,9 @@ class ContactListWindowTest : public QObject {
     QCOMPARE(a.cbGroup->currentIndex(), 0);
     QCOMPARE(a.cbFor->currentIndex(), 0);
     QCOMPARE(a.cbCallSign->currentIndex(), 1);
+    // The caption and the key-word marks follow the loaded list at once.
+    QCOMPARE(form.windowTitle(), QStringLiteral("R1ABC - Ormel 2.0b"));
+    QVERIFY(a.ImageCs->isVisibleTo(&form));
     QCOMPARE(shared.SavedAddressing.GroupIndex, 2);
     QCOMPARE(shared.SavedAddressing.ForIndex, 1);
 
