@@ -243,9 +243,15 @@ void SettingsFile::ApplyPTTChoice() {
   }
   if (!lost.empty()) chosen = off;
 
+  // The port opens at the rate it is stored with: the rate is taken before
+  // the port, which keeps the rate it was opened at.
+  TSettingsForm& s = *Form.Dialogs().SettingsForm;
+  s.CbBaudRate->setCurrentIndex(Stored.BaudRate);
+  s.CbBaudRateChange();
+
   Form.Transmit().PTTControlIndex = chosen;
   ports->setCurrentIndex(chosen);
-  Form.Dialogs().SettingsForm->CbPTTControlChange();
+  s.CbPTTControlChange();
   Form.Transmit().SetPTT(false);
   if (!lost.empty()) Warn(lost + " PTT is OFF: choose the port again in Settings.");
 }

@@ -38,6 +38,7 @@
 #include "shared/ModemSettings.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/SettingsKeyTable.h"
 #include "widgets/Cp1251.h"
@@ -321,6 +322,28 @@ class SettingsFileTest : public QObject {
     }
     QVERIFY(form->close());
     QCOMPARE(Section("Orme"), "[Orme]\r\nPTTControlName=" + chosen.toStdString() + "\r\n");
+  }
+
+  // The serial port chosen last time opens at the baud rate stored with it,
+  // not at the rate the port list starts with.
+  void theStoredBaudRateOpensThePort() {
+    PseudoTerminal pty;
+    pty.SetSpeed(1200);
+    folder = std::make_unique<SettingsFolder>(
+        "settingsfile-baud",
+        DesignSettings + "BaudRate=6\r\n[Orme]\r\nPTTControlName=" + pty.Slave + "\r\n");
+    shared.StartDir = folder->Path;
+    windows = std::make_unique<ModemWindows>(shared);
+    form = &windows->MainModemForm();
+    settings = windows->Dialogs().SettingsForm;
+    settings->CbPTTControl->insertItem(0, QString::fromStdString(pty.Slave));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(settings->CbPTTControl->currentText(), QString::fromStdString(pty.Slave));
+    QCOMPARE(settings->CbBaudRate->currentText(), QStringLiteral("38400"));
+    QVERIFY(settings->SerialPort.Active());
+    QCOMPARE(pty.Settings().c_ospeed, 38400u);
+    QVERIFY(form->close());
   }
 
   // A maximized window keeps the bounds it had before in the file.
