@@ -66,6 +66,8 @@ void DialogLink::ShowPTTControl(const std::string& ItemText) {
   t.LabelPTTControl->adjustSize();
 }
 
+void DialogLink::ReleaseTransmitter() { Form.Transmit().SetPTT(false); }
+
 void DialogLink::UpdateTxControls() { Form.Addressing().UpdateTxControls(); }
 void DialogLink::ResetReceiver() { Form.Decoder().ResetReceiver(); }
 

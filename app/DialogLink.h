@@ -28,6 +28,7 @@ class DialogLink final : public TMainWindowLink {
   int PTTMode() const override;
   void SetPTTMode(int Mode) override;
   void ShowPTTControl(const std::string& ItemText) override;
+  void ReleaseTransmitter() override;
 
   void UpdateTxControls() override;
   void ResetReceiver() override;

@@ -42,6 +42,8 @@ class TMainWindowLink {
   // Shows the chosen PTT item: "PTT  :  " + ItemText in the PTT label and
   // the colours of the TX and PTT buttons (black for "OFF", else red).
   virtual void ShowPTTControl(const std::string& ItemText) = 0;
+  // Releases the transmitter on every line that keys it (SetPTT off).
+  virtual void ReleaseTransmitter() = 0;
 
   virtual void UpdateTxControls() = 0;
   virtual void ResetReceiver() = 0;

@@ -40,6 +40,7 @@ class FakeMainWindowLink : public TMainWindowLink {
   int PTTMode() const override { return -1; }
   void SetPTTMode(int) override {}
   void ShowPTTControl(const std::string&) override {}
+  void ReleaseTransmitter() override {}
   void UpdateTxControls() override { ++UpdateTxControlsCalls; }
   void ResetReceiver() override {}
   void SetAwsImageVisible(bool) override {}

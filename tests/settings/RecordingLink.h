@@ -41,6 +41,7 @@ class RecordingLink : public TMainWindowLink {
   int PTTMode() const override { return Mode; }
   void SetPTTMode(int NewMode) override { Mode = NewMode; }
   void ShowPTTControl(const std::string& ItemText) override { PTTShown = ItemText; }
+  void ReleaseTransmitter() override {}
 
   void UpdateTxControls() override { ++TxControlUpdates; }
   void ResetReceiver() override {}
