@@ -374,9 +374,12 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   autoanswer->setChecked(false);
 
   AudioEngine& engine = Form.Engine();
+  const bool receiving = engine.RxActive;
   if (engine.RxActive) engine.SwitchWaveIn(false);
   if (engine.TxActive) engine.StopTransmission();
   CanClose = !engine.TxActive && !engine.RxActive && Form.Messages().Log().LogSaved;
+  const bool written = CanClose;
+  const bool simulationStability = Form.Dialogs().SettingsForm->cbSimulationStability->isChecked();
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Form.isMaximized());
     WritePTTControlName();
@@ -384,7 +387,22 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   }
   Form.Transmit().SetPTT(false);
   UpdateFileAtClose(CanClose);
-  if (CanClose) Form.Transmit().LptPort.reset();
+  if (CanClose) {
+    Form.Transmit().LptPort.reset();
+  } else if (written) {
+    ResumeAfterClose(receiving, simulationStability);
+  }
+}
+
+// The operator keeps the window open after the settings were made ready to
+// write: the keying option that the writing put away and the receiver that
+// the close stopped come back.
+void SettingsFile::ResumeAfterClose(bool Receiving, bool SimulationStability) {
+  QCheckBox* box = Form.Dialogs().SettingsForm->cbSimulationStability;
+  if (SimulationStability) box->setChecked(true);  // its handler brings back "Disable All Call"
+  AudioEngine& engine = Form.Engine();
+  if (Receiving && Form.Controls().Audio.BtnRX->isChecked() && !engine.RxActive)
+    engine.SwitchWaveIn(true);
 }
 
 // False when the log was to be saved and could not be: the window stays

@@ -434,6 +434,34 @@ class SettingsFileTest : public QObject {
     QCOMPARE(folder->ReadSettings(), DesignSettings);
   }
 
+  // A close given up because the file cannot be written leaves the program
+  // as the operator had it: the receiver on, "Simulation Stability" and
+  // "Disable All Call" checked.
+  void aCloseGivenUpKeepsTheProgramRunning() {
+    Start(DesignSettings);
+    settings->cbSimulationStability->setChecked(true);
+    settings->cbDisableAllCall->setChecked(true);
+    c->Audio.BtnRX->click();
+    QTRY_VERIFY(form->Engine().RxActive);
+    fs::create_directory(folder->SettingsFile().string() + ".tmp");
+    {
+      ModalBoxes boxes(QMessageBox::No);
+      QVERIFY(!form->close());
+      QCOMPARE(boxes.Texts.size(), 1);
+    }
+    QVERIFY(settings->cbSimulationStability->isChecked());
+    QVERIFY(settings->cbDisableAllCall->isChecked());
+    QVERIFY(shared.SimulationStabilityOn);
+    QVERIFY(c->Audio.BtnRX->isChecked());
+    QTRY_VERIFY(form->Engine().RxActive);
+
+    fs::remove(folder->SettingsFile().string() + ".tmp");
+    QVERIFY(form->close());
+    const std::string written = folder->ReadSettings();
+    QVERIFY(written.find("\r\nSimulationStability=1\r\nDisableAllCall=1\r\n") != std::string::npos);
+    QVERIFY(written.find("\r\nRX=1\r\n") != std::string::npos);
+  }
+
   // Binary garbage, a missing section and numbers too large start with the
   // defaults; the close keeps every byte that was there.
   void aDamagedFileStartsWithDefaultsAndLosesNothing() {
