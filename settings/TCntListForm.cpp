@@ -184,10 +184,14 @@ void TCntListForm::SaveContactListWith(const std::string& Password) {
   }
 }
 
-void TCntListForm::SetDefaultPasswordInUse(bool InUse) {
-  if (Shared.DefaultPasswordInUse == InUse) return;
-  // A failed write is reported; the key stays pending for the write at exit.
-  Guarded([this, InUse] { StoreDefaultPasswordInUse(Shared, InUse); });
+bool TCntListForm::SetDefaultPasswordInUse(bool InUse) {
+  if (Shared.DefaultPasswordInUse == InUse) return true;
+  bool stored = false;
+  Guarded([&] {
+    StoreDefaultPasswordInUse(Shared, InUse);
+    stored = true;
+  });
+  return stored;
 }
 
 void TCntListForm::ShowPasswordEntry() { ShowInFront(NextPassForm); }
