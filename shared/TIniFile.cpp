@@ -71,7 +71,8 @@ bool ParseInteger(std::string_view text, std::int32_t& result) {
     base = 16;
     text.remove_prefix(2);
   }
-  if (text.empty()) return false;
+  // One sign only: the number parser would take a second one.
+  if (text.empty() || text.front() == '-' || text.front() == '+') return false;
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   if (error != std::errc() || end != text.data() + text.size()) return false;
