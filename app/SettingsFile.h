@@ -63,6 +63,7 @@ class SettingsFile : public QObject {
   TModemSettings CurrentSettings();
   void WritePTTControlName();
   void UpdateFileAtClose(bool& CanClose);
+  void ResumeAfterClose(bool Receiving, bool SimulationStability);
 
   // A warning box captioned "Orme" over the main window.
   void Warn(const std::string& Text);
