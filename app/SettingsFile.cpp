@@ -368,10 +368,15 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
     CanClose = false;
     return;
   }
+  LogSavedAtClose = true;
   TIniFile& ini = Form.Shared().IniFile;
   QPushButton* autoanswer = Form.Controls().Addressing.BtnAutoanswer;
   WriteAutoanswer(ini, autoanswer->isChecked());
   autoanswer->setChecked(false);
+  // A decode that the close interrupts (its signals, its answer's pause)
+  // runs on after the window has gone: the answer it waits to send goes
+  // with the button.
+  Form.Decoder().AutoAnswerPending = false;
 
   AudioEngine& engine = Form.Engine();
   const bool receiving = engine.RxActive;
@@ -527,4 +532,9 @@ void SettingsFile::FormDestroy() {
   }
   Form.Controls().Editing.Mixer1->Close();
   engine.FreeDspChain();
+  // A message that a decode interrupted by the close logged after the
+  // close had saved the log is saved with it now.
+  MessageLog& log = Form.Messages().Log();
+  if (LogSavedAtClose && Form.Controls().Messages.mnuAutoSaveLog->isChecked() && !log.LogSaved)
+    Guarded([&log] { log.SaveToFile(log.LogFileName); });
 }

@@ -70,4 +70,7 @@ class SettingsFile : public QObject {
 
   TMainModemForm& Form;
   TModemSettings Stored;  // the file as read at creation
+
+  // A close attempt has got past the log's save.
+  bool LogSavedAtClose = false;
 };
