@@ -7,7 +7,10 @@
 // 40 and 1000 bytes of the corpus in every mode (a short message body; key
 // derivation compresses 5 to 50 digits in mode 2), and the decoding of a short
 // Reed-Solomon frame with a compressed body, which derives five keys and
-// expands the body.
+// expands the body. Each runs twice: "kept:1" as the codec works, its work
+// tables kept by the thread between calls, and "kept:0" with the tables freed
+// after every call (ReleaseDeflateBuffers, ReleaseInflateBuffers), so that
+// every call allocates and clears them again as each call once did.
 //
 // The corpus is English-like text that never repeats itself: a word-level
 // Markov chain (each word followed by a word that follows it somewhere in the
@@ -130,21 +133,30 @@ void Inflate(benchmark::State& state) {
 BENCHMARK(DeflateMode4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Inflate)->Unit(benchmark::kMillisecond);
 
+// The codec's tables released after a call unless kept.
+void AfterCall(bool kept) {
+  if (kept) return;
+  ReleaseDeflateBuffers();
+  ReleaseInflateBuffers();
+}
+
 void DeflateShort(benchmark::State& state) {
   const CompressionMode mode = CompressionMode(state.range(0));
   const std::vector<std::uint8_t> text(Corpus().begin(), Corpus().begin() + state.range(1));
+  const bool kept = state.range(2) != 0;
   std::vector<std::uint8_t> form(text.size() + DeflatedHeaderSize);
   int length = 0;
   for (auto _ : state) {
     length = G_Deflate(text.data(), int(text.size()), form.data(), mode);
     benchmark::DoNotOptimize(form.data());
+    AfterCall(kept);
   }
   Finish(state, std::size_t(length), text.size());
 }
 
 BENCHMARK(DeflateShort)
-    ->ArgNames({"mode", "bytes"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {40, 1000}})
+    ->ArgNames({"mode", "bytes", "kept"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {40, 1000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 void DecodeShortFrame(benchmark::State& state) {
@@ -167,16 +179,18 @@ void DecodeShortFrame(benchmark::State& state) {
   receiver.Protocol = ProtocolV22;
   receiver.BuiltInKeyWord2 = word;
   receiver.RxTimeStamp = 4637177000;
+  const bool kept = state.range(0) != 0;
   bool accepted = true;
   for (auto _ : state) {
     const TRxFrame frame = DecodeFrame(symbols, receiver);
     accepted = accepted && frame.Status == TRxFrameStatus::Accepted && frame.Coding() == 'C';
     benchmark::DoNotOptimize(frame.RxBody.data());
+    AfterCall(kept);
   }
   if (!accepted) state.SkipWithError("the frame was not decoded, or its body not compressed");
 }
 
-BENCHMARK(DecodeShortFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeShortFrame)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 #if ORME_HAVE_ZLIB
 void ZlibDeflate6(benchmark::State& state) {
