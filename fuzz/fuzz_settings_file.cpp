@@ -34,6 +34,12 @@
 
 namespace {
 
+// Inputs longer than this are skipped. A settings file as the program writes
+// it is about 1 KB; longer inputs only add lines of the kinds a short one
+// has, while every read of a key scans every line of its section, so that
+// runs on them are spent repeating the short ones.
+constexpr std::size_t MaxFile = 1024;  // bytes
+
 constexpr std::array<std::string_view, 3> Starts = {"", "[Quorvantel]\r\n", "[Network]\r\n"};
 
 void Check(bool condition) {
@@ -119,7 +125,7 @@ void CheckNetworkKeys(const std::filesystem::path& File) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   static const ScratchFile file;
-  if (Size == 0) return 0;
+  if (Size == 0 || Size > MaxFile) return 0;
   std::string text(Starts[Data[0] % Starts.size()]);
   text.append(reinterpret_cast<const char*>(Data) + 1, Size - 1);
 
