@@ -52,9 +52,9 @@ class AirPath {
   void Inject(const std::vector<std::int16_t>& Samples);
 
   struct Figures {
-    std::size_t SenderSamples = 0;   // samples the sender played
-    double CarrierPower = 0;         // mean power of its full-level buffers, after the path
-    double NoisePowerIn3kHz = 0;     // of the noise now added
+    std::size_t SenderSamples = 0;  // samples the sender played
+    double CarrierPower = 0;        // mean power of its full-level buffers, after the path
+    double NoisePowerIn3kHz = 0;    // of the noise now added
   };
   Figures Measured() const;
 
@@ -68,8 +68,8 @@ class AirPath {
 
   int FromFd = -1;
   int ToFd = -1;
-  std::deque<std::int16_t> Played;  // the sender's samples not yet passed on
-  std::vector<std::uint8_t> Carry;  // an odd byte of the last read
+  std::deque<std::int16_t> Played;   // the sender's samples not yet passed on
+  std::vector<std::uint8_t> Carry;   // an odd byte of the last read
   std::vector<std::int16_t> Buffer;  // the buffer being written
   std::size_t BufferWritten = 0;     // bytes of it the pipe has taken
   std::chrono::steady_clock::time_point NextSilence;

@@ -34,8 +34,8 @@
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
-#include "app/TPanel.h"
 #include "app/ModemWindows.h"
+#include "app/TPanel.h"
 #include "app/Transmitter.h"
 #include "coding/BuildTxStream.h"
 #include "coding/DecodeFrame.h"
@@ -56,6 +56,7 @@
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
 #include "tests/coding/CarrierChannel.h"
+#include "tests/coding/FrameFixture.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ChooseItem.h"
 #include "tests/support/ModalBoxes.h"
@@ -77,8 +78,9 @@ const std::string WordOfRK3ABC = "personal word of RK3ABC";
 // The sound card: plays into the file plugin's output, records the file
 // plugin's input; its mixer is the test plugin's.
 const std::string SoundCard = "type asym playback.pcm \"orme_play\" capture.pcm \"orme_capture\"";
-const std::string TestMixer = "ctl.!default { type orme_test }\n"
-                              "ctl_type.orme_test { lib \"" ORME_TEST_MIXER_PLUGIN "\" }\n";
+const std::string TestMixer =
+    "ctl.!default { type orme_test }\n"
+    "ctl_type.orme_test { lib \"" ORME_TEST_MIXER_PLUGIN "\" }\n";
 
 std::string ReadFile(const fs::path& Path) {
   std::ifstream in(Path, std::ios::binary);
@@ -131,18 +133,11 @@ void ChoosePage(QTabWidget* Pages, const QString& Tab) {
 // What station UA9XYZ sent us on "Ormel v2.1": a message for RK3ABC,
 // keyed with our call sign, as its sound card played it.
 std::vector<std::int16_t> MessageForUs(const TNetworkKeys& Keys) {
-  TProtocol message;
-  message.Protocol = ProtocolV21;
+  TProtocol message = frame_fixture::TextMessage(ProtocolV21, 3, "Welcome on the net, RK3ABC!");
   message.Time = std::to_string(TUtcClock().ReadStamp());
-  message.Header = "T";
-  message.Rand1 = "5";
-  message.Rand2 = "77";
   message.From = "UA9XYZ";
   message.Group = "Each and All";
   message.For = "RK3ABC";
-  message.FileName = "0";
-  message.Body = "Welcome on the net, RK3ABC!";
-  message.KeyMode = 3;
   const std::vector<std::string> words{NoWord, WordOfRK3ABC};
   TTxFrameSettings sender;
   sender.ForText = "RK3ABC";
@@ -346,8 +341,9 @@ class FirstDayTest : public QObject {
     QTest::mouseClick(c.Audio.BtnRX, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(form.Decoder().NewSMSCount, 1, 30000);
     const QString pane = c.Messages.MemoSMSFrom->toPlainText();
-    QVERIFY(pane.contains(">>> SMS From: UA9XYZ, Group: Each and All, For: RK3ABC.\n\n"
-                          "Welcome on the net, RK3ABC!\n\n<<< "));
+    QVERIFY(
+        pane.contains(">>> SMS From: UA9XYZ, Group: Each and All, For: RK3ABC.\n\n"
+                      "Welcome on the net, RK3ABC!\n\n<<< "));
     QVERIFY(pane.contains(" >>> Open For."));
     QCOMPARE(form.windowTitle(), QStringLiteral("RK3ABC - Ormel 2.0b    New SMS : 1"));
 

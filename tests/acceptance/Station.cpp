@@ -113,12 +113,13 @@ QJsonObject Station::WaitFor(const std::string& What,
     const QJsonObject state = Hz >= 0 ? State(Hz) : State();
     if (Done(state)) return state;
     if (clock.hasExpired(TimeoutMs))
-      Fail("waited in vain for " + What + "; last state: " +
-           QJsonDocument(state).toJson().toStdString());
+      Fail("waited in vain for " + What +
+           "; last state: " + QJsonDocument(state).toJson().toStdString());
     QThread::msleep(20);
   }
 }
 
 void Station::WaitUntilSent() {
-  WaitFor("the end of its transmission", [](const QJsonObject& s) { return !s["txBusy"].toBool(); });
+  WaitFor("the end of its transmission",
+          [](const QJsonObject& s) { return !s["txBusy"].toBool(); });
 }

@@ -40,7 +40,9 @@
 
 namespace {
 
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString PathText(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
 
 QJsonObject Error(const QString& text) { return {{"error", text}}; }
 
@@ -288,8 +290,8 @@ void StationControl::Reply(const QJsonObject& Answer) {
   QByteArray line = QJsonDocument(Answer).toJson(QJsonDocument::Compact);
   line.append('\n');
   for (qsizetype at = 0; at < line.size();) {
-    const ssize_t n = ::write(STDOUT_FILENO, line.constData() + at,
-                              static_cast<std::size_t>(line.size() - at));
+    const ssize_t n =
+        ::write(STDOUT_FILENO, line.constData() + at, static_cast<std::size_t>(line.size() - at));
     if (n <= 0) return;
     at += n;
   }

@@ -33,6 +33,7 @@
 #include "tests/acceptance/AirPath.h"
 #include "tests/acceptance/Station.h"
 #include "tests/coding/CarrierChannel.h"
+#include "tests/coding/FrameFixture.h"
 #include "tests/support/ContactListSupport.h"
 
 namespace fs = std::filesystem;
@@ -170,8 +171,7 @@ class TwoStationsTest : public QObject {
     const QJsonObject s = WaitForEntries(*B, Body);
     const QStringList entries = EntriesWith(s, Body);
     QCOMPARE(entries.size(), 1);
-    QVERIFY2(TextEntry(Header, Body, KeyMode).match(entries[0]).hasMatch(),
-             qPrintable(entries[0]));
+    QVERIFY2(TextEntry(Header, Body, KeyMode).match(entries[0]).hasMatch(), qPrintable(entries[0]));
     QCOMPARE(s["pane"].toString().count(Body), 1);
     ForB << Body;
   }
@@ -190,18 +190,10 @@ class TwoStationsTest : public QObject {
   // station A would play it, with the network key word given.
   static std::vector<std::int16_t> ThirdStationFrame(const std::string& KeyWord2Used,
                                                      const std::string& Body) {
-    TProtocol message;
-    message.Protocol = ProtocolV20;
+    TProtocol message = frame_fixture::TextMessage(ProtocolV20, 0, Body);
     message.Time = std::to_string(NowStamp());
-    message.Header = "T";
-    message.Rand1 = "12";
-    message.Rand2 = "34";
     message.From = "UR5OTH";
     message.Group = "Each and All";
-    message.For = "Every One";
-    message.FileName = "0";
-    message.Body = Body;
-    message.KeyMode = 0;
     TTxFrameSettings sender;
     sender.BuiltInKeyWord2 = KeyWord2Used;
     ByteArray stream;
@@ -213,8 +205,7 @@ class TwoStationsTest : public QObject {
   void ReportAir(const char* What) {
     const AirPath::Figures f = AtoB->Measured();
     qInfo("%s: carrier %.1f dB over the noise in 3 kHz (carrier power %.0f, noise %.0f)", What,
-          10 * std::log10(f.CarrierPower / f.NoisePowerIn3kHz), f.CarrierPower,
-          f.NoisePowerIn3kHz);
+          10 * std::log10(f.CarrierPower / f.NoisePowerIn3kHz), f.CarrierPower, f.NoisePowerIn3kHz);
   }
 
  private slots:
@@ -250,7 +241,8 @@ class TwoStationsTest : public QObject {
         s->Type("EditSyncWord", SyncWord);
         s->Check("cbSimulationStability", false);
         s->Click("SbOk");
-        s->WaitFor("the receiver on", [](const QJsonObject& st) { return st["rxActive"].toBool(); });
+        s->WaitFor("the receiver on",
+                   [](const QJsonObject& st) { return st["rxActive"].toBool(); });
       }
       QCOMPARE(A->State()["caption"].toString(), QStringLiteral("RK3ABC - Ormel 2.0b"));
       const QJsonObject b = B->State();
@@ -263,8 +255,7 @@ class TwoStationsTest : public QObject {
   // No step may leave a message box behind on either side.
   void cleanup() {
     for (Station* s : {A.get(), B.get()})
-      if (s->Running())
-        Step([&] { QCOMPARE(s->State()["boxes"].toArray(), QJsonArray()); });
+      if (s->Running()) Step([&] { QCOMPARE(s->State()["boxes"].toArray(), QJsonArray()); });
   }
 
   void cleanupTestCase() {
@@ -529,7 +520,8 @@ class TwoStationsTest : public QObject {
       QCOMPARE(b["protocol"].toString(), QStringLiteral("Ormel v2.2 - RS"));
       QCOMPARE(b["group"].toString(), QStringLiteral("Group One"));
       QVERIFY(b["pane"].toString().isEmpty());
-      A->WaitFor("the receiver on again", [](const QJsonObject& s) { return s["rxActive"].toBool(); });
+      A->WaitFor("the receiver on again",
+                 [](const QJsonObject& s) { return s["rxActive"].toBool(); });
       Send(*A, "Ormel v2.2 through noise at 10 dB.");
       ExpectAtB(">>> SMS From: RK3ABC, Group: Each and All, For: Every One.",
                 "Ormel v2.2 through noise at 10 dB.", " >>> All Call.");
