@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -142,8 +143,10 @@ class TwoStationsTest : public QObject {
   QTemporaryDir Root;
   std::unique_ptr<Station> A, B;
   std::unique_ptr<AirPath> AtoB, BtoA;
-  // Message bodies B must show once, and those it must never show.
-  QStringList ForB, NotForB;
+  // Message bodies B must show, with how often, and those it must never
+  // show.
+  std::map<QString, int> ForB;
+  QStringList NotForB;
 
   fs::path Folder(const char* name) { return fs::path(Root.path().toStdString()) / name; }
 
@@ -173,7 +176,7 @@ class TwoStationsTest : public QObject {
     QCOMPARE(entries.size(), 1);
     QVERIFY2(TextEntry(Header, Body, KeyMode).match(entries[0]).hasMatch(), qPrintable(entries[0]));
     QCOMPARE(s["pane"].toString().count(Body), 1);
-    ForB << Body;
+    ForB[Body] = 1;
   }
 
   // Sends the frames that B must drop, then a marker that B shows: when
@@ -416,7 +419,7 @@ class TwoStationsTest : public QObject {
       A->Choose("cbFor", "Every One");
       Send(*A, "Marker after the frames for others.");
       ExpectDroppedBefore("Marker after the frames for others.");
-      ForB << "Marker after the frames for others.";
+      ForB["Marker after the frames for others."] = 1;
     });
   }
 
@@ -435,13 +438,13 @@ class TwoStationsTest : public QObject {
       AtoB->Inject(ThirdStationFrame(OtherNetworksKeyWord2, "From another network."));
       AtoB->Inject(ThirdStationFrame(KeyWord2, "From a third station of this network."));
       WaitForEntries(*B, "From a third station of this network.");
-      ForB << "From a third station of this network.";
+      ForB["From a third station of this network."] = 1;
       OpenSettings(*A, "System");
       A->Type("EditSyncWord", SyncWord);
       A->Click("SbOk");
       Send(*A, "Marker with the right sync word.");
       ExpectDroppedBefore("Marker with the right sync word.");
-      ForB << "Marker with the right sync word.";
+      ForB["Marker with the right sync word."] = 1;
       const QStringList marker = EntriesWith(B->State(), "Marker with the right sync word.");
       QVERIFY(marker.value(0).endsWith(" >>> Simulation Stability Group."));
       OpenSettings(*A, "System");
@@ -475,7 +478,23 @@ class TwoStationsTest : public QObject {
       qInfo("beacon: %.2f s between two arrivals, delay %d s", gap, DelaySeconds);
       QVERIFY2(gap >= DelaySeconds, std::to_string(gap).c_str());
       QVERIFY(!A->State()["beacon"].toBool());
-      ForB << "Beacon of RK3ABC";
+      // A third beacon may have left before the button went up. Once a
+      // message after the beacon is there, every beacon that was sent
+      // whole is there too, each once and whole.
+      Send(*A, "After the beacon.");
+      ExpectAtB(">>> SMS From: RK3ABC, Group: Each and All, For: Every One.", "After the beacon.",
+                " >>> All Call.");
+      const QJsonObject b = B->State();
+      const QStringList beacons = EntriesWith(b, "Beacon of RK3ABC");
+      for (const QString& entry : beacons)
+        QVERIFY2(TextEntry(">>> SMS From: RK3ABC, Group: Each and All, For: Every One.",
+                           "Beacon of RK3ABC", " >>> All Call.")
+                     .match(entry)
+                     .hasMatch(),
+                 qPrintable(entry));
+      QCOMPARE(b["pane"].toString().count("Beacon of RK3ABC"), beacons.size());
+      QVERIFY(EntriesWith(A->State(), "Beacon of RK3ABC").size() >= beacons.size());
+      ForB["Beacon of RK3ABC"] = static_cast<int>(beacons.size());
     });
   }
 
@@ -540,10 +559,7 @@ class TwoStationsTest : public QObject {
         logs += ReadFile(entry.path());
       const QString text = QString::fromStdString(logs);
       QVERIFY(!firstLog.isEmpty());
-      for (const QString& body : ForB) {
-        const int expected = body == "Beacon of RK3ABC" ? 2 : 1;
-        QVERIFY2(text.count(body) == expected, qPrintable(body));
-      }
+      for (const auto& [body, times] : ForB) QVERIFY2(text.count(body) == times, qPrintable(body));
       for (const QString& body : NotForB) QVERIFY2(!text.contains(body), qPrintable(body));
     });
   }
