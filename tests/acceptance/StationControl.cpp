@@ -46,15 +46,20 @@ QString PathText(const std::filesystem::path& path) {
 
 QJsonObject Error(const QString& text) { return {{"error", text}}; }
 
-// The operator's typing: the old text selected and typed over.
+// The operator's typing: the old text selected and typed over. A letter
+// beyond ASCII (Cyrillic on the operator's keyboard) has no key code of its
+// own here: its key event carries the letter as its text.
 void TypeOver(QWidget* widget, const QString& text) {
   widget->setFocus();
   QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(widget, Qt::Key_Delete);
-  const QStringList lines = text.split(QLatin1Char('\n'));
-  for (int i = 0; i < lines.size(); ++i) {
-    if (i > 0) QTest::keyClick(widget, Qt::Key_Return);
-    QTest::keyClicks(widget, lines[i]);
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\n'))
+      QTest::keyClick(widget, Qt::Key_Return);
+    else if (c.unicode() < 0x80)
+      QTest::keyClick(widget, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
   }
 }
 

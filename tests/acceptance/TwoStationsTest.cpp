@@ -36,6 +36,7 @@
 #include "tests/coding/CarrierChannel.h"
 #include "tests/coding/FrameFixture.h"
 #include "tests/support/ContactListSupport.h"
+#include "widgets/Cp1251.h"
 
 namespace fs = std::filesystem;
 
@@ -304,9 +305,15 @@ class TwoStationsTest : public QObject {
   void groupMessage() {
     Step([&] {
       A->Choose("cbGroup", "Group One");
-      Send(*A, "Group One: net meeting at 20 UTC on the usual frequency.");
-      ExpectAtB(">>> SMS From: RK3ABC, Group: Group One, For: Every One.",
-                "Group One: net meeting at 20 UTC on the usual frequency.", " >>> Open Group.");
+      // Typed in the operators' own alphabet: Windows-1251 on the air and in
+      // the log files.
+      const QString body = QStringLiteral(
+          "Group One: net meeting at 20 UTC \u2014 "
+          "\u0441\u0431\u043e\u0440 \u0432 20 UTC, \u0434\u043e "
+          "\u0432\u0441\u0442\u0440\u0435\u0447\u0438!");
+      Send(*A, body);
+      ExpectAtB(">>> SMS From: RK3ABC, Group: Group One, For: Every One.", body,
+                " >>> Open Group.");
     });
   }
 
@@ -557,7 +564,7 @@ class TwoStationsTest : public QObject {
       std::string logs;
       for (const auto& entry : fs::directory_iterator(B->File("LogFiles")))
         logs += ReadFile(entry.path());
-      const QString text = QString::fromStdString(logs);
+      const QString text = FromCp1251(logs);
       QVERIFY(!firstLog.isEmpty());
       for (const auto& [body, times] : ForB) QVERIFY2(text.count(body) == times, qPrintable(body));
       for (const QString& body : NotForB) QVERIFY2(!text.contains(body), qPrintable(body));
