@@ -337,23 +337,26 @@ class TwoStationsTest : public QObject {
     });
   }
 
+  // The file's name is in Cyrillic: Windows-1251 on the air, the file
+  // system's own (UTF-8) bytes in both folders.
   void fileLandsInInBoxAndIsConfirmed() {
     Step([&] {
       const std::string bytes = FileBytes();
-      const fs::path file = A->File("OutBox") / "station-report.bin";
+      const QString name = QStringLiteral("\u043e\u0442\u0447\u0451\u0442 RK3ABC.bin");
+      const fs::path file = A->File("OutBox") / name.toStdString();
       std::ofstream(file, std::ios::binary) << bytes;
       A->OpenFile(file);
-      QCOMPARE(A->State()["memo"].toString(), QStringLiteral("File : station-report.bin"));
+      QCOMPARE(A->State()["memo"].toString(), "File : " + name);
       A->Click("BtnTX");
       A->WaitUntilSent();
       const QString header = ">>> File From: RK3ABC, Group: Group One, For: UA9XYZ.";
       const QJsonObject b = WaitForEntries(*B, header);
       const QStringList entries = EntriesWith(b, header);
       QCOMPARE(entries.size(), 1);
-      QVERIFY2(entries[0].startsWith(header + "\r\nstation-report.bin\r\n<<< "),
-               qPrintable(entries[0]));
+      QVERIFY2(entries[0].startsWith(header + "\r\n" + name + "\r\n<<< "), qPrintable(entries[0]));
+      QCOMPARE(b["pane"].toString().count(header), 1);
       QCOMPARE(b["files"].toInt(), 1);
-      const fs::path saved = fs::path(b["inbox"].toString().toStdString()) / "station-report.bin";
+      const fs::path saved = fs::path(b["inbox"].toString().toStdString()) / name.toStdString();
       QVERIFY(ReadFile(saved) == bytes);
       QCOMPARE(EntriesWith(WaitForEntries(*A, "Delivery Confirmation", 2), "Delivery Confirmation")
                    .size(),
