@@ -170,14 +170,17 @@ class TwoStationsTest : public QObject {
                      [&](const QJsonObject& s) { return EntriesWith(s, Text).size() >= Count; });
   }
 
-  // B shows Body once, as the entry Header .. KeyMode.
+  // B shows Body once, as the entry Header .. KeyMode; the line breaks
+  // that the operator typed are CR LF in the log.
   void ExpectAtB(const QString& Header, const QString& Body, const QString& KeyMode) {
-    const QJsonObject s = WaitForEntries(*B, Body);
-    const QStringList entries = EntriesWith(s, Body);
+    const QString logged = QString(Body).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QJsonObject s = WaitForEntries(*B, logged);
+    const QStringList entries = EntriesWith(s, logged);
     QCOMPARE(entries.size(), 1);
-    QVERIFY2(TextEntry(Header, Body, KeyMode).match(entries[0]).hasMatch(), qPrintable(entries[0]));
+    QVERIFY2(TextEntry(Header, logged, KeyMode).match(entries[0]).hasMatch(),
+             qPrintable(entries[0]));
     QCOMPARE(s["pane"].toString().count(Body), 1);
-    ForB[Body] = 1;
+    ForB[logged] = 1;
   }
 
   // Sends the frames that B must drop, then a marker that B shows: when
@@ -326,9 +329,9 @@ class TwoStationsTest : public QObject {
       A->Check("cbSimulationStability", true);
       A->Click("SbOk");
       A->Choose("cbFor", "UA9XYZ");
-      Send(*A, "Personal: the key for tomorrow is in the usual place.");
+      Send(*A, "Personal: the key for tomorrow\nis in the usual place.");
       ExpectAtB(">>> SMS From: RK3ABC, Group: Group One, For: UA9XYZ.",
-                "Personal: the key for tomorrow is in the usual place.",
+                "Personal: the key for tomorrow\nis in the usual place.",
                 " >>> Simulation Stability For.");
       const QString confirmation =
           ">>> Delivery Confirmation From: UA9XYZ, Group: Inaccesible, For: RK3ABC.";
@@ -365,22 +368,36 @@ class TwoStationsTest : public QObject {
     });
   }
 
-  // A asks B for the time; B's timed answer sets A's clock (a recorder in
-  // its place) to B's time.
+  // A asks B for the time. While B's time function is off, B answers that
+  // it does not correct clocks and A's clock is left alone, the request
+  // still pending; once it is on, B's timed answer sets A's clock (a
+  // recorder in its place) to B's time.
   void timeRequestGetsTimedAnswer() {
     Step([&] {
-      for (Station* s : {A.get(), B.get()}) {
-        OpenSettings(*s, "System");
-        s->Check("cbUseTimeSync", true);
-        s->Click("SbOk");
-      }
+      OpenSettings(*A, "System");
+      A->Check("cbUseTimeSync", true);
+      A->Click("SbOk");
       A->Click("sbTimeSync");
       QCOMPARE(A->State()["memo"].toString(), QStringLiteral("Time Request"));
+      A->Click("BtnTX");
+      A->WaitUntilSent();
+      const QString refused =
+          ">>> Delivery Confirmation From: UA9XYZ, Group: Inaccesible, For: RK3ABC.\r\n"
+          ">>> Time Correction Disabled.";
+      QJsonObject a = WaitForEntries(*A, refused);
+      QCOMPARE(EntriesWith(a, refused), QStringList{refused});
+      QCOMPARE(a["clock"].toArray(), QJsonArray());
+      QVERIFY(a["timeRequest"].toBool());
+      QCOMPARE(a["memo"].toString(), QStringLiteral("Time Request"));
+
+      OpenSettings(*B, "System");
+      B->Check("cbUseTimeSync", true);
+      B->Click("SbOk");
       const std::int64_t before = NowStamp();
       A->Click("BtnTX");
       A->WaitUntilSent();
       const QString timed = ">>> Timed From: UA9XYZ, Group: Inaccesible, For: RK3ABC.";
-      const QJsonObject a = WaitForEntries(*A, timed);
+      a = WaitForEntries(*A, timed);
       const QJsonArray clock = a["clock"].toArray();
       QCOMPARE(clock.size(), 1);
       const std::int64_t set = clock[0].toString().toLongLong();
@@ -388,7 +405,7 @@ class TwoStationsTest : public QObject {
       QVERIFY(!a["timeRequest"].toBool());
       QCOMPARE(a["memo"].toString(), QString());
       const QString request = ">>> Time Request From: RK3ABC, Group: Group One, For: UA9XYZ.";
-      QCOMPARE(EntriesWith(B->State(), request).size(), 1);
+      QCOMPARE(EntriesWith(B->State(), request).size(), 2);
     });
   }
 
@@ -430,6 +447,34 @@ class TwoStationsTest : public QObject {
       Send(*A, "Marker after the frames for others.");
       ExpectDroppedBefore("Marker after the frames for others.");
       ForB["Marker after the frames for others."] = 1;
+    });
+  }
+
+  // With "Disable All Call" B drops all calls, which are keyed with the
+  // network's shared word; a message under the sync word still reaches it.
+  void disabledAllCallsAreDropped() {
+    Step([&] {
+      OpenSettings(*B, "System");
+      B->Check("cbSimulationStability", true);
+      B->Check("cbDisableAllCall", true);
+      B->Click("SbOk");
+      A->Click("BtnAllCall");
+      NotForB << "All call while B has them disabled.";
+      Send(*A, "All call while B has them disabled.");
+      A->Click("BtnAllCall");
+      A->Choose("cbGroup", "Group One");
+      OpenSettings(*A, "System");
+      A->Check("cbSimulationStability", true);
+      A->Click("SbOk");
+      Send(*A, "Marker under the sync word.");
+      ExpectDroppedBefore("Marker under the sync word.");
+      ForB["Marker under the sync word."] = 1;
+      OpenSettings(*A, "System");
+      A->Check("cbSimulationStability", false);
+      A->Click("SbOk");
+      OpenSettings(*B, "System");
+      B->Check("cbSimulationStability", false);
+      B->Click("SbOk");
     });
   }
 
