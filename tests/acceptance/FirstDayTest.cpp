@@ -198,6 +198,21 @@ class FirstDayTest : public QObject {
     return windows;
   }
 
+  // What the steps of a day reach: the main window, its controls, the
+  // dialogs, the settings dialog and the address selectors.
+  struct WindowHandles {
+    TMainModemForm& Form;
+    MainFormControls& Controls;
+    const ModemDialogs& Dialogs;
+    TSettingsForm& Settings;
+    const AddressingWidgets& Addressing;
+  };
+  static WindowHandles Handles(ModemWindows& Windows) {
+    TMainModemForm& form = Windows.MainModemForm();
+    return {form, form.Controls(), Windows.Dialogs(), *Windows.Dialogs().SettingsForm,
+            form.Controls().Addressing};
+  }
+
   // Types Text and presses TX; the transmitter is keyed with the command
   // strings on the serial port around what the sound card plays.
   void SendAndCheckKeying(TMainModemForm& Form, const QString& Text) {
@@ -230,11 +245,7 @@ class FirstDayTest : public QObject {
     ModalBoxes boxes(QMessageBox::Yes);  // "String" is meant: Yes
     TSharedState shared;
     auto windows = Start(shared);
-    TMainModemForm& form = windows->MainModemForm();
-    MainFormControls& c = form.Controls();
-    const ModemDialogs& d = windows->Dialogs();
-    TSettingsForm& s = *d.SettingsForm;
-    const AddressingWidgets& a = c.Addressing;
+    auto [form, c, d, s, a] = Handles(*windows);
 
     // A first start: the default password, asked for nowhere; the defaults.
     QVERIFY(!d.NextPassForm->isVisible());
@@ -379,11 +390,7 @@ class FirstDayTest : public QObject {
     ModalBoxes boxes;
     TSharedState shared;
     auto windows = Start(shared);
-    TMainModemForm& form = windows->MainModemForm();
-    MainFormControls& c = form.Controls();
-    const ModemDialogs& d = windows->Dialogs();
-    TSettingsForm& s = *d.SettingsForm;
-    const AddressingWidgets& a = c.Addressing;
+    auto [form, c, d, s, a] = Handles(*windows);
 
     // The password is asked for; a wrong one is refused, and the list
     // stays closed until the right one is given.
