@@ -54,6 +54,10 @@ std::string NetworkKeys() {
 }
 
 // The iD words both stations know.
+// Group One's name is in Cyrillic, as the operators' own lists hold it:
+// Windows-1251 in the contact lists and on the air.
+const QString GroupOne =
+    QStringLiteral("\u0413\u0440\u0443\u043f\u043f\u0430 \u041e\u0434\u0438\u043d");
 const std::string GroupOneWord = "key word of Group One";
 const std::string WordOfRK3ABC = "personal word of RK3ABC";
 const std::string WordOfUA9XYZ = "personal word of UA9XYZ";
@@ -224,14 +228,14 @@ class TwoStationsTest : public QObject {
     // A: its own call sign, two groups, B and a third station to address.
     std::ofstream(A->File("ContactList.vcl"), std::ios::binary) << ContactListFile(
         {{{"RK3ABC", WordOfRK3ABC, "own"}},
-         {{"Group One", GroupOneWord, ""}, {"Group Two", "key word of Group Two", ""}},
+         {{ToCp1251(GroupOne), GroupOneWord, ""}, {"Group Two", "key word of Group Two", ""}},
          {{"UA9XYZ", WordOfUA9XYZ, "Ivan"}, {"UR5OTH", "personal word of UR5OTH", ""}}});
     std::ofstream(A->File("Ormel.ini"), std::ios::binary) << SettingsFileText(0, 0);
     // B: its own call sign, Group One, and A to address (so that B can
     // answer a time request).
     std::ofstream(B->File("ContactList.vcl"), std::ios::binary)
         << ContactListFile({{{"UA9XYZ", WordOfUA9XYZ, "own"}},
-                            {{"Group One", GroupOneWord, ""}},
+                            {{ToCp1251(GroupOne), GroupOneWord, ""}},
                             {{"RK3ABC", WordOfRK3ABC, "Oleg"}}});
     std::ofstream(B->File("Ormel.ini"), std::ios::binary) << SettingsFileText(1, 1);
     AtoB = std::make_unique<AirPath>(A->ToAir(), B->FromAir());
@@ -254,7 +258,7 @@ class TwoStationsTest : public QObject {
       QCOMPARE(A->State()["caption"].toString(), QStringLiteral("RK3ABC - Ormel 2.0b"));
       const QJsonObject b = B->State();
       QCOMPARE(b["caption"].toString(), QStringLiteral("UA9XYZ - Ormel 2.0b"));
-      QCOMPARE(b["group"].toString(), QStringLiteral("Group One"));
+      QCOMPARE(b["group"].toString(), GroupOne);
       QCOMPARE(b["for"].toString(), QStringLiteral("RK3ABC"));
     });
   }
@@ -307,7 +311,7 @@ class TwoStationsTest : public QObject {
 
   void groupMessage() {
     Step([&] {
-      A->Choose("cbGroup", "Group One");
+      A->Choose("cbGroup", GroupOne);
       // Typed in the operators' own alphabet: Windows-1251 on the air and in
       // the log files.
       const QString body = QStringLiteral(
@@ -315,7 +319,7 @@ class TwoStationsTest : public QObject {
           "\u0441\u0431\u043e\u0440 \u0432 20 UTC, \u0434\u043e "
           "\u0432\u0441\u0442\u0440\u0435\u0447\u0438!");
       Send(*A, body);
-      ExpectAtB(">>> SMS From: RK3ABC, Group: Group One, For: Every One.", body,
+      ExpectAtB(">>> SMS From: RK3ABC, Group: " + GroupOne + ", For: Every One.", body,
                 " >>> Open Group.");
     });
   }
@@ -330,7 +334,7 @@ class TwoStationsTest : public QObject {
       A->Click("SbOk");
       A->Choose("cbFor", "UA9XYZ");
       Send(*A, "Personal: the key for tomorrow\nis in the usual place.");
-      ExpectAtB(">>> SMS From: RK3ABC, Group: Group One, For: UA9XYZ.",
+      ExpectAtB(">>> SMS From: RK3ABC, Group: " + GroupOne + ", For: UA9XYZ.",
                 "Personal: the key for tomorrow\nis in the usual place.",
                 " >>> Simulation Stability For.");
       const QString confirmation =
@@ -352,7 +356,7 @@ class TwoStationsTest : public QObject {
       QCOMPARE(A->State()["memo"].toString(), "File : " + name);
       A->Click("BtnTX");
       A->WaitUntilSent();
-      const QString header = ">>> File From: RK3ABC, Group: Group One, For: UA9XYZ.";
+      const QString header = ">>> File From: RK3ABC, Group: " + GroupOne + ", For: UA9XYZ.";
       const QJsonObject b = WaitForEntries(*B, header);
       const QStringList entries = EntriesWith(b, header);
       QCOMPARE(entries.size(), 1);
@@ -404,7 +408,8 @@ class TwoStationsTest : public QObject {
       QVERIFY2(set >= before - 2 && set <= NowStamp() + 2, qPrintable(clock[0].toString()));
       QVERIFY(!a["timeRequest"].toBool());
       QCOMPARE(a["memo"].toString(), QString());
-      const QString request = ">>> Time Request From: RK3ABC, Group: Group One, For: UA9XYZ.";
+      const QString request =
+          ">>> Time Request From: RK3ABC, Group: " + GroupOne + ", For: UA9XYZ.";
       QCOMPARE(EntriesWith(B->State(), request).size(), 2);
     });
   }
@@ -418,7 +423,7 @@ class TwoStationsTest : public QObject {
       B->Click("AtnSetupForm.RadioButton2");
       B->CloseWindow("AtnSetupForm");
       Send(*A, "Please confirm with your answer text.");
-      ExpectAtB(">>> SMS From: RK3ABC, Group: Group One, For: UA9XYZ.",
+      ExpectAtB(">>> SMS From: RK3ABC, Group: " + GroupOne + ", For: UA9XYZ.",
                 "Please confirm with your answer text.", " >>> Simulation Stability For.");
       const QString answer =
           ">>> Delivery Confirmation From: UA9XYZ, Group: Inaccesible, For: RK3ABC.\r\n"
@@ -462,7 +467,7 @@ class TwoStationsTest : public QObject {
       NotForB << "All call while B has them disabled.";
       Send(*A, "All call while B has them disabled.");
       A->Click("BtnAllCall");
-      A->Choose("cbGroup", "Group One");
+      A->Choose("cbGroup", GroupOne);
       OpenSettings(*A, "System");
       A->Check("cbSimulationStability", true);
       A->Click("SbOk");
@@ -482,7 +487,7 @@ class TwoStationsTest : public QObject {
   // dropped; the same frame with this network's key word is shown.
   void framesWithOtherKeysAreDropped() {
     Step([&] {
-      A->Choose("cbGroup", "Group One");
+      A->Choose("cbGroup", GroupOne);
       OpenSettings(*A, "System");
       A->Check("cbSimulationStability", true);
       A->Type("EditSyncWord", "Wrong sync word");
@@ -592,7 +597,7 @@ class TwoStationsTest : public QObject {
       const QJsonObject b = B->WaitFor("the receiver on again",
                                        [](const QJsonObject& s) { return s["rxActive"].toBool(); });
       QCOMPARE(b["protocol"].toString(), QStringLiteral("Ormel v2.2 - RS"));
-      QCOMPARE(b["group"].toString(), QStringLiteral("Group One"));
+      QCOMPARE(b["group"].toString(), GroupOne);
       QVERIFY(b["pane"].toString().isEmpty());
       A->WaitFor("the receiver on again",
                  [](const QJsonObject& s) { return s["rxActive"].toBool(); });
