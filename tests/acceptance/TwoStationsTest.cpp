@@ -13,6 +13,10 @@
 // steps run in order on the same two running programs, as one operating
 // session; the last restarts both for the protocol that only the settings
 // file can choose.
+//
+// The session takes some 12 s in an optimised build and 45 s under the
+// sanitizers (the file plugin plays faster than real time), as long as the
+// longer window tests, so it runs with the others in the test command.
 
 #include <QtTest>
 
@@ -455,8 +459,9 @@ class TwoStationsTest : public QObject {
     });
   }
 
-  // With "Disable All Call" B drops all calls, which are keyed with the
-  // network's shared word; a message under the sync word still reaches it.
+  // With "Disable All Call" B drops what is keyed with the network's shared
+  // word, all calls among it; a message under the sync word still reaches
+  // it.
   void disabledAllCallsAreDropped() {
     Step([&] {
       OpenSettings(*B, "System");
