@@ -367,6 +367,8 @@ class TwoStationsTest : public QObject {
       QVERIFY2(entries[0].startsWith(header + "\r\n" + name + "\r\n<<< "), qPrintable(entries[0]));
       QCOMPARE(b["pane"].toString().count(header), 1);
       QCOMPARE(b["files"].toInt(), 1);
+      QCOMPARE(b["caption"].toString(),
+               QStringLiteral("UA9XYZ - Ormel 2.0b    New SMS : 3    New Files : 1"));
       const fs::path saved = fs::path(b["inbox"].toString().toStdString()) / name.toStdString();
       QVERIFY(ReadFile(saved) == bytes);
       QCOMPARE(EntriesWith(WaitForEntries(*A, "Delivery Confirmation", 2), "Delivery Confirmation")
