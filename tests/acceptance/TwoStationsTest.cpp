@@ -165,6 +165,14 @@ class TwoStationsTest : public QObject {
     S.Choose("SettingsForm.Pages", Page);
   }
 
+  // A box of the settings dialog's page "System" ticked or cleared, and
+  // the dialog closed with OK.
+  static void TickOnSystemPage(Station& S, const QString& Box, bool On) {
+    OpenSettings(S, "System");
+    S.Check(Box, On);
+    S.Click("SbOk");
+  }
+
   // The operator types Text and presses TX; returns when it has been sent.
   void Send(Station& S, const QString& Text) {
     S.Type("MemoSMS", Text);
@@ -333,9 +341,7 @@ class TwoStationsTest : public QObject {
   void personalMessageIsConfirmed() {
     Step([&] {
       B->Click("BtnAutoanswer");
-      OpenSettings(*A, "System");
-      A->Check("cbSimulationStability", true);
-      A->Click("SbOk");
+      TickOnSystemPage(*A, "cbSimulationStability", true);
       A->Choose("cbFor", "UA9XYZ");
       Send(*A, "Personal: the key for tomorrow\nis in the usual place.");
       ExpectAtB(">>> SMS From: RK3ABC, Group: " + GroupOne + ", For: UA9XYZ.",
@@ -384,9 +390,7 @@ class TwoStationsTest : public QObject {
   // recorder in its place) to B's time.
   void timeRequestGetsTimedAnswer() {
     Step([&] {
-      OpenSettings(*A, "System");
-      A->Check("cbUseTimeSync", true);
-      A->Click("SbOk");
+      TickOnSystemPage(*A, "cbUseTimeSync", true);
       A->Click("sbTimeSync");
       QCOMPARE(A->State()["memo"].toString(), QStringLiteral("Time Request"));
       A->Click("BtnTX");
@@ -400,9 +404,7 @@ class TwoStationsTest : public QObject {
       QVERIFY(a["timeRequest"].toBool());
       QCOMPARE(a["memo"].toString(), QStringLiteral("Time Request"));
 
-      OpenSettings(*B, "System");
-      B->Check("cbUseTimeSync", true);
-      B->Click("SbOk");
+      TickOnSystemPage(*B, "cbUseTimeSync", true);
       const std::int64_t before = NowStamp();
       A->Click("BtnTX");
       A->WaitUntilSent();
@@ -443,9 +445,7 @@ class TwoStationsTest : public QObject {
   // open with B's keys: B shows neither.
   void framesForOthersAreNotShown() {
     Step([&] {
-      OpenSettings(*A, "System");
-      A->Check("cbSimulationStability", false);
-      A->Click("SbOk");
+      TickOnSystemPage(*A, "cbSimulationStability", false);
       A->Choose("cbFor", "Every One");
       A->Choose("cbGroup", "Group Two");
       NotForB << "For Group Two only.";
@@ -475,18 +475,12 @@ class TwoStationsTest : public QObject {
       Send(*A, "All call while B has them disabled.");
       A->Click("BtnAllCall");
       A->Choose("cbGroup", GroupOne);
-      OpenSettings(*A, "System");
-      A->Check("cbSimulationStability", true);
-      A->Click("SbOk");
+      TickOnSystemPage(*A, "cbSimulationStability", true);
       Send(*A, "Marker under the sync word.");
       ExpectDroppedBefore("Marker under the sync word.");
       ForB["Marker under the sync word."] = 1;
-      OpenSettings(*A, "System");
-      A->Check("cbSimulationStability", false);
-      A->Click("SbOk");
-      OpenSettings(*B, "System");
-      B->Check("cbSimulationStability", false);
-      B->Click("SbOk");
+      TickOnSystemPage(*A, "cbSimulationStability", false);
+      TickOnSystemPage(*B, "cbSimulationStability", false);
     });
   }
 
@@ -514,9 +508,7 @@ class TwoStationsTest : public QObject {
       ForB["Marker with the right sync word."] = 1;
       const QStringList marker = EntriesWith(B->State(), "Marker with the right sync word.");
       QVERIFY(marker.value(0).endsWith(" >>> Simulation Stability Group."));
-      OpenSettings(*A, "System");
-      A->Check("cbSimulationStability", false);
-      A->Click("SbOk");
+      TickOnSystemPage(*A, "cbSimulationStability", false);
     });
   }
 
