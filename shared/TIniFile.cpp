@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::string_view Blanks = " \t";
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -105,6 +106,7 @@ void TIniFile::Open(const std::filesystem::path& File) {
   Path = File;
   Lines.clear();
   Dirty = false;
+  ByteOrderMark = false;
   ReadFailure.clear();
   std::string text;
   const int error = ReadWholeFile(File, text);
@@ -113,7 +115,8 @@ void TIniFile::Open(const std::filesystem::path& File) {
     ReadFailure = "Cannot read \"" + File.string() + "\": " + SystemReason(error);
     return;
   }
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  ByteOrderMark = text.starts_with(Utf8ByteOrderMark);
+  if (ByteOrderMark) text.erase(0, Utf8ByteOrderMark.size());
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find_first_of("\r\n", start);
@@ -233,7 +236,7 @@ void TIniFile::WriteBool(std::string_view Section, std::string_view Key, bool Va
 }
 
 std::string TIniFile::Text() const {
-  std::string text;
+  std::string text(ByteOrderMark ? Utf8ByteOrderMark : std::string_view());
   for (const std::string& line : Lines) text += line + "\r\n";
   return text;
 }
