@@ -19,6 +19,7 @@
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
 #include "tests/support/ContactListSupport.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ class ContactListWindowTest : public QObject {
     shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
     shared.StartDir = Folder;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     TCntListForm& list = *windows.Dialogs().CntListForm;
     list.ResetAddressLists();
     list.FormShow();
@@ -83,6 +85,7 @@ class ContactListWindowTest : public QObject {
     shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
     shared.StartDir = Folder;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     windows.Dialogs().CntListForm->ResetAddressLists();
     windows.Dialogs().CntListForm->FormShow();
     TNextPassForm& password = *windows.Dialogs().NextPassForm;

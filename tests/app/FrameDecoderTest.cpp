@@ -40,6 +40,7 @@
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 
@@ -124,6 +125,7 @@ class FrameDecoderTest : public QObject {
     shared->NetworkKeys.BuiltInKeyWord1 = frame_fixture::BuiltInKeyWord1;
     shared->NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
     windows = std::make_unique<ModemWindows>(*shared);
+    KeepOffMachinePorts(*windows);
     form = &windows->MainModemForm();
     c = &form->Controls();
     decoder = &form->Decoder();
