@@ -51,18 +51,31 @@ QString BoxText(const std::string& text) {
   return shown;
 }
 
+const QString EngineBoxName = QStringLiteral("AudioEngineBox");
+
+// A failure that comes again while its box waits for the operator (a
+// beacon trying a lost device at every interval) is not shown once more on
+// top of it, which would nest one more box, and one more event loop, at
+// every try.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+             const std::string& text) {
+  const QString shown = BoxText(text);
+  for (const QMessageBox* waiting :
+       parent->findChildren<QMessageBox*>(EngineBoxName, Qt::FindDirectChildrenOnly))
+    if (waiting->text() == shown) return;
+  QMessageBox box(icon, caption, shown, QMessageBox::Ok, parent);
+  box.setObjectName(EngineBoxName);
+  box.exec();
+}
+
 // A warning dialog with an OK button.
 void Warning(QWidget* parent, const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), BoxText(text), QMessageBox::Ok,
-                  parent);
-  box.exec();
+  ShowBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text);
 }
 
 // A message box captioned "Error" with an OK button.
 void ErrorBox(QWidget* parent, const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), BoxText(text), QMessageBox::Ok,
-                  parent);
-  box.exec();
+  ShowBox(parent, QMessageBox::NoIcon, QStringLiteral("Error"), text);
 }
 
 // Processes pending events, sleeping a millisecond in between, until Done

@@ -66,6 +66,8 @@ void DialogLink::ShowPTTControl(const std::string& ItemText) {
   t.LabelPTTControl->adjustSize();
 }
 
+void DialogLink::ReleaseTransmitter() { Form.Transmit().SetPTT(false); }
+
 void DialogLink::UpdateTxControls() { Form.Addressing().UpdateTxControls(); }
 void DialogLink::ResetReceiver() { Form.Decoder().ResetReceiver(); }
 
@@ -112,6 +114,8 @@ void DialogLink::SetAddressIndex(TAddressSelector Which, int Index) {
 std::string DialogLink::AddressText(TAddressSelector Which) const {
   return ToCp1251(Selector(Which)->currentText());
 }
+
+bool DialogLink::AllCallDown() const { return Form.Controls().Addressing.BtnAllCall->isChecked(); }
 
 void DialogLink::SetPresetHint(int Number, const std::string& Text) {
   Form.Controls()

@@ -28,6 +28,7 @@ class DialogLink final : public TMainWindowLink {
   int PTTMode() const override;
   void SetPTTMode(int Mode) override;
   void ShowPTTControl(const std::string& ItemText) override;
+  void ReleaseTransmitter() override;
 
   void UpdateTxControls() override;
   void ResetReceiver() override;
@@ -39,6 +40,7 @@ class DialogLink final : public TMainWindowLink {
   int AddressIndex(TAddressSelector Selector) const override;
   void SetAddressIndex(TAddressSelector Selector, int Index) override;
   std::string AddressText(TAddressSelector Selector) const override;
+  bool AllCallDown() const override;
 
   void SetPresetHint(int Number, const std::string& Text) override;
   void SetAutoanswerHint(const std::string& Text) override;

@@ -305,6 +305,9 @@ void FrameDecoder::AnswerFrame(const std::string& Kind, const std::string& From,
   // A click of TX meanwhile may have sent the answer already, or dropped it.
   if (!AutoAnswerPending) return;
   if (Form.Engine().TxActive) Form.Engine().StopTransmission();
+  // The stop processes events as well: the window may have closed
+  // meanwhile, which drops the answer.
+  if (!AutoAnswerPending) return;
   if (!t.BtnBeacon->isChecked()) t.BtnTX->setEnabled(true);
   // A decode nested in the pause has left its own frame's kind and sender.
   LastRxKind = Kind;

@@ -180,6 +180,10 @@ void SettingsFile::FormShow() {
   ReadPaneHeight();
   ReadTexts();
   dialogs.CntListForm->FormShow();
+  // "AllCall" goes to its button after the list's first load, which then
+  // shows the stored group and addressee for All Call's handler to keep;
+  // a load while All Call is down holds them back.
+  Form.Controls().Addressing.BtnAllCall->setChecked(Stored.AllCall);
   Form.Addressing().BtnAllCallClick();
   if (Form.Controls().Audio.BtnRX->isChecked()) Form.Engine().BtnRXClick();
 }
@@ -239,9 +243,15 @@ void SettingsFile::ApplyPTTChoice() {
   }
   if (!lost.empty()) chosen = off;
 
+  // The port opens at the rate it is stored with: the rate is taken before
+  // the port, which keeps the rate it was opened at.
+  TSettingsForm& s = *Form.Dialogs().SettingsForm;
+  s.CbBaudRate->setCurrentIndex(Stored.BaudRate);
+  s.CbBaudRateChange();
+
   Form.Transmit().PTTControlIndex = chosen;
   ports->setCurrentIndex(chosen);
-  Form.Dialogs().SettingsForm->CbPTTControlChange();
+  s.CbPTTControlChange();
   Form.Transmit().SetPTT(false);
   if (!lost.empty()) Warn(lost + " PTT is OFF: choose the port again in Settings.");
 }
@@ -341,7 +351,6 @@ void SettingsFile::ReadTexts() {
   shared.AnswerIndex = static_cast<std::uint8_t>(Stored.AtnNum & 0xFF);
   Form.Controls().Audio.BtnRX->setChecked(Stored.RX);
   dialogs.AtnSetupForm->SelectAnswer();
-  Form.Controls().Addressing.BtnAllCall->setChecked(Stored.AllCall);
 }
 
 // ------------------------------------------------------------------ close
@@ -359,15 +368,23 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
     CanClose = false;
     return;
   }
+  LogSavedAtClose = true;
   TIniFile& ini = Form.Shared().IniFile;
   QPushButton* autoanswer = Form.Controls().Addressing.BtnAutoanswer;
   WriteAutoanswer(ini, autoanswer->isChecked());
   autoanswer->setChecked(false);
+  // A decode that the close interrupts (its signals, its answer's pause)
+  // runs on after the window has gone: the answer it waits to send goes
+  // with the button.
+  Form.Decoder().AutoAnswerPending = false;
 
   AudioEngine& engine = Form.Engine();
+  const bool receiving = engine.RxActive;
   if (engine.RxActive) engine.SwitchWaveIn(false);
   if (engine.TxActive) engine.StopTransmission();
   CanClose = !engine.TxActive && !engine.RxActive && Form.Messages().Log().LogSaved;
+  const bool written = CanClose;
+  const bool simulationStability = Form.Dialogs().SettingsForm->cbSimulationStability->isChecked();
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Form.isMaximized());
     WritePTTControlName();
@@ -375,7 +392,22 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   }
   Form.Transmit().SetPTT(false);
   UpdateFileAtClose(CanClose);
-  if (CanClose) Form.Transmit().LptPort.reset();
+  if (CanClose) {
+    Form.Transmit().LptPort.reset();
+  } else if (written) {
+    ResumeAfterClose(receiving, simulationStability);
+  }
+}
+
+// The operator keeps the window open after the settings were made ready to
+// write: the keying option that the writing put away and the receiver that
+// the close stopped come back.
+void SettingsFile::ResumeAfterClose(bool Receiving, bool SimulationStability) {
+  QCheckBox* box = Form.Dialogs().SettingsForm->cbSimulationStability;
+  if (SimulationStability) box->setChecked(true);  // its handler brings back "Disable All Call"
+  AudioEngine& engine = Form.Engine();
+  if (Receiving && Form.Controls().Audio.BtnRX->isChecked() && !engine.RxActive)
+    engine.SwitchWaveIn(true);
 }
 
 // False when the log was to be saved and could not be: the window stays
@@ -500,4 +532,9 @@ void SettingsFile::FormDestroy() {
   }
   Form.Controls().Editing.Mixer1->Close();
   engine.FreeDspChain();
+  // A message that a decode interrupted by the close logged after the
+  // close had saved the log is saved with it now.
+  MessageLog& log = Form.Messages().Log();
+  if (LogSavedAtClose && Form.Controls().Messages.mnuAutoSaveLog->isChecked() && !log.LogSaved)
+    Guarded([&log] { log.SaveToFile(log.LogFileName); });
 }

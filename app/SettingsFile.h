@@ -63,10 +63,14 @@ class SettingsFile : public QObject {
   TModemSettings CurrentSettings();
   void WritePTTControlName();
   void UpdateFileAtClose(bool& CanClose);
+  void ResumeAfterClose(bool Receiving, bool SimulationStability);
 
   // A warning box captioned "Orme" over the main window.
   void Warn(const std::string& Text);
 
   TMainModemForm& Form;
   TModemSettings Stored;  // the file as read at creation
+
+  // A close attempt has got past the log's save.
+  bool LogSavedAtClose = false;
 };

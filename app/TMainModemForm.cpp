@@ -60,8 +60,13 @@ void TMainModemForm::showEvent(QShowEvent* event) {
 }
 
 void TMainModemForm::closeEvent(QCloseEvent* event) {
-  bool canClose = true;
-  Guarded([this, &canClose] { settingsFile->FormCloseQuery(canClose); });
+  // A close query that fails keeps the window open, as one that refuses.
+  bool canClose = false;
+  Guarded([this, &canClose] {
+    bool allowed = true;
+    settingsFile->FormCloseQuery(allowed);
+    canClose = allowed;
+  });
   if (canClose) {
     event->accept();
   } else {

@@ -88,6 +88,7 @@ Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets) : Form(
   connect(w.BtnTestTone, &QPushButton::clicked, this, Guard(this, &Transmitter::BtnTestToneClick));
   connect(w.BeaconTimer, &QTimer::timeout, this, Guard(this, &Transmitter::BeaconTimerTimer));
   w.btnPTT->installEventFilter(this);
+  Form.installEventFilter(this);  // a modal box that comes up while "PTT" is held
   LeadWatchdog.setSingleShot(true);
   connect(&LeadWatchdog, &QTimer::timeout, this, [this] { Guarded([this] { SetPTT(false); }); });
 }
@@ -112,6 +113,12 @@ bool Transmitter::eventFilter(QObject* Watched, QEvent* Event) {
       default:
         break;
     }
+  }
+  // A modal box blocks the window and takes the mouse with it: the release
+  // of a "PTT" held meanwhile never reaches the button, so it is done now.
+  if (Watched == &Form && Event->type() == QEvent::WindowBlocked && w.btnPTT->isDown()) {
+    w.btnPTT->setDown(false);
+    Guarded([this] { btnPTTMouseUp(); });
   }
   return QObject::eventFilter(Watched, Event);
 }

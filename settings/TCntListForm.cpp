@@ -131,19 +131,28 @@ TCntListForm::TLoadOutcome TCntListForm::LoadFile() {
   for (std::size_t t = 0; t < Grids.size(); ++t) Grids[t]->SetTable(tables[t]);
 
   ResetAddressLists();
+  // While All Call is down the group and the addressee stay at their first
+  // items, or an all-call message would go out keyed for a group; the
+  // stored choices wait in SavedAddressing for All Call to go up.
+  const bool allCall = MainWindow.AllCallDown();
+  std::array<int, 3> chosen{};
   for (std::size_t t = 0; t < Grids.size(); ++t) {
     const auto items = static_cast<std::int32_t>(RebuildAddressList(t, tables[t]));
     // A selection stored when the list was longer falls back to the first
     // item: no selector is ever left without one, which every key-word
     // lookup would index.
-    MainWindow.SetAddressIndex(Selectors[t],
-                               ReadListIndex(Shared.IniFile, SelectionKeys[t], items));
+    chosen[t] = ReadListIndex(Shared.IniFile, SelectionKeys[t], items);
+    const bool held = allCall && Selectors[t] != TAddressSelector::CallSign;
+    MainWindow.SetAddressIndex(Selectors[t], held ? 0 : chosen[t]);
   }
-  Shared.SavedAddressing.GroupIndex = MainWindow.AddressIndex(TAddressSelector::Group);
-  Shared.SavedAddressing.ForIndex = MainWindow.AddressIndex(TAddressSelector::For);
+  Shared.SavedAddressing.GroupIndex = chosen[1];
+  Shared.SavedAddressing.ForIndex = chosen[2];
 
   sbChangePass->setEnabled(true);
   ContactListLoaded = true;
+  // Loaded from the password window while this one is hidden: no close
+  // follows to bring the caption and the key-word marks to the new lists.
+  if (!isVisible()) MainWindow.UpdateTxControls();
   return TLoadOutcome::Loaded;
 }
 
@@ -175,10 +184,14 @@ void TCntListForm::SaveContactListWith(const std::string& Password) {
   }
 }
 
-void TCntListForm::SetDefaultPasswordInUse(bool InUse) {
-  if (Shared.DefaultPasswordInUse == InUse) return;
-  // A failed write is reported; the key stays pending for the write at exit.
-  Guarded([this, InUse] { StoreDefaultPasswordInUse(Shared, InUse); });
+bool TCntListForm::SetDefaultPasswordInUse(bool InUse) {
+  if (Shared.DefaultPasswordInUse == InUse) return true;
+  bool stored = false;
+  Guarded([&] {
+    StoreDefaultPasswordInUse(Shared, InUse);
+    stored = true;
+  });
+  return stored;
 }
 
 void TCntListForm::ShowPasswordEntry() { ShowInFront(NextPassForm); }

@@ -50,8 +50,9 @@ class TCntListForm : public QDialog {
   // SaveContactList with Password, which becomes ContactListPassword only
   // when the file was written.
   void SaveContactListWith(const std::string& Password);
-  // DefaultPasswordInUse, kept in step with the settings key "DefWord".
-  void SetDefaultPasswordInUse(bool InUse);
+  // DefaultPasswordInUse, kept in step with the settings key "DefWord";
+  // false when the settings file could not be written (reported).
+  bool SetDefaultPasswordInUse(bool InUse);
 
   void FormActivate();
   void FormClose();

@@ -70,6 +70,7 @@ void TFirstPassForm::SpeedButton1Click() {
       ShowWarning("Empty Password.");
       return;
     }
+    if (first == Shared.NetworkKeys.DefaultContactListPassword && !StoreDefaultInUseFirst()) return;
     CntListForm.SaveContactListWith(first);
     Shared.PasswordAccepted = true;
   }
@@ -84,11 +85,19 @@ void TFirstPassForm::SpeedButton3Click() {
   const std::string& defaultPassword = Shared.NetworkKeys.DefaultContactListPassword;
   Edit1->setText(FromCp1251(defaultPassword));
   Edit2->setText(FromCp1251(defaultPassword));
+  if (!StoreDefaultInUseFirst()) return;
   CntListForm.SaveContactListWith(defaultPassword);
   Shared.PasswordAccepted = true;
-  CntListForm.SetDefaultPasswordInUse(true);
   close();
 }
+
+// Back to the default password, "DefWord" is stored before the file is
+// written with it. So a crash between the two writes, or a settings file
+// that cannot be written, leaves the file under the operator's own password
+// with a start that tries the default one and then asks for the own; never
+// a file under the default password with a start that asks the operator
+// for a password the operator never chose.
+bool TFirstPassForm::StoreDefaultInUseFirst() { return CntListForm.SetDefaultPasswordInUse(true); }
 
 void TFirstPassForm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);

@@ -43,6 +43,7 @@ class TFirstPassForm : public QDialog {
 
  private:
   bool BothEmpty() const;
+  bool StoreDefaultInUseFirst();
 
   TCntListForm& CntListForm;
   TSharedState& Shared;

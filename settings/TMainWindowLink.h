@@ -42,6 +42,8 @@ class TMainWindowLink {
   // Shows the chosen PTT item: "PTT  :  " + ItemText in the PTT label and
   // the colours of the TX and PTT buttons (black for "OFF", else red).
   virtual void ShowPTTControl(const std::string& ItemText) = 0;
+  // Releases the transmitter on every line that keys it (SetPTT off).
+  virtual void ReleaseTransmitter() = 0;
 
   virtual void UpdateTxControls() = 0;
   virtual void ResetReceiver() = 0;
@@ -56,6 +58,9 @@ class TMainWindowLink {
   virtual int AddressIndex(TAddressSelector Selector) const = 0;
   virtual void SetAddressIndex(TAddressSelector Selector, int Index) = 0;
   virtual std::string AddressText(TAddressSelector Selector) const = 0;
+  // The "All Call" button is down: the group and the addressee are held at
+  // their first items.
+  virtual bool AllCallDown() const = 0;
 
   // Hints of preset button Number (1 to 9) and of "Autoanswer".
   virtual void SetPresetHint(int Number, const std::string& Text) = 0;

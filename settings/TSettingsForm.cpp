@@ -309,6 +309,9 @@ void TSettingsForm::CbWaveOutDeviceChange() {
 // Every item but "LPT" and "OFF" is a serial port of the system: choosing
 // one opens it (RTS stays low unless String+RTS holds it high).
 void TSettingsForm::CbPTTControlChange() {
+  // A transceiver keyed by command stays on the air when its port closes:
+  // it is told to let go on that port first.
+  if (PTTKeyed()) MainWindow.ReleaseTransmitter();
   MainWindow.SetPTTControlIndex(CbPTTControl->currentIndex());
   SerialPort.Close();
   const std::string item = ItemText(CbPTTControl);

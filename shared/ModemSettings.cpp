@@ -131,7 +131,16 @@ int ReadListIndex(const TIniFile& Ini, std::string_view Key, int Count) {
 }
 
 void StoreDefaultPasswordInUse(TSharedState& Shared, bool InUse) {
+  const bool before = Shared.DefaultPasswordInUse;
   Shared.DefaultPasswordInUse = InUse;
   Shared.IniFile.WriteBool(SettingsSection, "DefWord", InUse);
-  Shared.IniFile.UpdateFile();
+  try {
+    Shared.IniFile.UpdateFile();
+  } catch (const EIniFileError&) {
+    if (InUse) {
+      Shared.DefaultPasswordInUse = before;
+      Shared.IniFile.WriteBool(SettingsSection, "DefWord", before);
+    }
+    throw;
+  }
 }

@@ -84,6 +84,8 @@ int ReadListIndex(const TIniFile& Ini, std::string_view Key, int Count);
 // DefaultPasswordInUse changes (the password windows): the value and
 // "DefWord" are stored at once, so that a crash cannot leave the contact
 // file and the settings file disagreeing about the password. Throws
-// EIniFileError when the file cannot be written; the change then stays
-// pending and goes with the next write.
+// EIniFileError when the file cannot be written. Going away from the
+// default password (the contact file is already under the new one), the
+// change then stays pending and goes with the next write; going back to
+// it (stored before the contact file is written), nothing changes.
 void StoreDefaultPasswordInUse(TSharedState& Shared, bool InUse);

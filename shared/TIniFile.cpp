@@ -71,7 +71,8 @@ bool ParseInteger(std::string_view text, std::int32_t& result) {
     base = 16;
     text.remove_prefix(2);
   }
-  if (text.empty()) return false;
+  // One sign only: the number parser would take a second one.
+  if (text.empty() || text.front() == '-' || text.front() == '+') return false;
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   if (error != std::errc() || end != text.data() + text.size()) return false;
@@ -196,6 +197,9 @@ std::vector<TIniFile::TSectionLine> TIniFile::ReadSectionLines(std::string_view 
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::string_view Value) {
+  // A line break would end the line early and make the rest of the value a
+  // line of its own, read back as a key or a section.
+  Value = Value.substr(0, Value.find_first_of("\r\n"));
   std::string line(Key);
   line += '=';
   line += NeedsQuotes(Value) ? "\"" + std::string(Value) + "\"" : std::string(Value);

@@ -69,6 +69,8 @@ class TIniFile {
 
   // A value with blanks at either end, or one that a reader would take for
   // a quoted one, is written in double quotes so that it reads back exactly.
+  // A value is one line: only what comes before its first line break is
+  // written.
   void WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
   void WriteInteger(std::string_view Section, std::string_view Key, std::int32_t Value);
   void WriteBool(std::string_view Section, std::string_view Key, bool Value);

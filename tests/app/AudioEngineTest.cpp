@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
@@ -408,6 +409,36 @@ class AudioEngineTest : public QObject {
     QCOMPARE(boxes.Texts.size(), 1);
     QCOMPARE(boxes.Titles[0], QStringLiteral("Error"));
     QCOMPARE(boxes.Texts[0], QStringLiteral("WaveOutOpen."));
+  }
+
+  // A beacon left running on an output that cannot be opened tries again
+  // at every interval while the first box waits for the operator: the box
+  // is shown once, not once more on top of it at every try.
+  void aBeaconOnAMissingOutputShowsOneBox() {
+    Start("engine-beacon-missing");
+    engine->WaveOutDevice = 99;
+    shared.BeaconDelaySeconds = 0;
+    TransmitWidgets& t = form->Controls().Transmit;
+    form->Controls().Editing.MemoSMS->setPlainText(QStringLiteral("beacon"));
+    int boxesShown = -1;
+    QTimer::singleShot(2500, [&] {
+      const auto shownBoxes = [] {
+        QList<QMessageBox*> shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* box = qobject_cast<QMessageBox*>(top);
+              box && box->isVisible() && box->text() == QStringLiteral("WaveOutOpen."))
+            shown << box;
+        return shown;
+      };
+      boxesShown = static_cast<int>(shownBoxes().size());
+      t.BtnBeacon->click();  // beacon off
+      for (QMessageBox* box : shownBoxes()) box->done(0);
+    });
+    t.BtnBeacon->click();
+    QTRY_VERIFY(boxesShown >= 0);
+    QCOMPARE(boxesShown, 1);
+    QVERIFY(!t.BtnBeacon->isChecked());
+    ExpectIdleOutput();
   }
 };
 

@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 
@@ -18,7 +20,10 @@
 #include "settings/contacts/ContactListFile.h"
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
+#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ContactListSupport.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
 
 namespace {
@@ -95,6 +100,62 @@ class ContactListWindowTest : public QObject {
     QVERIFY(!password.isVisible());
     QCOMPARE(ItemsOf(windows.MainModemForm().Controls().Addressing.cbGroup),
              (QStringList{"Each and All", "Net1"}));
+  }
+
+  // A list loaded while All Call is down fills the selectors, but the group
+  // and the addressee stay at their first items, as All Call holds them;
+  // the stored choices come back when All Call goes up. So with the default
+  // password (loaded at start, before All Call is applied) and with a
+  // password given after the start.
+  void aListLoadedWhileAllCallIsDownKeepsAllCall_data() {
+    QTest::addColumn<bool>("ownPassword");
+    QTest::newRow("default password") << false;
+    QTest::newRow("password given later") << true;
+  }
+
+  void aListLoadedWhileAllCallIsDownKeepsAllCall() {
+    QFETCH(bool, ownPassword);
+    TContactTables tables = EmptyContactTables();
+    tables[0].Cells[1] = {"R1ABC", "call word", ""};
+    tables[1].Cells[1] = {"Net1", "w1", ""};
+    tables[1].Cells[2] = {"Net2", "w2", ""};
+    tables[2].Cells[1] = {"UA9XYZ", "p", ""};
+    SettingsFolder folder("cntlist-allcall", DesignSettings + (ownPassword ? "DefWord=0\r\n" : "") +
+                                                 "AllCall=1\r\nGroup=2\r\nFor=1\r\nCallSign=1\r\n");
+    TPackCoder coder;
+    std::ofstream(folder.Path / ContactListFileName, std::ios::binary)
+        << EncipherContactList(ListingText(tables), ownPassword ? "mine" : DefaultPassword, coder);
+    AlsaTestConfig alsa("cntlist-allcall");
+    ModalBoxes boxes;
+    TSharedState shared;
+    shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
+    shared.StartDir = folder.Path;
+    ModemWindows windows(shared);
+    TMainModemForm& form = windows.MainModemForm();
+    const AddressingWidgets& a = form.Controls().Addressing;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(a.BtnAllCall->isChecked());
+    TNextPassForm& password = *windows.Dialogs().NextPassForm;
+    QCOMPARE(password.isVisible(), ownPassword);
+    if (ownPassword) {
+      QTest::keyClicks(password.Edit1, QStringLiteral("mine"));
+      QTest::keyClick(password.Edit1, Qt::Key_Return);
+    }
+    QCOMPARE(ItemsOf(a.cbGroup), (QStringList{"Each and All", "Net1", "Net2"}));
+    QCOMPARE(a.cbGroup->currentIndex(), 0);
+    QCOMPARE(a.cbFor->currentIndex(), 0);
+    QCOMPARE(a.cbCallSign->currentIndex(), 1);
+    // The caption and the key-word marks follow the loaded list at once.
+    QCOMPARE(form.windowTitle(), QStringLiteral("R1ABC - Ormel 2.0b"));
+    QVERIFY(a.ImageCs->isVisibleTo(&form));
+    QCOMPARE(shared.SavedAddressing.GroupIndex, 2);
+    QCOMPARE(shared.SavedAddressing.ForIndex, 1);
+
+    a.BtnAllCall->click();
+    QCOMPARE(a.cbGroup->currentIndex(), 2);
+    QCOMPARE(a.cbFor->currentIndex(), 1);
+    QVERIFY(form.close());
   }
 };
 

@@ -525,6 +525,42 @@ class FrameDecoderTest : public QObject {
     QVERIFY(c->Decoder.imgSync->isHidden());
   }
 
+  // The window closed while a frame for this station sounds its signals:
+  // its answer is not sent after the close, and the message, logged after
+  // the close saved the log, is in the saved log all the same.
+  void closedDuringTheSignals() {
+    c->Addressing.BtnAutoanswer->setChecked(true);
+    bool closed = false;
+    decoder->Beep = [this, &closed](std::span<const int>) { closed = form->close(); };
+    Receive(Message('T', 3, "just before the close"));
+    QVERIFY(closed);
+    QVERIFY(answers.empty());
+    QVERIFY(!form->Engine().TxActive);
+    const fs::path log = form->Messages().Log().LogFileName;
+    windows.reset();
+    QVERIFY(ReadFile(log).find("just before the close") != std::string::npos);
+  }
+
+  // The window closed while the answer waits for a transmission under way
+  // to stop: nothing is sent after the close.
+  void closedWhileTheAnswerStopsATransmission() {
+    c->Addressing.BtnAutoanswer->setChecked(true);
+    settings->cbAWS->setChecked(false);
+    AudioEngine& engine = form->Engine();
+    engine.TxActive = true;  // ends as soon as the answer asks it to
+    bool closed = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (!engine.TxStopRequested || closed) return;
+      engine.TxActive = false;
+      closed = form->close();
+    });
+    closer.start(1);
+    Receive(Message('T', 3, "answer me"));
+    QVERIFY(closed);
+    QVERIFY(answers.empty());
+  }
+
   // A double click on the vector display toggles "Always Show Vector";
   // the display is on only while the RX button is down too.
   void vectorDisplayDoubleClick() {

@@ -324,6 +324,29 @@ class KeyingTest : public QObject {
     QCOMPARE(bench.Form().Messages().Log().Items().size(), logged);
   }
 
+  // A modal box that comes up while "PTT" is held (a failing decode's, a
+  // lost device's) takes the mouse: the release that would reach the
+  // button is not delivered to the blocked window, so the transmitter is
+  // released as the box comes up.
+  void aBoxWhilePttIsHeldReleases() {
+    TransmitBench bench;
+    TransmitWidgets& w = bench.W();
+    QTest::mousePress(w.btnPTT, Qt::LeftButton);
+    QVERIFY(bench.LptKeyed());
+    bool releasedInTheBox = false;
+    QDialog box(&bench.Form());
+    QTimer::singleShot(100, &box, [&] {
+      releasedInTheBox = bench.LptReleased();
+      box.accept();
+    });
+    box.exec();
+    QVERIFY(releasedInTheBox);
+    QVERIFY(!w.btnPTT->isDown());
+    QVERIFY(w.BtnTX->isEnabled());
+    QTest::mouseRelease(w.btnPTT, Qt::LeftButton);  // a late release changes nothing
+    QVERIFY(bench.LptReleased());
+  }
+
   // Released during the lead (here: "PTT" pressed and let go, as the
   // window's closing or the beacon's end would release it), the click
   // ends: nothing is logged or sent and the transmitter stays released.
@@ -335,6 +358,20 @@ class KeyingTest : public QObject {
       QTest::mouseRelease(bench.W().btnPTT, Qt::LeftButton);
     });
     bench.Tx().BtnTXClick();
+    QVERIFY(!bench.Tx().TxBusy);
+    QVERIFY(bench.LptReleased());
+    QVERIFY(bench.Form().Messages().Log().Items().empty());
+    QVERIFY(!bench.Form().Engine().TxActive);
+  }
+
+  // The window closed during the lead: nothing is sent after the close.
+  void aCloseDuringTheLeadCancels() {
+    TransmitBench bench;
+    bench.SetMemo("closed meanwhile");
+    bool closed = false;
+    QTimer::singleShot(50, [&] { closed = bench.Form().close(); });
+    bench.Tx().BtnTXClick();
+    QVERIFY(closed);
     QVERIFY(!bench.Tx().TxBusy);
     QVERIFY(bench.LptReleased());
     QVERIFY(bench.Form().Messages().Log().Items().empty());

@@ -5,8 +5,10 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -61,6 +63,37 @@ class SettingsDialogTest : public QObject {
       QCOMPARE(FontColor(t.BtnTX), c.buttons);
       QCOMPARE(FontColor(t.btnPTT), c.buttons);
       QCOMPARE(FontColor(t.LabelPTTControl), c.labelColour);
+    }
+  }
+
+  // A transceiver keyed by command is told to let go on its own port when
+  // another PTT choice is made meanwhile: the up command goes to the port
+  // that sent the down command, never to the newly chosen one, and the
+  // release at the end of the transmission finds nothing left to do.
+  void choosingAnotherPortWhileKeyedReleasesTheFirst() {
+    for (const bool toOff : {true, false}) {
+      TSharedState shared;
+      ModemWindows windows(shared);
+      TSettingsForm& settings = *windows.Dialogs().SettingsForm;
+      Transmitter& tx = windows.MainModemForm().Transmit();
+      PseudoTerminal first, second;
+      const QString firstPort = QString::fromStdString(first.Slave);
+      const QString secondPort = QString::fromStdString(second.Slave);
+      settings.CbPTTControl->clear();
+      settings.CbPTTControl->addItems({firstPort, secondPort, QStringLiteral("OFF")});
+      settings.CbStr->setChecked(true);
+      settings.edPTTDn->setText(QStringLiteral("tx1"));
+      settings.edPTTUp->setText(QStringLiteral("tx0"));
+      ChooseItem(settings.CbPTTControl, firstPort);
+      QVERIFY(tx.SetPTT(true));
+      QCOMPARE(first.Drain(3), std::string("TX1"));
+
+      ChooseItem(settings.CbPTTControl, toOff ? QStringLiteral("OFF") : secondPort);
+      QCOMPARE(first.Drain(3), std::string("TX0"));
+      QVERIFY(!settings.PTTKeyed());
+      QVERIFY(tx.SetPTT(false));
+      QVERIFY(tx.KeyingFault().empty());
+      if (!toOff) QCOMPARE(second.Drain(), std::string());
     }
   }
 

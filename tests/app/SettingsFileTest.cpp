@@ -330,6 +330,28 @@ class SettingsFileTest : public QObject {
     QCOMPARE(Section("Orme"), "[Orme]\r\nPTTControlName=" + chosen.toStdString() + "\r\n");
   }
 
+  // The serial port chosen last time opens at the baud rate stored with it,
+  // not at the rate the port list starts with.
+  void theStoredBaudRateOpensThePort() {
+    PseudoTerminal pty;
+    pty.SetSpeed(1200);
+    folder = std::make_unique<SettingsFolder>(
+        "settingsfile-baud",
+        DesignSettings + "BaudRate=6\r\n[Orme]\r\nPTTControlName=" + pty.Slave + "\r\n");
+    shared.StartDir = folder->Path;
+    windows = std::make_unique<ModemWindows>(shared);
+    form = &windows->MainModemForm();
+    settings = windows->Dialogs().SettingsForm;
+    settings->CbPTTControl->insertItem(0, QString::fromStdString(pty.Slave));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(settings->CbPTTControl->currentText(), QString::fromStdString(pty.Slave));
+    QCOMPARE(settings->CbBaudRate->currentText(), QStringLiteral("38400"));
+    QVERIFY(settings->SerialPort.Active());
+    QCOMPARE(pty.Settings().c_ospeed, 38400u);
+    QVERIFY(form->close());
+  }
+
   // A maximized window keeps the bounds it had before in the file.
   void aMaximizedWindowLeavesItsBounds() {
     const std::string bounds =
@@ -416,6 +438,34 @@ class SettingsFileTest : public QObject {
     ModalBoxes boxes(QMessageBox::Yes);
     QVERIFY(form->close());
     QCOMPARE(folder->ReadSettings(), DesignSettings);
+  }
+
+  // A close given up because the file cannot be written leaves the program
+  // as the operator had it: the receiver on, "Simulation Stability" and
+  // "Disable All Call" checked.
+  void aCloseGivenUpKeepsTheProgramRunning() {
+    Start(DesignSettings);
+    settings->cbSimulationStability->setChecked(true);
+    settings->cbDisableAllCall->setChecked(true);
+    c->Audio.BtnRX->click();
+    QTRY_VERIFY(form->Engine().RxActive);
+    fs::create_directory(folder->SettingsFile().string() + ".tmp");
+    {
+      ModalBoxes boxes(QMessageBox::No);
+      QVERIFY(!form->close());
+      QCOMPARE(boxes.Texts.size(), 1);
+    }
+    QVERIFY(settings->cbSimulationStability->isChecked());
+    QVERIFY(settings->cbDisableAllCall->isChecked());
+    QVERIFY(shared.SimulationStabilityOn);
+    QVERIFY(c->Audio.BtnRX->isChecked());
+    QTRY_VERIFY(form->Engine().RxActive);
+
+    fs::remove(folder->SettingsFile().string() + ".tmp");
+    QVERIFY(form->close());
+    const std::string written = folder->ReadSettings();
+    QVERIFY(written.find("\r\nSimulationStability=1\r\nDisableAllCall=1\r\n") != std::string::npos);
+    QVERIFY(written.find("\r\nRX=1\r\n") != std::string::npos);
   }
 
   // Binary garbage, a missing section and numbers too large start with the

@@ -23,6 +23,7 @@ class FakeMainWindowLink : public TMainWindowLink {
   }
 
   int UpdateTxControlsCalls = 0;
+  bool AllCall = false;  // "All Call" down
 
   void SwitchWaveIn(bool) override {}
   void SetWaveInDevice(int) override {}
@@ -39,6 +40,7 @@ class FakeMainWindowLink : public TMainWindowLink {
   int PTTMode() const override { return -1; }
   void SetPTTMode(int) override {}
   void ShowPTTControl(const std::string&) override {}
+  void ReleaseTransmitter() override {}
   void UpdateTxControls() override { ++UpdateTxControlsCalls; }
   void ResetReceiver() override {}
   void SetAwsImageVisible(bool) override {}
@@ -46,6 +48,7 @@ class FakeMainWindowLink : public TMainWindowLink {
   void SetSettingsCommandEnabled(bool) override {}
   void SetPresetHint(int, const std::string&) override {}
   void SetAutoanswerHint(const std::string&) override {}
+  bool AllCallDown() const override { return AllCall; }
 
   // As the main window's lists do: new items leave the selection at the
   // first one, an index outside the items selects none.

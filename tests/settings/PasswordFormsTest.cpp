@@ -191,6 +191,46 @@ class PasswordFormsTest : public QObject {
     QCOMPARE(w.FileBytes(), before);
   }
 
+  // Going back to the default password stores "DefWord" before the file is
+  // written with it. What is on disk never pairs "DefWord" 0 with a file
+  // under the default password, which the next start would ask the
+  // operator a password for that the operator never chose: a settings file
+  // that cannot be written (as a crash between the two writes would) keeps
+  // the operator's own password.
+  void backToTheDefaultPasswordStoresDefWordFirst() {
+    for (const bool byDefaultButton : {true, false}) {
+      LoadedWindows w;
+      BoxWatcher boxes;
+      w.FirstPass->Edit1->setText(QStringLiteral("operator key"));
+      w.FirstPass->Edit2->setText(QStringLiteral("operator key"));
+      w.FirstPass->SpeedButton1->click();
+      QCOMPARE(w.IniText(), std::string("[Quorvantel]\r\nDefWord=0\r\n"));
+
+      std::filesystem::create_directory(w.Folder / "Ormel.ini.tmp");
+      w.FirstPass->show();
+      if (byDefaultButton) {
+        w.FirstPass->SpeedButton3->click();
+      } else {
+        w.FirstPass->Edit1->setText(QString::fromStdString(DefaultPassword));
+        w.FirstPass->Edit2->setText(QString::fromStdString(DefaultPassword));
+        w.FirstPass->SpeedButton1->click();
+      }
+      QCOMPARE(boxes.Seen.size(), 1);
+      QVERIFY(boxes.Seen[0].contains(QStringLiteral("Cannot write the settings file")));
+      QVERIFY(w.FirstPass->isVisible());
+      QCOMPARE(w.IniText(), std::string("[Quorvantel]\r\nDefWord=0\r\n"));
+      QVERIFY(TablesOf(w.FileBytes(), "operator key").has_value());
+      QCOMPARE(w.Shared.ContactListPassword, std::string("operator key"));
+      QVERIFY(!w.Shared.DefaultPasswordInUse);
+
+      // Once the settings file can be written, Default works.
+      std::filesystem::remove(w.Folder / "Ormel.ini.tmp");
+      w.FirstPass->SpeedButton3->click();
+      QCOMPARE(w.IniText(), std::string("[Quorvantel]\r\nDefWord=1\r\n"));
+      QVERIFY(TablesOf(w.FileBytes(), DefaultPassword).has_value());
+    }
+  }
+
   void enterInTheAskingWindowTriesTheTextEvenAnEmptyOne() {
     ContactListWindows w(false);
     w.WriteFile(FileOf(EmptyContactTables(), ""));

@@ -41,6 +41,7 @@ class RecordingLink : public TMainWindowLink {
   int PTTMode() const override { return Mode; }
   void SetPTTMode(int NewMode) override { Mode = NewMode; }
   void ShowPTTControl(const std::string& ItemText) override { PTTShown = ItemText; }
+  void ReleaseTransmitter() override {}
 
   void UpdateTxControls() override { ++TxControlUpdates; }
   void ResetReceiver() override {}
@@ -52,6 +53,7 @@ class RecordingLink : public TMainWindowLink {
   int AddressIndex(TAddressSelector) const override { return 0; }
   void SetAddressIndex(TAddressSelector, int) override {}
   std::string AddressText(TAddressSelector) const override { return {}; }
+  bool AllCallDown() const override { return false; }
   void SetPresetHint(int, const std::string&) override {}
   void SetAutoanswerHint(const std::string&) override {}
 

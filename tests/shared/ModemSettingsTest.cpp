@@ -178,11 +178,23 @@ TEST_F(ModemSettingsTest, DefWordIsWrittenWhenItChanges) {
   EXPECT_EQ(Read(), "[Quorvantel]\r\nT1=mine\r\nDefWord=0\r\n");
 
   fs::create_directory(File.string() + ".tmp");  // the file cannot be written now
+  // Back to the default password, stored before the contact file is
+  // written with it: a failure changes nothing.
   EXPECT_THROW(StoreDefaultPasswordInUse(shared, true), EIniFileError);
-  EXPECT_TRUE(shared.DefaultPasswordInUse);
+  EXPECT_FALSE(shared.DefaultPasswordInUse);
   fs::remove(File.string() + ".tmp");
-  shared.IniFile.UpdateFile();  // the change went with the next write
-  EXPECT_EQ(Read(), "[Quorvantel]\r\nT1=mine\r\nDefWord=1\r\n");
+  shared.IniFile.UpdateFile();
+  EXPECT_EQ(Read(), "[Quorvantel]\r\nT1=mine\r\nDefWord=0\r\n");
+
+  // Away from it, after the contact file took the new password: the change
+  // stays and goes with the next write.
+  StoreDefaultPasswordInUse(shared, true);
+  fs::create_directory(File.string() + ".tmp");
+  EXPECT_THROW(StoreDefaultPasswordInUse(shared, false), EIniFileError);
+  EXPECT_FALSE(shared.DefaultPasswordInUse);
+  fs::remove(File.string() + ".tmp");
+  shared.IniFile.UpdateFile();
+  EXPECT_EQ(Read(), "[Quorvantel]\r\nT1=mine\r\nDefWord=0\r\n");
 }
 
 }  // namespace

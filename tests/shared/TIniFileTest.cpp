@@ -46,6 +46,7 @@ TEST_F(IniFileTest, ReadsAsProfileFilesDo) {
       "Lone=\"\r\n"
       "Empty=\r\n"
       "Hex=$1F\r\nHexC=0x10\r\nNeg= -42 \r\nJunk=12abc\r\nHuge=4294967296\r\n"
+      "TwoSigns=--5\r\nSignedHex=$-5\r\n"
       "Two=2\r\nZero=0\r\n"
       "A=first\r\nA=second\r\n"
       "garbage \x01\x02 without equals\r\n"
@@ -66,6 +67,8 @@ TEST_F(IniFileTest, ReadsAsProfileFilesDo) {
   EXPECT_EQ(ini.ReadInteger(s, "Neg", 0), -42);
   EXPECT_EQ(ini.ReadInteger(s, "Junk", 7), 7);
   EXPECT_EQ(ini.ReadInteger(s, "Huge", 7), 7);
+  EXPECT_EQ(ini.ReadInteger(s, "TwoSigns", 7), 7);
+  EXPECT_EQ(ini.ReadInteger(s, "SignedHex", 7), 7);
   EXPECT_EQ(ini.ReadInteger(s, "Plain", 7), 7);
   EXPECT_TRUE(ini.ReadBool(s, "Two", false));
   EXPECT_FALSE(ini.ReadBool(s, "Zero", true));
@@ -98,6 +101,17 @@ TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
   again.Open(File);
   EXPECT_EQ(again.ReadString("Quorvantel", "T1", ""), " Hellow!");
   EXPECT_EQ(again.ReadInteger("Quorvantel", "Width", 0), 20);
+}
+
+// A value is one line of the file: a text pasted with line breaks into a
+// preset or a command edit keeps its first line, and what follows never
+// becomes a key or a section of its own.
+TEST_F(IniFileTest, AValueWithLineBreaksKeepsItsFirstLine) {
+  TIniFile ini = Opened("[Quorvantel]\r\nRX=0\r\n");
+  ini.WriteString("Quorvantel", "T1", "first\r\nRX=1\n[Other]\rKey=x");
+  ini.WriteString("Quorvantel", "T2", "\nall after a break");
+  ini.UpdateFile();
+  EXPECT_EQ(Read(), "[Quorvantel]\r\nRX=0\r\nT1=first\r\nT2=\r\n");
 }
 
 TEST_F(IniFileTest, NothingIsWrittenUntilSomethingChanged) {
