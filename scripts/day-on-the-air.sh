@@ -13,5 +13,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 hours=${1:-24}
 build=${2:-$root/build/release}
-ORME_AIR_DAY_HOURS=$hours QT_QPA_PLATFORM=offscreen \
+# Qt Test would end a test function after five minutes.
+ORME_AIR_DAY_HOURS=$hours QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=172800000 \
   "$build/tests/hardening/DayOnTheAirTest" wholeDay -maxwarnings 0

@@ -13,6 +13,7 @@
 // The audio goes out as raw 16-bit samples, fast or paced to real time.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -151,14 +152,14 @@ class TAirAudio {
 
 // Writes the whole day to Fd, in pieces of 2048 samples (one 4096-byte
 // write each, whole on a pipe). Paced: sample n is written no earlier than
-// n / 48000 s after the start, in pieces of 256 samples. False when the
-// reader went away.
+// n / 48000 s after the start, in pieces of 1024 samples, as a sound card
+// hands them over a period at a time. False when the reader went away.
 inline bool WriteDay(const TPlan& Plan, int Fd, bool Paced = false) {
   TAirAudio audio(Plan);
   std::vector<std::int16_t> pending;
   std::int64_t written = 0;
   const auto start = std::chrono::steady_clock::now();
-  const std::size_t piece = Paced ? 256 : 2048;
+  const std::size_t piece = Paced ? 1024 : 2048;
   bool more = true;
   while (more || !pending.empty()) {
     while (more && pending.size() < piece) more = audio.Next(pending);
@@ -274,14 +275,15 @@ class TDayPipe {
   // Once the writer is done and its day read, every read is given whole:
   // the station then hears the end of its input.
   unsigned long Ready(unsigned long Frames) {
-    for (int wait = 0; wait < 1000; ++wait) {
+    for (int look = 0; look < 2; ++look) {
       const bool done = Done();  // first: what the pipe then holds is all there is
       int bytes = 0;
       if (::ioctl(look_, FIONREAD, &bytes) != 0) return Frames;
       const auto held = static_cast<unsigned long>(bytes) / sizeof(std::int16_t);
       if (held > 0) return std::min(Frames, held);
       if (done) return Frames;
-      ::usleep(100);
+      pollfd more{look_, POLLIN, 0};
+      if (::poll(&more, 1, 100) <= 0) return 0;
     }
     return 0;
   }

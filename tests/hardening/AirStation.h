@@ -17,13 +17,14 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -75,9 +76,15 @@ class TCountingStream final : public TPcmStream {
     const unsigned long ready = source_.Ready(Frames);
     if (ready == 0) return -EAGAIN;
     const long n = inner_->Read(To, ready);
-    if (n > 0) count_ += n;
+    if (n > 0) {
+      const std::int64_t count = count_ += n;
+      if (Recorded) Recorded(count);
+    }
     return n;
   }
+  // Hears the count after every read that recorded samples (on the
+  // sound input's own thread).
+  std::function<void(std::int64_t Count)> Recorded;
   long Write(const std::int16_t* From, unsigned long Frames) override {
     return inner_->Write(From, Frames);
   }
@@ -98,7 +105,11 @@ class TCountingStream final : public TPcmStream {
 
 class TAirStation {
  public:
-  TAirStation(const std::string& Name, TDayPipe& Source)
+  // Recorded, when given, hears the input's count after every read, on
+  // the input's thread. AnswerBoxes: boxes are answered and kept (a
+  // station that is only measured may go without the watch on them).
+  TAirStation(const std::string& Name, TDayPipe& Source,
+              std::function<void(std::int64_t Count)> OnRecorded = {}, bool AnswerBoxes = true)
       : Alsa(Name, "type asym playback.pcm \"null\" capture.pcm \"air_in\"",
              "pcm.air_in { type file slave.pcm \"null\" file \"/dev/null\" infile \"" +
                  Source.Path().string() + "\" format \"raw\" }"),
@@ -110,11 +121,15 @@ class TAirStation {
     Windows = std::make_unique<ModemWindows>(Shared);
     KeepOffMachinePorts(*Windows);
     TPcmDriver driver;
-    driver.Open = [this, &Source](const std::string& name, TWaveDirection direction,
-                                  std::unique_ptr<TPcmStream>& stream) {
+    if (AnswerBoxes) Boxes.emplace();
+    driver.Open = [this, &Source, OnRecorded](const std::string& name, TWaveDirection direction,
+                                              std::unique_ptr<TPcmStream>& stream) {
       const std::uint32_t result = TAlsaStream::Open(name, direction, stream);
-      if (result == 0 && direction == TWaveDirection::Input)
-        stream = std::make_unique<TCountingStream>(std::move(stream), Source, Recorded);
+      if (result == 0 && direction == TWaveDirection::Input) {
+        auto counting = std::make_unique<TCountingStream>(std::move(stream), Source, Recorded);
+        counting->Recorded = OnRecorded;
+        stream = std::move(counting);
+      }
       return result;
     };
     Form().Engine().UseSoundDriver(driver);
@@ -138,21 +153,23 @@ class TAirStation {
                const std::function<void(std::int64_t Recorded)>& Progress = {}) {
     QTest::mouseClick(Form().Controls().Audio.BtnRX, Qt::LeftButton);
     if (!QTest::qWaitFor([this] { return Form().Engine().RxActive; }, 10000)) return false;
+    // The window's own event loop, looked in on ten times a second: a
+    // station left alone wakes for its sound and its timers only.
+    QEventLoop loop;
+    QTimer look;
     QElapsedTimer quiet;
     quiet.start();
     std::int64_t seen = 0;
-    while (Recorded < Samples) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
       if (Recorded != seen) {
         seen = Recorded;
         quiet.restart();
         if (Progress) Progress(seen);
-      } else if (quiet.hasExpired(TimeoutMs)) {
-        break;
-      } else {
-        QThread::msleep(1);
       }
-    }
+      if (seen >= Samples || quiet.hasExpired(TimeoutMs)) loop.quit();
+    });
+    look.start(100);
+    loop.exec();
     QTest::qWait(500);
     QTest::mouseClick(Form().Controls().Audio.BtnRX, Qt::LeftButton);
     return Recorded >= Samples;
@@ -178,7 +195,7 @@ class TAirStation {
   SettingsFolder Folder;
   std::atomic<std::int64_t> Recorded{0};  // samples the input has recorded
   TSharedState Shared;
-  ModalBoxes Boxes;
+  std::optional<ModalBoxes> Boxes;
   std::unique_ptr<ModemWindows> Windows;
   bool Exposed = false;
 };

@@ -7,7 +7,8 @@
 // The whole day (24 hours, a frame every three minutes, with the
 // station's resident size at its start, middle and end) is a measurement,
 // not a test: scripts/day-on-the-air.sh runs wholeDay, which is skipped
-// unless ORME_AIR_DAY_HOURS gives the hours to receive.
+// unless ORME_AIR_DAY_HOURS gives the hours to receive (and
+// ORME_AIR_DAY_EVERY, when given, the seconds from frame to frame).
 
 #include <QtTest>
 #include <cstdlib>
@@ -33,7 +34,7 @@ void ReceiveDay(const TPlan& Plan, const std::function<void(std::int64_t)>& Prog
   QVERIFY(station.Exposed);
   QVERIFY(station.Receive(Plan.TotalSamples(), 30000, Progress));
   QVERIFY(pipe.Written());
-  QVERIFY2(station.Boxes.Texts.isEmpty(), qPrintable(station.Boxes.Texts.join('|')));
+  QVERIFY2(station.Boxes->Texts.isEmpty(), qPrintable(station.Boxes->Texts.join('|')));
   QCOMPARE(station.Decoded(), Plan.Frames);
   QVERIFY(station.Close());
   QCOMPARE(ReadFile(station.LogFile()), ExpectedLog(Plan).Text());
@@ -60,6 +61,8 @@ class DayOnTheAirTest : public QObject {
     const char* hours = std::getenv("ORME_AIR_DAY_HOURS");
     if (!hours) QSKIP("a measurement: scripts/day-on-the-air.sh");
     TPlan plan;
+    if (const char* every = std::getenv("ORME_AIR_DAY_EVERY"))
+      plan.FrameEverySeconds = std::atoi(every);
     plan.Frames = static_cast<int>(std::atof(hours) * 3600 / plan.FrameEverySeconds);
     QElapsedTimer wall;
     wall.start();
