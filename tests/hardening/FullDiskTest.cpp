@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTextEdit>
@@ -31,6 +32,7 @@
 #include "tests/hardening/PrivateMounts.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/OffscreenModem.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
@@ -195,6 +197,36 @@ class FullDiskTest : public QObject {
     QVERIFY(form->close());
     QCOMPARE(ReadFile(form->Messages().Log().LogFileName), log);
     QVERIFY(folder->ReadSettings().find("[Orme]\r\nPTTControlName=OFF\r\n") != std::string::npos);
+  }
+
+  // "Save Log..." over an earlier log on a full disk: the reason is told,
+  // the earlier log stays whole beside no half-written one, the log is
+  // still to be saved at the close, and the station goes on receiving.
+  void aFullDiskKeepsAnEarlierLogOnSaveLog() {
+    const fs::path logs = folder->Path / "LogFiles";
+    const std::string earlier = "an earlier log\r\n";
+    std::ofstream(logs / "earlier.txt", std::ios::binary) << earlier;
+    Receive(Message('T', "to be saved"));
+    disk->Fill();
+    ModalBoxes boxes(QMessageBox::Yes);  // yes, replace it
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+      dialog.setDirectory(QString::fromStdString(logs.string()));
+      dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+          ->setText(QStringLiteral("earlier.txt"));
+      static_cast<QDialog&>(dialog).accept();
+    });
+    form->Controls().Editing.mnuSaveLog->trigger();
+    QVERIFY2(!boxes.Texts.isEmpty() &&
+                 boxes.Texts.last().startsWith("Cannot write the message log") &&
+                 boxes.Texts.last().contains(QString::fromStdString(NoSpace)),
+             qPrintable(boxes.Texts.join('|')));
+    QCOMPARE(ReadFile(logs / "earlier.txt"), earlier);
+    QCOMPARE(Names(logs), std::vector<std::string>{"earlier.txt"});
+    QVERIFY(!form->Messages().Log().LogSaved);
+
+    Receive(Message('T', "still on the air"));
+    QCOMPARE(LogItems().size(), 2u);
+    QVERIFY(form->Controls().Messages.MemoSMSFrom->toPlainText().contains("still on the air"));
   }
 
   // The settings file that cannot be written is reported; the operator
