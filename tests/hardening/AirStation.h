@@ -39,6 +39,7 @@
 #include "shared/SharedState.h"
 #include "tests/coding/FrameFixture.h"
 #include "tests/hardening/AirDay.h"
+#include "tests/hardening/FolderFiles.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/SettingsFolder.h"
@@ -182,12 +183,8 @@ class TAirStation {
   std::filesystem::path LogFile() { return Form().Messages().Log().LogFileName; }
   std::map<std::string, std::string> InBox() {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(Form().Settings().InBoxFolder)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      files[entry.path().filename().string()] = bytes.str();
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(Form().Settings().InBoxFolder))
+      files[entry.path().filename().string()] = ReadFile(entry.path());
     return files;
   }
 
@@ -199,12 +196,5 @@ class TAirStation {
   std::unique_ptr<ModemWindows> Windows;
   bool Exposed = false;
 };
-
-inline std::string ReadFile(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 }  // namespace air_day

@@ -29,6 +29,7 @@
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "tests/coding/FrameFixture.h"
+#include "tests/hardening/FolderFiles.h"
 #include "tests/hardening/PrivateMounts.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
@@ -41,21 +42,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The visible boxes about received files, which wait for no answer.
 std::vector<QMessageBox*> FileBoxes() {

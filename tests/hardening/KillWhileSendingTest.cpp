@@ -33,6 +33,7 @@
 #include "shared/ModemSettings.h"
 #include "shared/NetworkKeys.h"
 #include "shared/SharedState.h"
+#include "tests/hardening/FolderFiles.h"
 #include "tests/hardening/StationProcess.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ContactListSupport.h"
@@ -52,21 +53,6 @@ const std::string NetworkKeys = "[Network]\nBuiltInKeyWord1=" + std::string(32, 
 // Long enough to be under way whenever the test acts: 40 Morse zeros are
 // about 48 s of keying.
 const std::string LongMorse(40, '0');
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
