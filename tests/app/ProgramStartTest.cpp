@@ -71,7 +71,15 @@ class ProgramStartTest : public QObject {
       fs::permissions(Program, fs::perms::owner_write, fs::perm_options::add);
     }
 
-    // The network's own keys file in the settings folder comes first.
+    // The network's own keys file in the settings folder comes first, then
+    // the one beside the program, then an installation's template; with
+    // none, the refusal names the one beside the program.
+    QCOMPARE(NetworkKeysPath(UserFolder, Program), Program / NetworkKeysFileName);
+    const fs::path installed = InstalledDataFolder(Program) / NetworkKeysFileName;
+    QVERIFY(!installed.string().starts_with(Program.string()));
+    WriteFile(installed, GoodKeys);
+    QCOMPARE(NetworkKeysPath(UserFolder, Program), installed);
+    WriteFile(Program / NetworkKeysFileName, GoodKeys);
     QCOMPARE(NetworkKeysPath(UserFolder, Program), Program / NetworkKeysFileName);
     WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
     QCOMPARE(NetworkKeysPath(UserFolder, Program), UserFolder / NetworkKeysFileName);
