@@ -36,8 +36,7 @@ std::filesystem::path InstalledDataFolder(const std::filesystem::path& ProgramDi
 // The network keys file: the one in the settings folder when there is one,
 // else the one beside the program (a build or a portable installation),
 // else the installation's template (InstalledDataFolder). When there is none
-// at all, the one beside the program, so that the refusal names a place the
-// operator knows.
+// at all, the one beside the program, which the refusal then names.
 std::filesystem::path NetworkKeysPath(const std::filesystem::path& SettingsFolder,
                                       const std::filesystem::path& ProgramDir);
 
