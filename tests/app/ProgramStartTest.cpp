@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "shared/ModemSettings.h"
 #include "shared/NetworkKeys.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/CaughtSignals.h"
 #include "tests/support/ModalBoxes.h"
 
 namespace {
@@ -157,6 +159,7 @@ class ProgramStartTest : public QObject {
     QCOMPARE(first.state(), QProcess::Running);
     QVERIFY(!fs::exists(UserFolder / SettingsFileName));
 
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(static_cast<pid_t>(first.processId()), SIGTERM), 60000);
     first.terminate();
     QVERIFY(first.waitForFinished(60000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);

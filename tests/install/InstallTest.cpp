@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <signal.h>
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "shared/ModemSettings.h"
 #include "shared/NetworkKeys.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/CaughtSignals.h"
 
 namespace {
 
@@ -146,7 +149,7 @@ class InstallTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(fs::is_directory(user / "LogFiles"), 60000);
     QVERIFY(fs::is_directory(user / "InBox"));
     QVERIFY(fs::is_directory(user / "OutBox"));
-    QCOMPARE(orme.state(), QProcess::Running);
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(static_cast<pid_t>(orme.processId()), SIGTERM), 60000);
 
     orme.terminate();
     QVERIFY(orme.waitForFinished(60000));
