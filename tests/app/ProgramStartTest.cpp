@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "shared/ModemSettings.h"
 #include "shared/NetworkKeys.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/CaughtSignals.h"
 #include "tests/support/ModalBoxes.h"
 
 namespace {
@@ -78,7 +80,15 @@ class ProgramStartTest : public QObject {
       fs::permissions(Program, fs::perms::owner_write, fs::perm_options::add);
     }
 
-    // The network's own keys file in the settings folder comes first.
+    // The network's own keys file in the settings folder comes first, then
+    // the one beside the program, then an installation's template; with
+    // none, the refusal names the one beside the program.
+    QCOMPARE(NetworkKeysPath(UserFolder, Program), Program / NetworkKeysFileName);
+    const fs::path installed = InstalledDataFolder(Program) / NetworkKeysFileName;
+    QVERIFY(!installed.string().starts_with(Program.string()));
+    WriteFile(installed, GoodKeys);
+    QCOMPARE(NetworkKeysPath(UserFolder, Program), installed);
+    WriteFile(Program / NetworkKeysFileName, GoodKeys);
     QCOMPARE(NetworkKeysPath(UserFolder, Program), Program / NetworkKeysFileName);
     WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
     QCOMPARE(NetworkKeysPath(UserFolder, Program), UserFolder / NetworkKeysFileName);
@@ -159,6 +169,7 @@ class ProgramStartTest : public QObject {
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(ReadFile(UserFolder / SettingsFileName), settings);
 
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(static_cast<pid_t>(first.processId()), SIGTERM), 60000);
     first.terminate();
     QVERIFY(first.waitForFinished(60000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
