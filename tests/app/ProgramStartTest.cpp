@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/InstanceLock.h"
 #include "app/ProgramStart.h"
@@ -31,6 +33,11 @@ const std::string GoodKeys = "[Network]\nBuiltInKeyWord1=" + std::string(32, '1'
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -136,6 +143,9 @@ class ProgramStartTest : public QObject {
   void twoProgramsOnOneFolder() {
     AlsaTestConfig alsa("programstart");
     WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    // PTT "OFF": the program keeps off the machine's serial ports.
+    const std::string settings = "[Orme]\r\nPTTControlName=OFF\r\n";
+    WriteFile(UserFolder / SettingsFileName, settings);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", QString::fromStdString(Environment.Home));
     environment.insert("XDG_DATA_HOME", QString::fromStdString(Environment.XdgDataHome));
@@ -157,14 +167,14 @@ class ProgramStartTest : public QObject {
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
-    QVERIFY(!fs::exists(UserFolder / SettingsFileName));
+    QCOMPARE(ReadFile(UserFolder / SettingsFileName), settings);
 
     QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(static_cast<pid_t>(first.processId()), SIGTERM), 60000);
     first.terminate();
     QVERIFY(first.waitForFinished(60000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
-    QVERIFY(fs::exists(UserFolder / SettingsFileName));
+    QVERIFY(ReadFile(UserFolder / SettingsFileName).size() > settings.size());
     const TInstanceLock after(UserFolder);
     QVERIFY(after.State() == TInstanceLock::TState::Held);
   }
