@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <chrono>
 #include <cstddef>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 #include "app/AddressingControls.h"
@@ -211,9 +213,12 @@ void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign
     if (audible) AudibleSignal(TimedAnswerTones);
   }
   if (kind == 'A' && audible) AudibleSignal(AnswerTones);
+  // Saved first, so that a file that did not arrive is not answered.
+  const bool delivered = kind != 'F' || SaveReceivedFile(Frame);
   bool answerDue = false;
   if (kind == 'T' || kind == 'F' || kind == 'S') {
-    if (Frame.RxFor == CallSign && Form.Controls().Addressing.BtnAutoanswer->isChecked()) {
+    if (delivered && Frame.RxFor == CallSign &&
+        Form.Controls().Addressing.BtnAutoanswer->isChecked()) {
       AutoAnswerPending = true;
       answerDue = true;
     }
@@ -222,12 +227,11 @@ void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign
       fiveBeeps = true;
     }
   }
-  if (kind == 'F') SaveReceivedFile(Frame);
 
   const std::string timeText = TimestampToLocalText(Frame.RxTime);
   RxTime = timeText;
   if (kind == 'T') ++NewSMSCount;
-  if (kind == 'F') ++NewFileCount;
+  if (kind == 'F' && delivered) ++NewFileCount;
   Form.RebuildCaption();
   Form.LogMessage(
       Letter(kind), Letter(Frame.Digit()), true, skew,
@@ -262,9 +266,36 @@ void FrameDecoder::PlaySignal(std::span<const int> FrequenciesHz) {
   beeper.Stop();
 }
 
-void FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
+bool FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
   const std::string name = QFile::encodeName(FromCp1251(InBoxName(Frame.RxFileName))).toStdString();
-  SaveInBoxFile(Form.Settings().InBoxFolder, name, Frame.RxBody);
+  try {
+    SaveInBoxFile(Form.Settings().InBoxFolder, name, Frame.RxBody);
+    return true;
+  } catch (const std::runtime_error& e) {
+    ShowSaveFailure(e.what());
+    return false;
+  }
+}
+
+// One box, kept up to date while it is open: how many files were lost and
+// why the last one was. The text names the file in the file system's
+// bytes and the system's reason, both UTF-8.
+void FrameDecoder::ShowSaveFailure(const std::string& Why) {
+  if (!SaveWarning) {
+    SaveWarning = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), QString(),
+                                  QMessageBox::Ok, &Form);
+    SaveWarning->setAttribute(Qt::WA_DeleteOnClose);
+    SaveWarning->setModal(false);
+    SaveFailures = 0;
+  }
+  ++SaveFailures;
+  QString text = QString::fromUtf8(Why) + QLatin1Char('.');
+  if (SaveFailures > 1)
+    text =
+        QStringLiteral("%1 received files could not be saved. The last one:\n").arg(SaveFailures) +
+        text;
+  SaveWarning->setText(text);
+  SaveWarning->show();
 }
 
 void FrameDecoder::AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps) {

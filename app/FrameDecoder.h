@@ -16,6 +16,7 @@
 // below show the latest.
 
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -24,6 +25,7 @@
 #include "app/Beeper.h"
 #include "coding/FrameDetector.h"
 
+class QMessageBox;
 class TMainModemForm;
 struct DecoderWidgets;
 struct TRxFrame;
@@ -43,8 +45,13 @@ class FrameDecoder : public QObject {
   // sample and error limits.
   void CheckReceiverLimits();
   // Decodes the frame that has ended and acts on it. Whatever fails on the
-  // way (a damaged body, a file that cannot be written) is shown; the
-  // receiver is reset in every case.
+  // way (a damaged body) is shown; the receiver is reset in every case. A
+  // received file that cannot be saved (a full disk, a folder that cannot
+  // be written) loses only the file: the message is still shown and logged,
+  // but not counted or answered, since nothing was delivered, and the
+  // operator is told in a box that waits for no answer, so that a station
+  // left alone keeps receiving (a modal box would hold every further
+  // decode inside the last one's).
   void DecodeFrame();
 
   std::int64_t RxTimeStamp = 0;  // arrival of the frame being received, Round(UtcNow x 100000)
@@ -80,12 +87,16 @@ class FrameDecoder : public QObject {
   // Events processed around a signal, when "Audible Warning Signal" is on.
   void AudibleSignal(std::span<const int> FrequenciesHz);
   void PlaySignal(std::span<const int> FrequenciesHz);
-  void SaveReceivedFile(const TRxFrame& Frame);
+  // False, with the operator told, when the file could not be saved.
+  bool SaveReceivedFile(const TRxFrame& Frame);
+  void ShowSaveFailure(const std::string& Why);
   void AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps);
 
   TMainModemForm& Form;
   DecoderWidgets& w;
   FrameDetector Detector;
   Beeper beeper;
-  int decodeDepth = 0;  // decodes under way, nested ones included
+  int decodeDepth = 0;                // decodes under way, nested ones included
+  QPointer<QMessageBox> SaveWarning;  // the one box about files not saved
+  int SaveFailures = 0;               // files not saved since it was opened
 };

@@ -64,10 +64,18 @@ fs::path ChooseSettingsFolder(const fs::path& ProgramDir, const TFolderEnvironme
   return fs::path(Environment.Home) / ".local" / "share" / "Orme";
 }
 
+fs::path InstalledDataFolder(const fs::path& ProgramDir) {
+  return (ProgramDir / ORME_DATA_FROM_PROGRAM).lexically_normal();
+}
+
 fs::path NetworkKeysPath(const fs::path& SettingsFolder, const fs::path& ProgramDir) {
-  const fs::path own = SettingsFolder / NetworkKeysFileName;
-  std::error_code error;
-  return fs::exists(own, error) ? own : ProgramDir / NetworkKeysFileName;
+  const fs::path beside = ProgramDir / NetworkKeysFileName;
+  for (const fs::path& place : {SettingsFolder / NetworkKeysFileName, beside,
+                                InstalledDataFolder(ProgramDir) / NetworkKeysFileName}) {
+    std::error_code error;
+    if (fs::exists(place, error)) return place;
+  }
+  return beside;
 }
 
 int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) {

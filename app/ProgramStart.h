@@ -28,8 +28,15 @@ TFolderEnvironment ProcessEnvironment();
 std::filesystem::path ChooseSettingsFolder(const std::filesystem::path& ProgramDir,
                                            const TFolderEnvironment& Environment);
 
+// Where an installed program finds the files it shares with every user
+// (the network keys template): the installation's data folder, found from
+// the program's folder as the install lays them out ("../share/orme").
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& ProgramDir);
+
 // The network keys file: the one in the settings folder when there is one,
-// else the one beside the program.
+// else the one beside the program (a build or a portable installation),
+// else the installation's template (InstalledDataFolder). When there is none
+// at all, the one beside the program, which the refusal then names.
 std::filesystem::path NetworkKeysPath(const std::filesystem::path& SettingsFolder,
                                       const std::filesystem::path& ProgramDir);
 

@@ -518,27 +518,27 @@ bool Transmitter::SetPTT(bool On) {
   return fault.empty();
 }
 
-// Through the settings dialog's serial port. A key-down that cannot reach
-// the port is a failure when the chosen mode keys anything at all; a
-// release of a port that has closed meanwhile is one only for a transceiver
-// keyed by command, since the closing dropped RTS.
+// Through the settings dialog's serial port. A key-down or release counts
+// only when the line took it: a port that is not open, a line without RTS,
+// a command that did not go out within the write's bound. A release on a
+// port that has closed meanwhile works for RTS keying (the closing dropped
+// RTS), not for a transceiver keyed by command.
 std::string Transmitter::KeySerial(bool On) {
   TSettingsForm* settings = Settings();
   if (!settings) return On ? "There is no serial port to key." : "";
   const TCustomDummyComPort& port = settings->SerialPort;
-  const bool keysLine = settings->CbRTS->isChecked() || settings->CbStr->isChecked();
-  const bool wasKeyed = SerialKeyed;
-  if (On) {
-    settings->PTTDown();
-  } else {
-    settings->PTTUp();
-  }
-  const bool fine = !keysLine || port.Active() || (!On && !(wasKeyed && SerialKeyedByCommand));
-  SerialKeyed = On && keysLine && port.Active();
-  if (On) SerialKeyedByCommand = settings->CbStr->isChecked();
-  if (fine) return {};
-  std::string why =
-      port.LastError() ? port.LastError().Text : "The serial port " + port.Port + " is not open.";
+  const TKeyingResult result = On ? settings->PTTDown() : settings->PTTUp();
+  SerialKeyed = settings->PTTKeyed();
+  if (result == TKeyingResult::Done) return {};
+  std::string why;
+  if (!port.Active())
+    why =
+        port.LastError() ? port.LastError().Text : "The serial port " + port.Port + " is not open.";
+  else if (result == TKeyingResult::RtsRefused)
+    why = "The serial port " + port.Port + " did not switch its RTS line.";
+  else
+    why = "The serial port " + port.Port + " did not take the " + (On ? "key-down" : "key-up") +
+          " command.";
   if (!On) why += " The transceiver may still be keyed.";
   return why;
 }

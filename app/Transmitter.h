@@ -128,7 +128,6 @@ class Transmitter : public QObject {
   QTimer LeadWatchdog;
   // What this room has keyed and not yet released, per port.
   bool SerialKeyed = false;
-  bool SerialKeyedByCommand = false;  // by the key-down command, not RTS
   bool ParallelKeyed = false;
   bool LptFailed = false;  // a register access of the current keying failed
   std::string Fault;

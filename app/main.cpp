@@ -9,5 +9,7 @@ int main(int argc, char* argv[]) {
   FftInitTables();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orme"));
+  // The desktop finds the window's menu entry, and so its icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("orme"));
   return RunModem(QCoreApplication::applicationDirPath().toStdString(), ProcessEnvironment());
 }

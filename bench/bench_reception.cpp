@@ -31,6 +31,7 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ struct Station {
     app = std::make_unique<QApplication>(argc, argv);
     shared.StartDir = folder.Path;
     windows = std::make_unique<ModemWindows>(shared);
+    KeepOffMachinePorts(*windows);
     TMainModemForm& form = windows->MainModemForm();
     form.show();
     QCoreApplication::processEvents();

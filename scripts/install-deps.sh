@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev zlib1g-dev
   clang libclang-rt-14-dev
-  lhasa
+  lhasa desktop-file-utils
   fonts-dejavu-core fonts-liberation
 )
 

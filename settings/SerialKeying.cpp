@@ -76,28 +76,37 @@ const char* PortFailureWord(int Errno) {
   }
 }
 
-void TSerialKeying::PTTDown(const TSerialKeyingSettings& Settings) {
+// A key-down that did not reach the line keyed nothing, so there is nothing
+// to release; a release that did not reach it is tried again by the next.
+TKeyingResult TSerialKeying::PTTDown(const TSerialKeyingSettings& Settings) {
   KeyedMode = Settings.Mode();
-  if (KeyedMode == TSerialKeyingMode::Rts) Line.SetRTS(true);
-  if (KeysByCommand(KeyedMode)) SendCommand(Settings.DownCommand, Settings.Hex);
-  Keyed = true;
+  TKeyingResult result = TKeyingResult::Done;
+  if (KeyedMode == TSerialKeyingMode::Rts && !Line.SetRTS(true)) result = TKeyingResult::RtsRefused;
+  if (KeysByCommand(KeyedMode) && !SendCommand(Settings.DownCommand, Settings.Hex))
+    result = TKeyingResult::CommandNotSent;
+  Keyed = result == TKeyingResult::Done;
+  return result;
 }
 
-void TSerialKeying::PTTUp(const TSerialKeyingSettings& Settings) {
-  if (!Keyed) return;
+TKeyingResult TSerialKeying::PTTUp(const TSerialKeyingSettings& Settings) {
+  if (!Keyed) return TKeyingResult::Done;
+  TKeyingResult result = TKeyingResult::Done;
   // RTS goes back to where the present mode keeps it while not keyed: low,
   // unless the operator has switched to String+RTS meanwhile.
-  if (KeyedMode == TSerialKeyingMode::Rts) SetIdleRts(Settings.Mode());
-  if (KeysByCommand(KeyedMode)) SendCommand(Settings.UpCommand, Settings.Hex);
-  Keyed = false;
+  if (KeyedMode == TSerialKeyingMode::Rts && !SetIdleRts(Settings.Mode()))
+    result = TKeyingResult::RtsRefused;
+  if (KeysByCommand(KeyedMode) && !SendCommand(Settings.UpCommand, Settings.Hex))
+    result = TKeyingResult::CommandNotSent;
+  Keyed = result != TKeyingResult::Done;
+  return result;
 }
 
-void TSerialKeying::SendCommand(std::string_view Text, bool Hex) {
-  Line.Write(CommandBytes(Text, Hex));
+bool TSerialKeying::SendCommand(std::string_view Text, bool Hex) {
+  return Line.Write(CommandBytes(Text, Hex));
 }
 
-void TSerialKeying::SetIdleRts(TSerialKeyingMode Mode) {
-  if (!Line.Active()) return;
-  Line.SetRTS(false);
-  if (Mode == TSerialKeyingMode::StringRts) Line.SetRTS(true);
+bool TSerialKeying::SetIdleRts(TSerialKeyingMode Mode) {
+  if (!Line.Active()) return true;
+  const bool low = Line.SetRTS(false);
+  return Mode == TSerialKeyingMode::StringRts ? Line.SetRTS(true) : low;
 }

@@ -64,21 +64,30 @@ class TKeyingLine {
  public:
   virtual ~TKeyingLine() = default;
   virtual bool Active() const = 0;
-  virtual void SetRTS(bool On) = 0;
-  virtual void Write(const std::string& Bytes) = 0;
+  // False when the line did not take it: a closed port, a line without RTS,
+  // a command that did not go out in time.
+  virtual bool SetRTS(bool On) = 0;
+  virtual bool Write(const std::string& Bytes) = 0;
 };
 
 class TComPortLine final : public TKeyingLine {
  public:
   explicit TComPortLine(TCustomDummyComPort& port) : Port(port) {}
   bool Active() const override { return Port.Active(); }
-  // Neither result is looked at: a closed port or a line without RTS keys
-  // nothing, and the operator was told when the port did not open.
-  void SetRTS(bool On) override { Port.SetRTS(On); }
-  void Write(const std::string& Bytes) override { Port.WriteStr(Bytes); }
+  bool SetRTS(bool On) override { return Port.SetRTS(On); }
+  bool Write(const std::string& Bytes) override { return Port.WriteStr(Bytes); }
 
  private:
   TCustomDummyComPort& Port;
+};
+
+// What a key-down or a release did: a transmitter that the line did not
+// take the keying for is not on the air (or may still be), whatever the
+// dialog's state says.
+enum class TKeyingResult {
+  Done,            // the line took it, or the mode keys nothing
+  RtsRefused,      // RTS was not switched (the port is closed or has no RTS line)
+  CommandNotSent,  // the command did not go out whole (the port is closed or did not take it)
 };
 
 // A word for the PTT label on why a port is not open, from the system's
@@ -92,15 +101,18 @@ class TSerialKeying {
  public:
   explicit TSerialKeying(TKeyingLine& line) : Line(line) {}
 
-  void PTTDown(const TSerialKeyingSettings& Settings);
-  void PTTUp(const TSerialKeyingSettings& Settings);
+  // A release without a key-down that reached the line is Done.
+  TKeyingResult PTTDown(const TSerialKeyingSettings& Settings);
+  TKeyingResult PTTUp(const TSerialKeyingSettings& Settings);
   bool PTTKeyed() const { return Keyed; }
 
-  // Sends the bytes of a command text in the chosen form ("Test Str").
-  void SendCommand(std::string_view Text, bool Hex);
+  // Sends the bytes of a command text in the chosen form ("Test Str");
+  // false when they did not go out whole.
+  bool SendCommand(std::string_view Text, bool Hex);
   // RTS as it stands while not keyed: low, then high again in StringRts
-  // mode (after a mode change, and when a port has been opened).
-  void SetIdleRts(TSerialKeyingMode Mode);
+  // mode (after a mode change, and when a port has been opened). A closed
+  // port has RTS low already: true.
+  bool SetIdleRts(TSerialKeyingMode Mode);
 
  private:
   TKeyingLine& Line;

@@ -359,18 +359,20 @@ void TSettingsForm::ShowPortState() {
 // A chosen port that is not open (it did not open, or went away while open)
 // is tried again at each key-down; a port that goes away while it is used is
 // reported at once.
-void TSettingsForm::PTTDown() {
+TKeyingResult TSettingsForm::PTTDown() {
   const bool wasActive = SerialPort.Active();
   if (SerialPortChosen && !wasActive && SerialPort.Open())
     Keying.SetIdleRts(KeyingSettings().Mode());
-  Keying.PTTDown(KeyingSettings());
+  const TKeyingResult result = Keying.PTTDown(KeyingSettings());
   if (SerialPortChosen && (!wasActive || !SerialPort.Active())) ShowPortState();
+  return result;
 }
 
-void TSettingsForm::PTTUp() {
+TKeyingResult TSettingsForm::PTTUp() {
   const bool wasActive = SerialPort.Active();
-  Keying.PTTUp(KeyingSettings());
+  const TKeyingResult result = Keying.PTTUp(KeyingSettings());
   if (wasActive && !SerialPort.Active()) ShowPortState();
+  return result;
 }
 
 // The baud rate, the commands and their form can be edited only in string

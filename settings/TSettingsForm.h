@@ -35,9 +35,10 @@ class TSettingsForm : public QDialog {
   TSettingsForm(TMainWindowLink& MainWindow, TSharedState& Shared, QWidget* Parent = nullptr);
   ~TSettingsForm() override;
 
-  // Keys and releases the transmitter on the serial port (PTT mode 0).
-  void PTTDown();
-  void PTTUp();
+  // Keys and releases the transmitter on the serial port (PTT mode 0);
+  // the result tells whether the line took it.
+  TKeyingResult PTTDown();
+  TKeyingResult PTTUp();
 
   // Handlers that program start runs directly as well.
   void CbWaveInDeviceChange();
@@ -60,7 +61,7 @@ class TSettingsForm : public QDialog {
   void SbDefWtfClick();
   void SbAllDefClick();
 
-  // PTTDown ran, PTTUp not yet.
+  // A key-down reached the line, and no release has yet.
   bool PTTKeyed() const { return Keying.PTTKeyed(); }
 
   TCustomDummyComPort SerialPort;

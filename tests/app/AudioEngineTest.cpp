@@ -38,6 +38,7 @@
 #include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 #include "widgets/FontColor.h"
 
 using carrier_channel::KeyingStream;
@@ -77,6 +78,7 @@ class AudioEngineTest : public QObject {
     folder = std::make_unique<SettingsFolder>(name);
     shared.StartDir = folder->Path;
     windows = std::make_unique<ModemWindows>(shared);
+    KeepOffMachinePorts(*windows);
     form = &windows->MainModemForm();
     engine = &form->Engine();
     labelTX = form->Controls().Transmit.LabelTX;

@@ -19,6 +19,7 @@
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ class BeeperTest : public QObject {
     TSharedState shared;
     shared.StartDir = folder.Path;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     TMainModemForm& form = windows.MainModemForm();
     const std::vector<std::string> outputs = WaveDevicePcms(TWaveDirection::Output);
     QCOMPARE(outputs.at(0), std::string("default"));

@@ -24,6 +24,7 @@
 #include "tests/support/ContactListSupport.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ class ContactListWindowTest : public QObject {
     shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
     shared.StartDir = Folder;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     TCntListForm& list = *windows.Dialogs().CntListForm;
     list.ResetAddressLists();
     list.FormShow();
@@ -88,6 +90,7 @@ class ContactListWindowTest : public QObject {
     shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
     shared.StartDir = Folder;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     windows.Dialogs().CntListForm->ResetAddressLists();
     windows.Dialogs().CntListForm->FormShow();
     TNextPassForm& password = *windows.Dialogs().NextPassForm;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -40,6 +41,7 @@
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 
@@ -124,6 +126,7 @@ class FrameDecoderTest : public QObject {
     shared->NetworkKeys.BuiltInKeyWord1 = frame_fixture::BuiltInKeyWord1;
     shared->NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
     windows = std::make_unique<ModemWindows>(*shared);
+    KeepOffMachinePorts(*windows);
     form = &windows->MainModemForm();
     c = &form->Controls();
     decoder = &form->Decoder();
@@ -413,7 +416,9 @@ class FrameDecoderTest : public QObject {
   }
 
   // A failure inside the decode is shown, the message neither counted nor
-  // logged, and the receiver goes back to idle for the next frame.
+  // logged, and the receiver goes back to idle for the next frame. A file
+  // that cannot be saved loses only the file: the message is logged, not
+  // counted, and the reason shown in a box that waits for no answer.
   void failuresAreShownAndReset() {
     TProtocol badTime = Message('T', 0, "when?");
     badTime.Time = "soon";
@@ -422,19 +427,28 @@ class FrameDecoderTest : public QObject {
     {
       ModalBoxes boxes;
       Receive(badTime);
+      QTRY_COMPARE(boxes.Texts.size(), 1);
+      QVERIFY(boxes.Texts[0].contains("soon"));
       fs::remove_all(InBox());
       Receive(file);
-      QTRY_COMPARE(boxes.Texts.size(), 2);
-      QVERIFY(boxes.Texts[0].contains("soon"));
-      QVERIFY(boxes.Texts[1].contains("kept.txt"));
+      QCOMPARE(boxes.Texts.size(), 1);
     }
-    QVERIFY(LogItems().empty());
+    QMessageBox* unsaved = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(window);
+          box && box->isVisible() && box->text().contains("received file"))
+        unsaved = box;
+    QVERIFY(unsaved && !unsaved->isModal());
+    QVERIFY(unsaved->text().contains("kept.txt"));
+    delete unsaved;
+    QCOMPARE(LogItems().size(), 1u);
+    QVERIFY(LogItems()[0].starts_with(">>> File From: RK3ABC"));
     QCOMPARE(decoder->NewSMSCount, 0);
     QCOMPARE(decoder->NewFileCount, 0);
     QVERIFY(!decoder->RxDecoding);
     QVERIFY(c->Decoder.imgSync->isHidden());
     Receive(Message('T', 0, "after"));
-    QCOMPARE(LogItems().size(), 1u);
+    QCOMPARE(LogItems().size(), 2u);
   }
 
   // While a frame comes in the lamp is lit and the TX font grey; the limits

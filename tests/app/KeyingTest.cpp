@@ -194,7 +194,7 @@ class KeyingTest : public QObject {
   }
 
   // On a serial port the command strings arrive byte for byte, through the
-  // ASCII or the HEX filter; RTS keying writes nothing.
+  // ASCII or the HEX filter.
   void serialKeyingOnAPseudoTerminal() {
     const struct {
       const char* what;
@@ -205,7 +205,6 @@ class KeyingTest : public QObject {
         {"ASCII", false, true, false, "t x;1", "t-x 0!", "TX1", "TX0"},
         {"HEX", false, true, true, "fe fe 0a", "abc", "\xfe\xfe\x0a", "\xab"},
         {"String and RTS", true, true, false, "Key", "Unkey", "KEY", "UNKEY"},
-        {"RTS", true, false, false, "never", "sent", "", ""},
     };
     for (const auto& c : cases) {
       TransmitBench bench;
@@ -220,6 +219,55 @@ class KeyingTest : public QObject {
       QVERIFY(!bench.W().LabelTX->isVisibleTo(&bench.Form()));
       QCOMPARE(pty.Drain(c.sentUp.size()), c.sentUp);
       QVERIFY(bench.Lpt->Writes.empty());
+    }
+  }
+
+  // An open port that does not take the keying keys nothing, as a closed
+  // one: a line without RTS (a pseudo-terminal has none), a key-down
+  // command that does not go out within the write's bound (the far side
+  // holds the line with XOFF). The label says so and a transmit click
+  // sends nothing; once the line takes commands again, keying works.
+  void serialKeyingTheLineDoesNotTake() {
+    const struct {
+      const char* what;
+      bool rts, str;
+      const char* fault;
+    } cases[] = {
+        {"no RTS line", true, false, "did not switch its RTS line"},
+        {"command held up", false, true, "did not take the key-down command"},
+    };
+    for (const auto& c : cases) {
+      TransmitBench bench;
+      PseudoTerminal pty;
+      UseSerialPort(bench, pty.Slave, c.rts, c.str, false, "tx1", "tx0");
+      QVERIFY2(bench.Settings().SerialPort.Active(), c.what);
+      if (c.str) pty.HoldOutput();
+      const QString text = bench.W().LabelPTTControl->text();
+
+      QVERIFY2(!bench.Tx().SetPTT(true), c.what);
+      QVERIFY(!bench.W().LabelTX->isVisibleTo(&bench.Form()));
+      QCOMPARE(bench.W().LabelPTTControl->text(), text + " (not keyed)");
+      QVERIFY2(bench.Tx().KeyingFault().find(c.fault) != std::string::npos,
+               bench.Tx().KeyingFault().c_str());
+      QVERIFY(bench.Settings().SerialPort.Active());
+      QVERIFY(bench.Tx().SetPTT(false));  // nothing was keyed
+
+      if (!c.str) {  // each held-up command waits its bound: one is enough
+        bench.SetMemo("not sent");
+        bench.W().BtnTX->click();
+        QCOMPARE(bench.Boxes.Texts.size(), 1);
+        QVERIFY(bench.Boxes.Texts[0].startsWith("The transmitter could not be keyed"));
+        QVERIFY(!bench.Form().Engine().TxActive);
+        QVERIFY(bench.Form().Messages().Log().Items().empty());
+      } else {
+        pty.ReleaseOutput();
+        pty.Drain();  // what the held writes left
+        QVERIFY(bench.Tx().SetPTT(true));
+        QCOMPARE(bench.W().LabelPTTControl->text(), text);
+        QCOMPARE(pty.Drain(3), std::string("TX1"));
+        QVERIFY(bench.Tx().SetPTT(false));
+        QCOMPARE(pty.Drain(3), std::string("TX0"));
+      }
     }
   }
 

@@ -25,6 +25,7 @@
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ class MainWindowTest : public QObject {
   void Show() {
     shared.StartDir = folder.Path;
     windows = std::make_unique<ModemWindows>(shared);
+    KeepOffMachinePorts(*windows);
     form = &windows->MainModemForm();
     c = &form->Controls();
     form->show();

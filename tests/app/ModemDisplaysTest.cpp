@@ -29,6 +29,7 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 #include "tests/support/TestTone.h"
 
 namespace {
@@ -82,6 +83,7 @@ class ModemDisplaysTest : public QObject {
     shared->StartDir = folder->Path;
     shared->Clock.SetSource([] { return std::int64_t{1797359328000}; });
     windows = std::make_unique<ModemWindows>(*shared);
+    KeepOffMachinePorts(*windows);
     form = &windows->MainModemForm();
     displays = &form->Displays();
     c = &form->Controls();

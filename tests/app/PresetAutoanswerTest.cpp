@@ -18,6 +18,7 @@
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 
 namespace {
@@ -42,6 +43,7 @@ class PresetAutoanswerTest : public QObject {
     folder = std::make_unique<SettingsFolder>("presets", DesignSettings + keys);
     shared.StartDir = folder->Path;
     windows = std::make_unique<ModemWindows>(shared);
+    KeepOffMachinePorts(*windows);
     c = &windows->MainModemForm().Controls();
     presets = windows->Dialogs().PresetForm;
     answers = windows->Dialogs().AtnSetupForm;

@@ -4,18 +4,22 @@
 
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/InstanceLock.h"
 #include "app/ProgramStart.h"
 #include "shared/ModemSettings.h"
 #include "shared/NetworkKeys.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/CaughtSignals.h"
 #include "tests/support/ModalBoxes.h"
 
 namespace {
@@ -29,6 +33,11 @@ const std::string GoodKeys = "[Network]\nBuiltInKeyWord1=" + std::string(32, '1'
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -71,7 +80,15 @@ class ProgramStartTest : public QObject {
       fs::permissions(Program, fs::perms::owner_write, fs::perm_options::add);
     }
 
-    // The network's own keys file in the settings folder comes first.
+    // The network's own keys file in the settings folder comes first, then
+    // the one beside the program, then an installation's template; with
+    // none, the refusal names the one beside the program.
+    QCOMPARE(NetworkKeysPath(UserFolder, Program), Program / NetworkKeysFileName);
+    const fs::path installed = InstalledDataFolder(Program) / NetworkKeysFileName;
+    QVERIFY(!installed.string().starts_with(Program.string()));
+    WriteFile(installed, GoodKeys);
+    QCOMPARE(NetworkKeysPath(UserFolder, Program), installed);
+    WriteFile(Program / NetworkKeysFileName, GoodKeys);
     QCOMPARE(NetworkKeysPath(UserFolder, Program), Program / NetworkKeysFileName);
     WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
     QCOMPARE(NetworkKeysPath(UserFolder, Program), UserFolder / NetworkKeysFileName);
@@ -126,6 +143,9 @@ class ProgramStartTest : public QObject {
   void twoProgramsOnOneFolder() {
     AlsaTestConfig alsa("programstart");
     WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    // PTT "OFF": the program keeps off the machine's serial ports.
+    const std::string settings = "[Orme]\r\nPTTControlName=OFF\r\n";
+    WriteFile(UserFolder / SettingsFileName, settings);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", QString::fromStdString(Environment.Home));
     environment.insert("XDG_DATA_HOME", QString::fromStdString(Environment.XdgDataHome));
@@ -147,13 +167,14 @@ class ProgramStartTest : public QObject {
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
-    QVERIFY(!fs::exists(UserFolder / SettingsFileName));
+    QCOMPARE(ReadFile(UserFolder / SettingsFileName), settings);
 
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(static_cast<pid_t>(first.processId()), SIGTERM), 60000);
     first.terminate();
     QVERIFY(first.waitForFinished(60000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
-    QVERIFY(fs::exists(UserFolder / SettingsFileName));
+    QVERIFY(ReadFile(UserFolder / SettingsFileName).size() > settings.size());
     const TInstanceLock after(UserFolder);
     QVERIFY(after.State() == TInstanceLock::TState::Held);
   }

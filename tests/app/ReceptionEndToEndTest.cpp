@@ -31,6 +31,7 @@
 #include "tests/coding/FrameFixture.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ class ReceptionEndToEndTest : public QObject {
     shared.Clock.SetSource([] { return std::int64_t{1797359328000}; });  // the frames' time
     shared.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     TMainModemForm& form = windows.MainModemForm();
     MainFormControls& c = form.Controls();
     form.show();

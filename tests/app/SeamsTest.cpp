@@ -16,6 +16,7 @@
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 
 class SeamsTest : public QObject {
   Q_OBJECT
@@ -40,6 +41,7 @@ class SeamsTest : public QObject {
     TSharedState shared;
     shared.StartDir = folder.Path;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     QCOMPARE(windows.MainModemForm().windowTitle(), QStringLiteral("Unknown - Ormel 2.0b"));
   }
 
@@ -54,6 +56,7 @@ class SeamsTest : public QObject {
     TSharedState shared;
     shared.StartDir = folder.Path;
     auto windows = std::make_unique<ModemWindows>(shared);
+    KeepOffMachinePorts(*windows);
     AudioEngine& engine = windows->MainModemForm().Engine();
     QCOMPARE(engine.WaveIn->OpenPcm("null"), 0u);
     for (TWaveHeader& header : engine.WaveInHeaders)

@@ -25,6 +25,7 @@
 #include "tests/support/ChooseItem.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPorts.h"
 #include "widgets/FontColor.h"
 
 class SettingsDialogTest : public QObject {
@@ -34,6 +35,7 @@ class SettingsDialogTest : public QObject {
   void portChoiceShowsInTheMainWindow() {
     TSharedState shared;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     TSettingsForm& settings = *windows.Dialogs().SettingsForm;
     const TransmitWidgets& t = windows.MainModemForm().Controls().Transmit;
     PseudoTerminal pty;
@@ -102,6 +104,7 @@ class SettingsDialogTest : public QObject {
     ModalBoxes boxes;  // the mixer's warning, should a room show it, does not stop the test
     TSharedState shared;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     TSettingsForm& settings = *windows.Dialogs().SettingsForm;
     MainFormControls& controls = windows.MainModemForm().Controls();
     QSignalSpy opens(controls.Editing.Mixer1, &TMixerControl::Warning);
@@ -125,6 +128,7 @@ class SettingsDialogTest : public QObject {
   void inputDeviceChoiceSetsTheRxButton() {
     TSharedState shared;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     TSettingsForm& settings = *windows.Dialogs().SettingsForm;
     AudioWidgets& audio = windows.MainModemForm().Controls().Audio;
     settings.CbWaveInDevice->addItems({"0 : default", "1 : Unsupported Device"});
@@ -141,6 +145,7 @@ class SettingsDialogTest : public QObject {
   void hidingEnablesTheSettingsCommand() {
     TSharedState shared;
     ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
     TSettingsForm& settings = *windows.Dialogs().SettingsForm;
     QAction* command = windows.MainModemForm().Controls().Layout.mnuSettings;
     settings.show();

@@ -41,6 +41,7 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/SettingsKeyTable.h"
+#include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 
 namespace {
@@ -84,11 +85,14 @@ class SettingsFileTest : public QObject {
   TSettingsForm* settings = nullptr;
 
   // The windows over a folder whose settings file holds text (none when
-  // empty); ports, when given, stand for the parallel ports.
-  void Start(const std::string& text, std::array<bool, 3> ports = {false, false, false}) {
+  // empty); ports, when given, stand for the parallel ports, serialPorts
+  // for the serial ports.
+  void Start(const std::string& text, std::array<bool, 3> ports = {false, false, false},
+             const std::vector<std::string>& serialPorts = {}) {
     folder = std::make_unique<SettingsFolder>("settingsfile", text);
     shared.StartDir = folder->Path;
     windows = std::make_unique<ModemWindows>(shared);
+    KeepOffMachinePorts(*windows, serialPorts);
     form = &windows->MainModemForm();
     c = &form->Controls();
     settings = windows->Dialogs().SettingsForm;
@@ -107,6 +111,7 @@ class SettingsFileTest : public QObject {
     TSharedState state;
     state.StartDir = scratch.Path;
     ModemWindows probe(state);
+    KeepOffMachinePorts(probe);
     return probe.Dialogs().SettingsForm->CbPTTControl->count();
   }
 
@@ -130,12 +135,14 @@ class SettingsFileTest : public QObject {
   // delay of 15 s, the shipped presets, the first PTT port, the receiver
   // off; its close writes every key with its default in the file's order.
   void aFirstStartWritesEveryDefault() {
-    Start("");
+    PseudoTerminal port;
+    Start("", {false, false, false}, {port.Slave});
     QVERIFY(c->Messages.mnuAutoSaveLog->isChecked());
     QCOMPARE(shared.BeaconDelaySeconds, 15);
     QCOMPARE(windows->Dialogs().PresetForm->Edits[0]->text(), QStringLiteral(" Hellow!"));
     QCOMPARE(c->Editing.SpeedButtons[8]->toolTip(), QStringLiteral(" 73!"));
     QCOMPARE(settings->CbPTTControl->currentIndex(), 0);
+    QVERIFY(settings->SerialPort.Active());
     QVERIFY(!c->Audio.BtnRX->isChecked());
     QCOMPARE(form->windowTitle(), QStringLiteral("Unknown - Ormel 2.0b"));
     for (const char* name : {"InBox", "OutBox", "LogFiles"})
@@ -147,14 +154,13 @@ class SettingsFileTest : public QObject {
                 .match(QString::fromStdString(log.filename().string()))
                 .hasMatch());
 
-    const std::string firstPort = ToCp1251(settings->CbPTTControl->itemText(0));
     QVERIFY(form->close());
     SettingsKeyList expected = DefaultSettingsKeys();
     SetKey(expected, "Width", std::to_string(form->width()));
     SetKey(expected, "Height", std::to_string(form->height()));
     SetKey(expected, "Volume", std::to_string(c->Editing.tbMain->value()));
     QCOMPARE(folder->ReadSettings(),
-             SettingsSectionText(expected) + "[Orme]\r\nPTTControlName=" + firstPort + "\r\n");
+             SettingsSectionText(expected) + "[Orme]\r\nPTTControlName=" + port.Slave + "\r\n");
   }
 
   // Every key away from its default, and what another version or the
@@ -491,6 +497,7 @@ class SettingsFileTest : public QObject {
     ModalBoxes boxes(QMessageBox::Yes);
     shared.StartDir = folder->Path;
     windows = std::make_unique<ModemWindows>(shared);
+    KeepOffMachinePorts(*windows);
     form = &windows->MainModemForm();
     QCOMPARE(boxes.Texts.size(), 1);
     QVERIFY(boxes.Texts[0].contains("starts with the default settings"));

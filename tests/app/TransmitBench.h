@@ -40,6 +40,7 @@
 #include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 
 namespace transmit_bench {
@@ -98,6 +99,7 @@ class TransmitBench {
     Shared.GroupWords = {NoWord, GroupWord};
     Shared.PersonalWords = {NoWord, PersonalWord};
     Windows = std::make_unique<ModemWindows>(Shared);
+    KeepOffMachinePorts(*Windows);
     AddressingWidgets& a = Form().Controls().Addressing;
     a.cbCallSign->addItem(FromCp1251(CallSign));
     a.cbCallSign->setCurrentIndex(1);

@@ -308,11 +308,11 @@ class SettingsFormTest : public QObject {
     }
     Form->CbStr->setChecked(true);
     Form->edPTTDn->setText(QStringLiteral("tx"));
-    Form->PTTDown();  // still busy
-    QVERIFY(Form->PTTKeyed());
-    Form->PTTUp();
+    QCOMPARE(Form->PTTDown(), TKeyingResult::CommandNotSent);  // still busy
+    QVERIFY(!Form->PTTKeyed());
+    QCOMPARE(Form->PTTUp(), TKeyingResult::Done);
     holder.Close();
-    Form->PTTDown();
+    QCOMPARE(Form->PTTDown(), TKeyingResult::Done);
     QVERIFY(Form->SerialPort.Active());
     QCOMPARE(Link->PTTShown, Pty->Slave);
     QCOMPARE(Pty->Drain(2), std::string("TX"));

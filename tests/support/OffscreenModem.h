@@ -24,6 +24,7 @@
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 
 class OffscreenModem {
  public:
@@ -32,6 +33,7 @@ class OffscreenModem {
       : Alsa(name, "type null", alsaDevices), Folder(name, settings) {
     Shared.StartDir = Folder.Path;
     Windows = std::make_unique<ModemWindows>(Shared);
+    KeepOffMachinePorts(*Windows);
     Form().show();
     Exposed = QTest::qWaitForWindowExposed(&Form());
   }

@@ -49,6 +49,24 @@ class PseudoTerminal {
     return out;
   }
 
+  // The far side stops the slave's output with XOFF (the slave honouring
+  // XON/XOFF from here on), as a device that is not ready to take more
+  // does: writes on the slave side then wait. XON lets them go on. The
+  // kernel takes the XOFF in the background; nothing tells when, so the
+  // hold waits a while for it.
+  void HoldOutput() const {
+    termios2 tio = Settings();
+    tio.c_iflag |= IXON;
+    ::ioctl(Master, TCSETS2, &tio);
+    Send("\x13");
+    ::usleep(500'000);
+  }
+  void ReleaseOutput() const { Send("\x11"); }
+  void Send(const std::string& Bytes) const {
+    if (::write(Master, Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size()))
+      std::abort();
+  }
+
   termios2 Settings() const {
     termios2 tio{};
     ::ioctl(Master, TCGETS2, &tio);

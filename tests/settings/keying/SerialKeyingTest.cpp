@@ -13,14 +13,23 @@
 namespace {
 
 // Records what keying does to the line, RTS included (a pseudo-terminal has
-// no RTS line to watch).
+// no RTS line to watch); it takes RTS changes and writes as TakesRts and
+// TakesWrites say.
 class RecordingLine : public TKeyingLine {
  public:
   bool Active() const override { return Open; }
-  void SetRTS(bool On) override { Events.push_back(On ? "RTS+" : "RTS-"); }
-  void Write(const std::string& Bytes) override { Events.push_back("'" + Bytes + "'"); }
+  bool SetRTS(bool On) override {
+    Events.push_back(On ? "RTS+" : "RTS-");
+    return TakesRts;
+  }
+  bool Write(const std::string& Bytes) override {
+    Events.push_back("'" + Bytes + "'");
+    return TakesWrites;
+  }
 
   bool Open = true;
+  bool TakesRts = true;
+  bool TakesWrites = true;
   std::vector<std::string> Events;
 };
 
@@ -143,6 +152,59 @@ TEST(SerialKeying, ReleaseUndoesTheKeyDownsWayAfterAModeChange) {
   EXPECT_EQ(line.Events, (Events{"RTS+", "RTS-", "RTS+", "RTS+", "RTS-"}));
 }
 
+// A line that does not take the keying (no RTS line, a command that does
+// not go out in time) reads as such: a key-down that failed keyed nothing,
+// so no release follows it; a release that failed is tried again.
+TEST(SerialKeying, ResultsSayWhetherTheLineTookIt) {
+  using R = TKeyingResult;
+  const struct {
+    const char* what;
+    bool rts, str, takesRts, takesWrites;
+    R down;
+    bool keyed;
+  } downs[] = {
+      {"RTS refused", true, false, false, true, R::RtsRefused, false},
+      {"command not sent", false, true, true, false, R::CommandNotSent, false},
+      {"String+RTS keys by command only", true, true, false, true, R::Done, true},
+      {"nothing to key", false, false, false, false, R::Done, true},
+  };
+  for (const auto& c : downs) {
+    RecordingLine line;
+    line.TakesRts = c.takesRts;
+    line.TakesWrites = c.takesWrites;
+    TSerialKeying keying(line);
+    EXPECT_EQ(keying.PTTDown(Settings(c.rts, c.str)), c.down) << c.what;
+    EXPECT_EQ(keying.PTTKeyed(), c.keyed) << c.what;
+    if (c.keyed) continue;
+    line.Events.clear();
+    EXPECT_EQ(keying.PTTUp(Settings(c.rts, c.str)), R::Done) << c.what;
+    EXPECT_TRUE(line.Events.empty()) << c.what;
+  }
+
+  for (const bool str : {false, true}) {
+    RecordingLine line;
+    TSerialKeying keying(line);
+    const TSerialKeyingSettings s = Settings(!str, str);
+    ASSERT_EQ(keying.PTTDown(s), R::Done);
+    line.TakesRts = line.TakesWrites = false;
+    EXPECT_EQ(keying.PTTUp(s), str ? R::CommandNotSent : R::RtsRefused);
+    EXPECT_TRUE(keying.PTTKeyed());
+    line.TakesRts = line.TakesWrites = true;
+    line.Events.clear();
+    EXPECT_EQ(keying.PTTUp(s), R::Done);
+    EXPECT_FALSE(keying.PTTKeyed());
+    EXPECT_EQ(line.Events, str ? Events{"'RX0'"} : Events{"RTS-"});
+  }
+
+  RecordingLine line;
+  TSerialKeying keying(line);
+  EXPECT_TRUE(keying.SetIdleRts(TSerialKeyingMode::StringRts));
+  line.TakesRts = false;
+  EXPECT_FALSE(keying.SetIdleRts(TSerialKeyingMode::Rts));
+  line.Open = false;
+  EXPECT_TRUE(keying.SetIdleRts(TSerialKeyingMode::Rts));  // closing dropped it
+}
+
 TEST(SerialKeying, ClosedLineKeepsItsRtsAlone) {
   RecordingLine line;
   line.Open = false;
@@ -181,7 +243,9 @@ TEST(SerialKeyingOnAPseudoTerminal, CommandsArriveByteForByte) {
   keying.SendCommand("test", false);
   EXPECT_EQ(pty.Drain(4), "TEST");
 
-  keying.PTTDown(Settings(true, false));  // RTS mode writes nothing
-  keying.PTTUp(Settings(true, false));
+  // A pseudo-terminal has no RTS line: RTS keying writes nothing and says
+  // it did not key.
+  EXPECT_EQ(keying.PTTDown(Settings(true, false)), TKeyingResult::RtsRefused);
+  EXPECT_EQ(keying.PTTUp(Settings(true, false)), TKeyingResult::Done);
   EXPECT_EQ(pty.Drain(), "");
 }
