@@ -3,6 +3,15 @@
 // same bytes. Throughput is of the uncompressed bytes; the counter "ratio" is
 // compressed size over source size.
 //
+// Short calls show what a call costs beyond its input: G_Deflate on the first
+// 40 and 1000 bytes of the corpus in every mode (a short message body; key
+// derivation compresses 5 to 50 digits in mode 2), and the decoding of a short
+// Reed-Solomon frame with a compressed body, which derives five keys and
+// expands the body. Each runs twice: "kept:1" as the codec works, its work
+// tables kept by the thread between calls, and "kept:0" with the tables freed
+// after every call (ReleaseDeflateBuffers, ReleaseInflateBuffers), so that
+// every call allocates and clears them again as each call once did.
+//
 // The corpus is English-like text that never repeats itself: a word-level
 // Markov chain (each word followed by a word that follows it somewhere in the
 // source) over the licence texts that Debian installs under
@@ -21,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "coding/BuildTxStream.h"
+#include "coding/DecodeFrame.h"
 #include "coding/MsgCompression.h"
 
 #if ORME_HAVE_ZLIB
@@ -91,10 +102,9 @@ std::vector<std::uint8_t> Compressed() {
   return form;
 }
 
-void Finish(benchmark::State& state, std::size_t compressed) {
-  const auto& text = Corpus();
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
-  state.counters["ratio"] = double(compressed) / double(text.size());
+void Finish(benchmark::State& state, std::size_t compressed, std::size_t source = Corpus().size()) {
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(source));
+  state.counters["ratio"] = double(compressed) / double(source);
   state.counters["compressed"] = double(compressed);
 }
 
@@ -122,6 +132,65 @@ void Inflate(benchmark::State& state) {
 
 BENCHMARK(DeflateMode4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Inflate)->Unit(benchmark::kMillisecond);
+
+// The codec's tables released after a call unless kept.
+void AfterCall(bool kept) {
+  if (kept) return;
+  ReleaseDeflateBuffers();
+  ReleaseInflateBuffers();
+}
+
+void DeflateShort(benchmark::State& state) {
+  const CompressionMode mode = CompressionMode(state.range(0));
+  const std::vector<std::uint8_t> text(Corpus().begin(), Corpus().begin() + state.range(1));
+  const bool kept = state.range(2) != 0;
+  std::vector<std::uint8_t> form(text.size() + DeflatedHeaderSize);
+  int length = 0;
+  for (auto _ : state) {
+    length = G_Deflate(text.data(), int(text.size()), form.data(), mode);
+    benchmark::DoNotOptimize(form.data());
+    AfterCall(kept);
+  }
+  Finish(state, std::size_t(length), text.size());
+}
+
+BENCHMARK(DeflateShort)
+    ->ArgNames({"mode", "bytes", "kept"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {40, 1000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+void DecodeShortFrame(benchmark::State& state) {
+  const std::string word = "short frame network key word, 32";
+  TProtocol message;
+  message.Protocol = ProtocolV22;
+  message.Time = "4637177000";
+  message.Header = "T";
+  message.Rand1 = "1";
+  message.Rand2 = "2";
+  message.From = "RK3ABC";
+  message.Group = "Every One";
+  message.For = "Every One";
+  message.FileName = "0";
+  message.Body = "CQ CQ CQ de RK3ABC RK3ABC RK3ABC pse k";
+  TTxFrameSettings sender;
+  sender.BuiltInKeyWord2 = word;
+  const std::string symbols = BuildTxSymbols(message, sender);
+  TRxFrameSettings receiver;
+  receiver.Protocol = ProtocolV22;
+  receiver.BuiltInKeyWord2 = word;
+  receiver.RxTimeStamp = 4637177000;
+  const bool kept = state.range(0) != 0;
+  bool accepted = true;
+  for (auto _ : state) {
+    const TRxFrame frame = DecodeFrame(symbols, receiver);
+    accepted = accepted && frame.Status == TRxFrameStatus::Accepted && frame.Coding() == 'C';
+    benchmark::DoNotOptimize(frame.RxBody.data());
+    AfterCall(kept);
+  }
+  if (!accepted) state.SkipWithError("the frame was not decoded, or its body not compressed");
+}
+
+BENCHMARK(DecodeShortFrame)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 #if ORME_HAVE_ZLIB
 void ZlibDeflate6(benchmark::State& state) {

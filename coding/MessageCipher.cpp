@@ -41,9 +41,11 @@ std::string DeriveKey(std::string_view Word) {
   std::string key = std::to_string(digest[3]);
   WipeMemory(digest.data(), sizeof digest);
 
+  // The compressor's tables stay with the thread: the frame decoder derives
+  // five keys in a row, and every derivation would otherwise allocate and
+  // clear them again.
   std::vector<std::uint8_t> form(digits.size() + DeflatedHeaderSize);
   const int length = G_Deflate(digits.data(), int(digits.size()), form.data(), KeyCompressionMode);
-  ReleaseDeflateBuffers();
   const std::size_t end = std::size_t(length);
   std::string material(form.begin() + std::ptrdiff_t(std::min(DroppedFormBytes, end)),
                        form.begin() + std::ptrdiff_t(end));

@@ -47,8 +47,6 @@ int G_Inflate(const void* Source, int SourceSize, void* Dest) {
   return h;
 }
 
-void ReleaseInflateBuffers() {}
-
 int G_Deflate(const void* Source, int SourceLength, void* Dest, CompressionMode Mode) {
   if (Mode > MessageCompressionMode) RaiseCodecError(MsgConsts::InvalidMode);
   if (SourceLength < 0 || SourceLength > INT_MAX - DeflatedHeaderSize)
@@ -76,5 +74,3 @@ int G_Deflate(const void* Source, int SourceLength, void* Dest, CompressionMode 
   }
   return SourceLength + DeflatedHeaderSize;
 }
-
-void ReleaseDeflateBuffers() {}

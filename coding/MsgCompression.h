@@ -11,8 +11,14 @@
 // magic, checksum or payload length: whoever stores a form keeps its size.
 //
 // Failures are raised as std::runtime_error with the texts of MsgConsts.h.
-// Every call keeps its state to itself; the release routines remain for the
-// callers that free the work buffers after each call and do nothing.
+//
+// Work tables: the encoder's (hash heads and chains of up to 1 MB each, the
+// symbol buffer, the code tables) and the decoder's (its decoding tables) are
+// allocated by a thread's first coded call and kept for that thread's next
+// calls, so that a call costs in proportion to its input and not to its
+// window. Each thread has its own, so threads may compress and expand at the
+// same time. The release routines free the calling thread's tables; the next
+// call allocates them again, and its output is the same either way.
 
 #include <cstdint>
 
@@ -32,6 +38,7 @@ int G_GetInflatedLength(const void* Source, int SourceSize);
 // read past the header and |H| is returned.
 int G_Inflate(const void* Source, int SourceSize, void* Dest);
 
+// Frees the calling thread's decoder tables; does nothing when none are held.
 void ReleaseInflateBuffers();
 
 // Compresses SourceLength bytes at Source into Dest, which has room for
@@ -39,4 +46,5 @@ void ReleaseInflateBuffers();
 // SourceLength + 4). With Dest absent the length alone is returned.
 int G_Deflate(const void* Source, int SourceLength, void* Dest, CompressionMode Mode);
 
+// Frees the calling thread's encoder tables; does nothing when none are held.
 void ReleaseDeflateBuffers();

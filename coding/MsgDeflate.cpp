@@ -4,11 +4,11 @@
 #include <array>
 #include <bit>
 #include <memory>
-#include <vector>
 
 #include "coding/MsgAlphabets.h"
 #include "coding/MsgBinary.h"
 #include "coding/MsgCodeLengths.h"
+#include "coding/MsgCompression.h"
 #include "shared/Assert.h"
 
 using namespace MsgAlphabets;
@@ -28,6 +28,15 @@ constexpr std::array<ModeParameters, 5> Modes = {{
     {6, 262144, 32},
     {6, 262144, 64},
 }};
+
+constexpr int MaxWindow = Modes.back().Window;  // bytes
+
+// What an empty hash bucket holds: a position at least a window behind every
+// position of every mode, so that a walk ends at it at once. Head and Chain
+// values are only ever compared with the lowest usable position, never used in
+// arithmetic before that, so this ends every walk just as the window's own -W
+// does.
+constexpr std::int32_t EmptyBucket = -MaxWindow;
 
 // Thrown by the bit writer when the payload would outgrow the source; the
 // caller then falls back to the raw form.
@@ -106,22 +115,72 @@ const CodeAlphabet& FixedDistanceCodes() {
   return codes;
 }
 
+// The encoder's tables, kept by each thread from its first coded call until
+// ReleaseDeflateBuffers, sized for the largest mode the thread has used.
+// Between calls every Head bucket is empty; Chain, the symbols and the code
+// tables hold nothing that a call reads before writing it, so a call resets
+// only the buckets its own input filled (and the frequencies), at a cost that
+// grows with the input, not with the window.
+struct DeflateWorkBuffers {
+  std::unique_ptr<std::int32_t[]> Head;   // newest position per hash value
+  std::unique_ptr<std::int32_t[]> Chain;  // next older position per window slot
+  int HeadEntries = 0;
+  int ChainEntries = 0;
+  std::array<BufferedSymbol, BlockSymbols> Symbols;
+  CodeAlphabet Literals{LiteralLengthSymbols, MaxCodeBits};
+  CodeAlphabet Distances{DistanceSymbols, MaxCodeBits};
+  CodeAlphabet CodeLengths{CodeLengthSymbols, MaxCodeLengthBits};
+
+  // Grows Head and Chain to a mode's hash table and window.
+  void Reserve(int hashEntries, int window) {
+    if (HeadEntries < hashEntries) {
+      auto head = std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(hashEntries));
+      std::fill_n(head.get(), hashEntries, EmptyBucket);
+      Head = std::move(head);
+      HeadEntries = hashEntries;
+    }
+    if (ChainEntries < window) {
+      Chain = std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(window));
+      ChainEntries = window;
+    }
+  }
+};
+
+thread_local std::unique_ptr<DeflateWorkBuffers> WorkBuffers;
+
+// The calling thread's tables, grown to the needs of mode.
+DeflateWorkBuffers& ThreadWorkBuffers(int mode) {
+  if (!WorkBuffers) WorkBuffers = std::make_unique_for_overwrite<DeflateWorkBuffers>();
+  WorkBuffers->Reserve(1 << (3 * Modes[mode].HashShift), Modes[mode].Window);
+  return *WorkBuffers;
+}
+
 class Deflater {
  public:
-  Deflater(const std::uint8_t* source, int length, std::uint8_t* payload, int mode)
+  // work has been grown to the needs of mode.
+  Deflater(const std::uint8_t* source, int length, std::uint8_t* payload, int mode,
+           DeflateWorkBuffers& work)
       : B(source),
         N(length),
         Shift(Modes[mode].HashShift),
         HashMask((1 << (3 * Modes[mode].HashShift)) - 1),
         W(Modes[mode].Window),
         MaxChain(Modes[mode].MaxChain),
-        Head(std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(HashMask) + 1)),
-        Chain(std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(W))),
+        Head(work.Head.get()),
+        Chain(work.Chain.get()),
         Hash(B[0] << Shift ^ B[1]),
-        Symbols(BlockSymbols),
+        Symbols(work.Symbols.data()),
+        Literals(work.Literals),
+        Distances(work.Distances),
+        CodeLengths(work.CodeLengths),
         Writer(payload, length) {
-    std::fill_n(Head.get(), HashMask + 1, -W);
+    std::fill_n(Literals.Freq.begin(), LiteralLengthSymbols, 0);
+    std::fill_n(Distances.Freq.begin(), DistanceSymbols, 0);
   }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  // However the call ends, it leaves the buckets empty for the next one.
+  ~Deflater() { EmptyBuckets(); }
 
   int Run();
 
@@ -138,6 +197,16 @@ class Deflater {
   }
 
   int Older(int c) const { return Chain[c & (W - 1)]; }
+
+  // Empties the buckets of the hashes of positions 0 to N - 3: every bucket
+  // that Insert can have filled in this call.
+  void EmptyBuckets() {
+    int hash = B[0] << Shift ^ B[1];
+    for (int i = 0; i + 2 < N; ++i) {
+      hash = (hash << Shift ^ B[i + 2]) & HashMask;
+      Head[hash] = EmptyBucket;
+    }
+  }
 
   // The first position q2 >= q where q2 == limit or B[q2] differs from the
   // byte as far behind it as p is behind q.
@@ -183,8 +252,8 @@ class Deflater {
   const int HashMask;
   const int W;  // window, bytes
   const int MaxChain;
-  std::unique_ptr<std::int32_t[]> Head;   // newest position per hash value
-  std::unique_ptr<std::int32_t[]> Chain;  // next older position per window slot
+  std::int32_t* const Head;   // newest position per hash value
+  std::int32_t* const Chain;  // next older position per window slot
   int Hash;
   int Low = 0;  // candidates must lie above this position
 
@@ -192,14 +261,14 @@ class Deflater {
   int L = 0;  // bytes
   int D = 0;  // bytes back
 
-  std::vector<BufferedSymbol> Symbols;
+  BufferedSymbol* const Symbols;
   int SymbolCount = 0;
   int ExtraBits = 0;  // width of the buffered symbols' extra fields, bits
   int BlockStart = 0;
   int BlockEnd = 0;
-  CodeAlphabet Literals{LiteralLengthSymbols, MaxCodeBits};
-  CodeAlphabet Distances{DistanceSymbols, MaxCodeBits};
-  CodeAlphabet CodeLengths{CodeLengthSymbols, MaxCodeLengthBits};
+  CodeAlphabet& Literals;
+  CodeAlphabet& Distances;
+  CodeAlphabet& CodeLengths;
   BitWriter Writer;
 };
 
@@ -226,7 +295,7 @@ int Deflater::Run() {
     // second, independent chain fits in that wait, and the lazy step then
     // reads a list instead of chasing the chain.
     const bool ahead = end < N;
-    const std::int32_t* const chain = Chain.get();
+    const std::int32_t* const chain = Chain;
     const int slotMask = W - 1;
     int next = ahead ? Head[(Hash << Shift ^ B[i + 3]) & HashMask] : Low;
     const int nextLow = Low + 1;
@@ -354,7 +423,7 @@ bool Deflater::FindLongerMatch(int i, int c, Advance advance) {
 
 // The walk along the chain from c, count candidates at most.
 bool Deflater::FindLongerMatch(int i, int c, int count) {
-  const std::int32_t* const chain = Chain.get();
+  const std::int32_t* const chain = Chain;
   const int slotMask = W - 1;
   const int low = Low;
   return FindLongerMatch(i, c, [&](int& candidate) {
@@ -478,10 +547,12 @@ void Deflater::ClearBlock() {
 
 int DeflatePayload(const std::uint8_t* Source, int SourceLength, std::uint8_t* Payload, int Mode) {
   ORME_ASSERT(Mode >= 1 && Mode <= 4 && SourceLength >= 0);
-  auto deflater = std::make_unique<Deflater>(Source, SourceLength, Payload, Mode);
+  Deflater deflater(Source, SourceLength, Payload, Mode, ThreadWorkBuffers(Mode));
   try {
-    return deflater->Run();
+    return deflater.Run();
   } catch (const PayloadFull&) {
     return -1;
   }
 }
+
+void ReleaseDeflateBuffers() { WorkBuffers.reset(); }

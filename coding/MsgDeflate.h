@@ -2,9 +2,11 @@
 
 // The writing side of the compressed message stream: codes a byte string as
 // blocks of LZ77 literals and matches with fixed, dynamic or stored framing.
-// Called by G_Deflate; all its state lives for one call. The output bits are
-// part of the on-air protocol (key derivation takes them as key material),
-// so the match finder's and the block writer's every choice is fixed.
+// Called by G_Deflate; its tables stay with the calling thread between calls
+// (ReleaseDeflateBuffers frees them), all else lives for one call. The
+// output bits are part of the on-air protocol (key derivation takes them as
+// key material), so the match finder's and the block writer's every choice is
+// fixed.
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 
 #include "coding/MsgAlphabets.h"
 #include "coding/MsgBinary.h"
+#include "coding/MsgCompression.h"
 #include "coding/MsgConsts.h"
 
 using namespace MsgAlphabets;
@@ -156,11 +157,34 @@ class DecodeTable {
   std::array<std::uint32_t, Capacity> Entries;
 };
 
+// The decoder's tables, kept by each thread from its first coded call until
+// ReleaseInflateBuffers. Every build fills what its decoding reads, so nothing
+// in them carries over from one call to the next.
+struct InflateWorkBuffers {
+  DecodeTable CodeLengthTable;
+  DecodeTable LiteralTable;
+  DecodeTable DistanceTable;
+};
+
+thread_local std::unique_ptr<InflateWorkBuffers> WorkBuffers;
+
+InflateWorkBuffers& ThreadWorkBuffers() {
+  if (!WorkBuffers) WorkBuffers = std::make_unique_for_overwrite<InflateWorkBuffers>();
+  return *WorkBuffers;
+}
+
 // The state of one G_Inflate: reader, output position and the three codes.
 class Inflater {
  public:
-  Inflater(const std::uint8_t* payload, std::size_t size, std::uint8_t* dest, int length)
-      : Reader(payload, size), Out(dest), Begin(dest), End(dest + length) {}
+  Inflater(const std::uint8_t* payload, std::size_t size, std::uint8_t* dest, int length,
+           InflateWorkBuffers& work)
+      : Reader(payload, size),
+        Out(dest),
+        Begin(dest),
+        End(dest + length),
+        CodeLengthTable(work.CodeLengthTable),
+        LiteralTable(work.LiteralTable),
+        DistanceTable(work.DistanceTable) {}
 
   void Run() {
     for (;;) {
@@ -297,15 +321,16 @@ class Inflater {
   std::uint8_t* Out;
   std::uint8_t* const Begin;
   std::uint8_t* const End;
-  DecodeTable CodeLengthTable;
-  DecodeTable LiteralTable;
-  DecodeTable DistanceTable;
+  DecodeTable& CodeLengthTable;
+  DecodeTable& LiteralTable;
+  DecodeTable& DistanceTable;
 };
 
 }  // namespace
 
 void InflateBlocks(const std::uint8_t* Payload, std::size_t PayloadSize, std::uint8_t* Dest,
                    int Length) {
-  auto inflater = std::make_unique<Inflater>(Payload, PayloadSize, Dest, Length);
-  inflater->Run();
+  Inflater(Payload, PayloadSize, Dest, Length, ThreadWorkBuffers()).Run();
 }
+
+void ReleaseInflateBuffers() { WorkBuffers.reset(); }

@@ -2,7 +2,9 @@
 
 // The reading side of the compressed message stream: decodes the coded
 // payload of a compressed form into exactly the number of bytes its header
-// announces. Called by G_Inflate; all its state lives for one call.
+// announces. Called by G_Inflate; its decoding tables stay with the calling
+// thread between calls (ReleaseInflateBuffers frees them), all else lives for
+// one call.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,15 +4,21 @@
 // end normally or in one of the container's own exceptions.
 //
 // Input layout: byte 0 bit 0 locks the container (key 0x5A5A5A5A); bytes 1-3
-// the uncompressed size (capped at 1 MiB so that a legitimately tiny stream
-// of zero-bit symbols cannot ask for gigabytes); bytes 4-7 the checksum;
-// the rest is the coded stream.
+// the uncompressed size; bytes 4-7 the checksum; the rest is the coded stream.
+//
+// The uncompressed size is cut to its low 17 bits. A tiny stream of zero-bit
+// symbols may legitimately expand to any size the header names, and the run
+// then spends its time writing bytes that test nothing new; 128 KiB still
+// reaches an LH5 block of 65536 symbols followed by another, two rebuilds of
+// the adaptive LZHUF code and sixteen turns of every window and buffer.
 
 #include "settings/compress/TPackCoder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+inline constexpr int32_t MaxFuzzExpanded = (1 << 17) - 1;  // bytes
 
 // Expands container; the container's own exceptions end it normally, any
 // other failure reaches the fuzzer.
@@ -31,7 +37,8 @@ inline void ExpandTolerated(TPackCoder& coder, const std::string& container) {
 inline int FuzzExpand(const char* code, const uint8_t* data, size_t size) {
   if (size < 8) return 0;
   const bool locked = data[0] & 1;
-  const int32_t expanded = static_cast<int32_t>((data[1] | data[2] << 8 | data[3] << 16) & 0xFFFFF);
+  const int32_t expanded =
+      static_cast<int32_t>((data[1] | data[2] << 8 | data[3] << 16) & MaxFuzzExpanded);
   const int32_t checksum = static_cast<int32_t>(data[4] | data[5] << 8 | data[6] << 16 |
                                                 static_cast<uint32_t>(data[7]) << 24);
 

@@ -7,14 +7,17 @@
 // key) instead of a 24-character one. The reader may refuse with the
 // container's or the list's exception; it must never read or write out of
 // bounds, and what it accepts must write and read back to the same cells.
-// Containers that ask for more than 1 MiB are skipped: a tiny valid LH5
-// stream may legitimately expand to any size its header names.
+// Containers that ask for more than MaxFuzzExpanded (128 KiB) are skipped: a
+// tiny valid LH5 stream may legitimately expand to any size its header names,
+// and the run then spends its time writing listing bytes that test nothing
+// new (FuzzExpand.h says what 128 KiB still reaches).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "FuzzExpand.h"
 #include "coding/Crc32.h"
 #include "settings/compress/TPackCoder.h"
 #include "settings/contacts/ContactListFile.h"
@@ -25,7 +28,7 @@
 namespace {
 
 // Whether the payload inside Contents is a container that names more than
-// 1 MiB of listing.
+// MaxFuzzExpanded bytes of listing.
 bool AsksTooMuch(const std::string& contents, const std::string& password) {
   const std::string plain = ContactFileCipher(contents, password, false);
   const std::size_t hash = plain.find('#');
@@ -35,7 +38,7 @@ bool AsksTooMuch(const std::string& contents, const std::string& password) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(payload[i]));
   };
   const std::uint32_t size = byte(8) | byte(9) << 8 | byte(10) << 16 | byte(11) << 24;
-  return size > (1u << 20);
+  return size > std::uint32_t(MaxFuzzExpanded);
 }
 
 void Check(bool condition) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -23,9 +24,27 @@ namespace {
 const std::string NetworkWord = "fuzzing network key word, 32 byt";
 const std::vector<std::string> Words = {"word zero", "word one"};
 
+// The decoder takes room for as many bytes as a compressed body announces
+// (up to 2^31 - 1) before expanding it; inputs whose body announces more than
+// this are skipped, so that runs are spent decoding, not allocating. The
+// expansion itself has a fuzz target of its own.
+constexpr long MaxInflated = 1 << 20;  // bytes
+
+// Whether the fields text (header field second, body after the eighth NUL at
+// body) marks its body compressed and announces more than MaxInflated.
+bool AnnouncesTooMuch(const std::string& fields, std::size_t body) {
+  const std::size_t header = fields.find('\0') + 1;
+  if (header + 1 >= body || fields[header + 1] != 'C' || fields.size() < body + 4) return false;
+  const auto* h = reinterpret_cast<const std::uint8_t*>(fields.data() + body);
+  const auto announced = std::int32_t(std::uint32_t(h[0]) | std::uint32_t(h[1]) << 8 |
+                                      std::uint32_t(h[2]) << 16 | std::uint32_t(h[3]) << 24);
+  return std::labs(long(announced)) > MaxInflated;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  static const std::string networkKey = DeriveKey(NetworkWord);
   if (Size == 0) return 0;
   const std::string rest(reinterpret_cast<const char*>(Data) + 1, Size - 1);
   TRxFrameSettings settings;
@@ -44,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::size_t body = 0;
     for (int nul = 0; nul < FrameFieldCount && body != std::string::npos; ++nul)
       if ((body = fields.find('\0', body)) != std::string::npos) ++body;
-    if (body != std::string::npos) fields.insert(body, FrameCrc(fields.substr(body)));
-    const std::string cipher = EncryptText(FrameCrc(fields) + fields, DeriveKey(NetworkWord));
+    if (body != std::string::npos) {
+      if (AnnouncesTooMuch(fields, body)) return 0;
+      fields.insert(body, FrameCrc(fields.substr(body)));
+    }
+    const std::string cipher = EncryptText(FrameCrc(fields) + fields, networkKey);
     symbols = std::string(FrameStartCut) + BytesToHex(cipher) + std::string(FrameEndCut);
   }
   try {

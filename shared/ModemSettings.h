@@ -63,6 +63,8 @@ struct TModemSettings {
   bool Sharpen = true, AWS = true;
   bool DefWord = true;  // DefaultPasswordInUse
   bool RX = false;      // the receiver was on
+
+  bool operator==(const TModemSettings&) const = default;
 };
 
 // Every key, with the default of the record for an absent key or a value

@@ -10,12 +10,17 @@
 
 namespace {
 
+constexpr std::string_view Blanks = " \t";
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Every read of a key trims each line of its section; the standard search
+// does it in one pass from each end.
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+  const std::size_t first = s.find_first_not_of(Blanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(Blanks) - first + 1);
 }
 
 // The name of a "[Name]" line, or false for any other line.
@@ -101,6 +106,7 @@ void TIniFile::Open(const std::filesystem::path& File) {
   Path = File;
   Lines.clear();
   Dirty = false;
+  ByteOrderMark = false;
   ReadFailure.clear();
   std::string text;
   const int error = ReadWholeFile(File, text);
@@ -109,7 +115,8 @@ void TIniFile::Open(const std::filesystem::path& File) {
     ReadFailure = "Cannot read \"" + File.string() + "\": " + SystemReason(error);
     return;
   }
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  ByteOrderMark = text.starts_with(Utf8ByteOrderMark);
+  if (ByteOrderMark) text.erase(0, Utf8ByteOrderMark.size());
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find_first_of("\r\n", start);
@@ -132,10 +139,14 @@ TIniFile::TPlace TIniFile::Find(std::string_view Section, std::string_view Key) 
   if (i == Lines.size()) return place;
   place.SectionLine = i;
   place.EndLine = i + 1;
-  for (++i; i < Lines.size() && !SectionName(Lines[i], name); ++i) {
+  // Every read scans its section, so each line is trimmed once here.
+  for (++i; i < Lines.size(); ++i) {
+    const std::string_view line = Trim(Lines[i]);
+    if (line.empty()) continue;
+    if (line.front() == '[') break;  // the next section
+    place.EndLine = i + 1;
     std::string_view key, value;
-    if (!Trim(Lines[i]).empty()) place.EndLine = i + 1;
-    if (place.KeyLine == Lines.size() && KeyAndValue(Lines[i], key, value) && SameIniName(key, Key))
+    if (place.KeyLine == Lines.size() && KeyAndValue(line, key, value) && SameIniName(key, Key))
       place.KeyLine = i;
   }
   return place;
@@ -225,7 +236,7 @@ void TIniFile::WriteBool(std::string_view Section, std::string_view Key, bool Va
 }
 
 std::string TIniFile::Text() const {
-  std::string text;
+  std::string text(ByteOrderMark ? Utf8ByteOrderMark : std::string_view());
   for (const std::string& line : Lines) text += line + "\r\n";
   return text;
 }

@@ -11,7 +11,9 @@
 // sections, comments and damaged lines included. A line whose first
 // character other than a blank is ';' or '#' is a comment, never a key. The
 // file is Windows-1251 bytes with CR LF line ends; a UTF-8 byte-order mark
-// is skipped.
+// is skipped, and written back in front of the file when it had one: the
+// first line after it may begin with a second one, which is then no section
+// to a reader, and dropping the mark would make it one the next time.
 //
 // Nothing reaches the disk before UpdateFile, which writes a temporary file
 // beside the real one and renames it over, so a crash never leaves half a
@@ -102,5 +104,6 @@ class TIniFile {
   std::filesystem::path Path;
   std::vector<std::string> Lines;  // without line ends
   bool Dirty = false;
+  bool ByteOrderMark = false;  // the file began with one
   std::string ReadFailure;
 };

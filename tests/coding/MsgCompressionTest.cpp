@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "coding/MsgCompression.h"
@@ -444,6 +445,74 @@ TEST(MsgCompression, FuzzedFormsReplay) {
     ++replayed;
   }
   EXPECT_GT(replayed, 0);
+}
+
+// What the work tables a thread keeps between calls must never do: carry
+// anything from one call into the next. Every form is first made with freshly
+// allocated tables; then all are made again on kept tables in an order that
+// mixes modes and sizes, after calls that gave up part way (noise falls back to
+// the raw form with its tables half filled, a damaged form stops the decoder
+// mid-stream), and must come out the same.
+TEST(MsgCompression, KeptTablesCarryNothingOver) {
+  const Bytes texts[] = {Corpus("text", 40, 1),      Corpus("noise", 40000, 2),
+                         Corpus("mixed", 20000, 3),  Corpus("text", 1000, 4),
+                         Corpus("runs", 100000, 5),  Corpus("noise", 300, 6),
+                         Corpus("mixed", 300000, 7), Text(Pi50)};
+  std::vector<std::vector<Bytes>> fresh;
+  for (const Bytes& text : texts) {
+    fresh.emplace_back();
+    for (CompressionMode mode = 1; mode <= 4; ++mode) {
+      ReleaseDeflateBuffers();
+      fresh.back().push_back(Deflate(text, mode));
+    }
+  }
+  const Bytes damaged = [&] {
+    Bytes form = fresh[2][3];
+    form[form.size() / 2] ^= 0x5A;
+    return form;
+  }();
+  for (const CompressionMode mode : {4, 1, 3, 2, 4, 2}) {
+    for (std::size_t t = 0; t < std::size(texts); ++t) {
+      const std::size_t k = (t * 5 + mode) % std::size(texts);
+      SCOPED_TRACE("text " + std::to_string(k) + " mode " + std::to_string(mode));
+      ASSERT_EQ(Deflate(texts[k], mode), fresh[k][mode - 1]);
+      (void)CodecMessage(damaged, int(texts[2].size()));
+      ASSERT_EQ(Inflate(fresh[k][mode - 1]), texts[k]);
+    }
+  }
+  ReleaseDeflateBuffers();
+  ReleaseInflateBuffers();
+  ReleaseInflateBuffers();  // holding none is fine
+  EXPECT_EQ(Inflate(Deflate(texts[0], 4)), texts[0]);
+}
+
+// Each thread has tables of its own: threads compressing and expanding at
+// once get the forms and texts of a single thread.
+TEST(MsgCompression, ThreadsCodeAtOnce) {
+  std::vector<Bytes> texts;
+  std::vector<Bytes> forms;
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    texts.push_back(Corpus(k % 2 ? "mixed" : "text", 30000 + 7000 * k, 11 + k));
+    forms.push_back(Deflate(texts.back(), CompressionMode(1 + k)));
+  }
+  std::vector<int> wrong(texts.size(), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    threads.emplace_back([&, k] {
+      for (int round = 0; round < 20; ++round) {
+        Bytes form(texts[k].size() + 4);
+        form.resize(std::size_t(
+            G_Deflate(texts[k].data(), int(texts[k].size()), form.data(), CompressionMode(1 + k))));
+        Bytes text(texts[k].size());
+        G_Inflate(form.data(), int(form.size()), text.data());
+        if (form != forms[k] || text != texts[k]) ++wrong[k];
+      }
+      ReleaseDeflateBuffers();
+      ReleaseInflateBuffers();
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, std::vector<int>(texts.size(), 0));
 }
 
 }  // namespace

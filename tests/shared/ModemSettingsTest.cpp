@@ -197,4 +197,30 @@ TEST_F(ModemSettingsTest, DefWordIsWrittenWhenItChanges) {
   EXPECT_EQ(Read(), "[Quorvantel]\r\nT1=mine\r\nDefWord=0\r\n");
 }
 
+// Settings files kept from fuzzing the readers, in the fuzzer's form: byte 0
+// mod 3 puts the rest after nothing, a "[Quorvantel]" or a "[Network]" line.
+// Each must give a record in range that reads back as written into its file,
+// and the file so written must read back line for line.
+TEST_F(ModemSettingsTest, FuzzedFilesReplay) {
+  const std::string starts[] = {"", "[Quorvantel]\r\n", "[Network]\r\n"};
+  int replayed = 0;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(ORME_TEST_DATA) / "settings_file-regressions")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(input.empty());
+    TIniFile ini = Opened(starts[static_cast<unsigned char>(input[0]) % 3] + input.substr(1));
+    const TModemSettings settings = ReadModemSettings(ini);
+    EXPECT_GE(settings.BeaconDelay, 1);
+    EXPECT_LE(settings.BeaconDelay, 3600);
+    WriteModemSettings(ini, settings, true);
+    EXPECT_EQ(ReadModemSettings(ini), settings);
+    const std::string text = ini.Text();
+    EXPECT_EQ(Opened(text).Text(), text);
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
+}
+
 }  // namespace

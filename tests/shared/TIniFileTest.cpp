@@ -114,6 +114,28 @@ TEST_F(IniFileTest, AValueWithLineBreaksKeepsItsFirstLine) {
   EXPECT_EQ(Read(), "[Quorvantel]\r\nRX=0\r\nT1=first\r\nT2=\r\n");
 }
 
+// A file that begins with the mark keeps it. With a second mark behind the
+// first, the first line is no section to a reader; dropping the first mark
+// on writing made it one at the next start, and its old value then hid the
+// one just written.
+TEST_F(IniFileTest, AByteOrderMarkIsWrittenBack) {
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const std::string& first : {mark, mark + mark}) {
+    SCOPED_TRACE(first.size() / 3);
+    TIniFile ini = Opened(first + "[Quorvantel]\r\nLeft=1\r\n");
+    const bool hidden = first.size() > mark.size();
+    EXPECT_EQ(ini.ReadInteger("Quorvantel", "Left", 0), hidden ? 0 : 1);
+    ini.WriteInteger("Quorvantel", "Left", 2);
+    ini.UpdateFile();
+    EXPECT_EQ(Read(), first + (hidden ? "[Quorvantel]\r\nLeft=1\r\n[Quorvantel]\r\nLeft=2\r\n"
+                                      : "[Quorvantel]\r\nLeft=2\r\n"));
+    TIniFile again;
+    again.Open(File);
+    EXPECT_EQ(again.ReadInteger("Quorvantel", "Left", 0), 2);
+    EXPECT_EQ(again.Text(), ini.Text());
+  }
+}
+
 TEST_F(IniFileTest, NothingIsWrittenUntilSomethingChanged) {
   TIniFile ini;
   ini.Open(File);  // no file yet: reads as empty
