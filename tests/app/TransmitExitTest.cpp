@@ -8,9 +8,7 @@
 #include <QtTest>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +25,7 @@
 #include "tests/app/TransmitBench.h"
 #include "tests/devices/ScriptedPcm.h"
 #include "tests/devices/StalledPcm.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PseudoTerminal.h"
 
 using namespace transmit_bench;
@@ -195,39 +194,16 @@ class TransmitExitTest : public QObject {
   // program ends normally.
   void sigtermWhileSendingReleases() {
     PseudoTerminal pty;
-    int out[2];
-    QVERIFY(::pipe(out) == 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> env{"ORME_TX_CHILD=" + pty.Slave, "QT_QPA_PLATFORM=offscreen"};
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = QCoreApplication::applicationFilePath().toStdString();
-    char* argv[] = {self.data(), nullptr};
-    pid_t child = 0;
-    QCOMPARE(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    FILE* lines = ::fdopen(out[0], "r");
-    const auto nextLine = [lines] {
-      char line[256] = {};
-      return std::fgets(line, sizeof line, lines) ? std::string(line) : std::string();
-    };
-
-    QCOMPARE(nextLine(), std::string("sending\n"));
+    ChildProcess child({"ORME_TX_CHILD=" + pty.Slave, "QT_QPA_PLATFORM=offscreen"});
+    QVERIFY(child.Started());
+    QCOMPARE(child.NextLine(), std::string("sending"));
     QCOMPARE(pty.Drain(3), std::string("TX1"));
-    QCOMPARE(::kill(child, SIGTERM), 0);
+    child.Signal(SIGTERM);
     QCOMPARE(pty.Drain(3), std::string("TX0"));
-    QCOMPARE(nextLine(), std::string("ended\n"));
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    QCOMPARE(child.NextLine(), std::string("ended"));
+    const int status = child.Wait();
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    std::fclose(lines);
   }
 
  private:

@@ -34,8 +34,8 @@
 #include "shared/NetworkKeys.h"
 #include "shared/SharedState.h"
 #include "tests/hardening/FolderFiles.h"
-#include "tests/hardening/StationProcess.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ContactListSupport.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/SettingsFolder.h"
@@ -129,7 +129,7 @@ class KillWhileSendingTest : public QObject {
     const auto station = [&environment](const std::string& action) {
       std::vector<std::string> env = environment;
       env.push_back("ORME_STATION_DO=" + action);
-      return std::make_unique<StationProcess>(env);
+      return std::make_unique<ChildProcess>(env);
     };
 
     // A clean start and close: the files as the program leaves them.

@@ -1,9 +1,10 @@
 #pragma once
 
-// The test program started again as a station of its own, as a separate
-// process: its environment says what it does (Environment is added to this
-// process's own), it reports on standard output line by line, and the test
-// reads those lines with a bound, signals it and waits for its end.
+// The test program started again as a separate process: its environment
+// says what it does (Environment is added to this process's own), it
+// reports on standard output line by line, and the test reads those lines
+// with a bound, signals it and waits for its end. A child still running
+// when the object goes is killed.
 
 #include <poll.h>
 #include <signal.h>
@@ -12,15 +13,14 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-class StationProcess {
+class ChildProcess {
  public:
-  explicit StationProcess(const std::vector<std::string>& Environment) {
+  explicit ChildProcess(const std::vector<std::string>& Environment) {
     int out[2];
     if (::pipe(out) != 0) std::abort();
     posix_spawn_file_actions_t actions;
@@ -32,27 +32,27 @@ class StationProcess {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string self = QCoreApplication::applicationFilePath().toStdString();
-    char* argv[] = {self.data(), nullptr};
-    if (posix_spawn(&Pid, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) Pid = -1;
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    if (posix_spawn(&Pid, self, &actions, nullptr, argv, envp.data()) != 0) Pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     Out = out[0];
   }
-  ~StationProcess() {
+  ~ChildProcess() {
     if (Pid > 0 && !Ended) {
       ::kill(Pid, SIGKILL);
       Wait();
     }
     ::close(Out);
   }
-  StationProcess(const StationProcess&) = delete;
-  StationProcess& operator=(const StationProcess&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return Pid > 0; }
 
-  // The next line the station wrote, without its line end; empty when
-  // none came within TimeoutMs or the station ended first.
+  // The next line the child wrote, without its line end; empty when
+  // none came within TimeoutMs or the child ended first.
   std::string NextLine(int TimeoutMs = 60000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
     for (;;) {
@@ -74,7 +74,7 @@ class StationProcess {
 
   void Signal(int Number) const { ::kill(Pid, Number); }
 
-  // The wait status once the station has ended.
+  // The wait status once the child has ended.
   int Wait() {
     int status = 0;
     while (::waitpid(Pid, &status, 0) < 0 && errno == EINTR) {
