@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <chrono>
@@ -281,21 +280,14 @@ bool FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
 // why the last one was. The text names the file in the file system's
 // bytes and the system's reason, both UTF-8.
 void FrameDecoder::ShowSaveFailure(const std::string& Why) {
-  if (!SaveWarning) {
-    SaveWarning = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), QString(),
-                                  QMessageBox::Ok, &Form);
-    SaveWarning->setAttribute(Qt::WA_DeleteOnClose);
-    SaveWarning->setModal(false);
-    SaveFailures = 0;
-  }
+  if (!SaveWarning.Showing()) SaveFailures = 0;
   ++SaveFailures;
   QString text = QString::fromUtf8(Why) + QLatin1Char('.');
   if (SaveFailures > 1)
     text =
         QStringLiteral("%1 received files could not be saved. The last one:\n").arg(SaveFailures) +
         text;
-  SaveWarning->setText(text);
-  SaveWarning->show();
+  SaveWarning.Show(&Form, text);
 }
 
 void FrameDecoder::AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps) {

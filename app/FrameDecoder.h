@@ -16,7 +16,6 @@
 // below show the latest.
 
 #include <QObject>
-#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -24,8 +23,8 @@
 
 #include "app/Beeper.h"
 #include "coding/FrameDetector.h"
+#include "widgets/WarningBox.h"
 
-class QMessageBox;
 class TMainModemForm;
 struct DecoderWidgets;
 struct TRxFrame;
@@ -96,7 +95,7 @@ class FrameDecoder : public QObject {
   DecoderWidgets& w;
   FrameDetector Detector;
   Beeper beeper;
-  int decodeDepth = 0;                // decodes under way, nested ones included
-  QPointer<QMessageBox> SaveWarning;  // the one box about files not saved
-  int SaveFailures = 0;               // files not saved since it was opened
+  int decodeDepth = 0;         // decodes under way, nested ones included
+  TLatestWarning SaveWarning;  // the one box about files not saved
+  int SaveFailures = 0;        // files not saved since it was opened
 };

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -243,17 +242,7 @@ void MessageEditing::ShowVolume(int Position) {
 // The mixer is opened at start, before the main window is up, and again at
 // each choice of the output device: the box does not wait for an answer,
 // and one box shows the latest failure.
-void MessageEditing::ShowMixerWarning(const QString& Text) {
-  if (!MixerWarning) {
-    MixerWarning = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), Text,
-                                   QMessageBox::Ok, &Form);
-    MixerWarning->setAttribute(Qt::WA_DeleteOnClose);
-    MixerWarning->setModal(false);
-  }
-  MixerWarning->setText(Text);
-  MixerWarning->show();
-  MixerWarning->raise();
-}
+void MessageEditing::ShowMixerWarning(const QString& Text) { MixerWarning.Show(&Form, Text); }
 
 void MessageEditing::tbMainChange() {
   if (MixerUpdating) return;  // the slider is following the mixer

@@ -7,12 +7,11 @@
 // images and the ways to open the contact list. Owned by TMainModemForm.
 
 #include <QObject>
-#include <QPointer>
 #include <string>
 
 #include "app/VolumeSlider.h"
+#include "widgets/WarningBox.h"
 
-class QMessageBox;
 class QWidget;
 class TMainModemForm;
 struct EditingWidgets;
@@ -56,6 +55,6 @@ class MessageEditing : public QObject {
 
   TMainModemForm& Form;
   EditingWidgets& w;
-  TVolumeSliderStyle SliderStyle;      // tbMain's: filled from the bottom
-  QPointer<QMessageBox> MixerWarning;  // shown while the operator has not closed it
+  TVolumeSliderStyle SliderStyle;  // tbMain's: filled from the bottom
+  TLatestWarning MixerWarning;
 };

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +37,7 @@
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/WarningBox.h"
 
 namespace {
 
@@ -62,12 +62,6 @@ std::string Text(const QComboBox* List) { return ToCp1251(List->currentText()); 
 
 std::size_t Index(const QComboBox* List) {
   return static_cast<std::size_t>(std::max(0, List->currentIndex()));
-}
-
-void WarningBox(QWidget* Parent, const std::string& Message) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), FromCp1251(Message),
-                  QMessageBox::Ok, Parent);
-  box.exec();
 }
 
 std::string LptName(std::uint8_t PortId) { return "LPT" + std::to_string(PortId >> 4); }
@@ -173,7 +167,7 @@ void Transmitter::BtnTXClick() {
     }
     BeaconInterval = BeaconIntervalMs(TxKeying.size(), Form.Shared().BeaconDelaySeconds);
     if (StreamTooLong(TxKeying.size(), protocol)) {
-      WarningBox(&Form, "Message Too Much.");
+      ShowWarning("Message Too Much.", &Form);
       EndRefused();
       return;
     }
@@ -288,7 +282,7 @@ TTxFrameSettings Transmitter::FrameSettings() {
   s.PersonalWords = shared.PersonalWords;
   s.BuiltInKeyWord2 = shared.NetworkKeys.BuiltInKeyWord2;
   s.UtcNow = [&shared] { return shared.Clock.Read(); };
-  s.ShowWarning = [this](std::string_view text) { WarningBox(&Form, std::string(text)); };
+  s.ShowWarning = [this](std::string_view text) { ShowWarning(std::string(text), &Form); };
   s.ProcessMessages = [] { QCoreApplication::processEvents(); };
   return s;
 }
@@ -337,7 +331,7 @@ bool Transmitter::KeyForClick() {
   if (SetPTT(true)) return true;
   const std::string why = Fault;
   SetPTT(false);
-  WarningBox(&Form, "The transmitter could not be keyed, so nothing was sent.\r\n" + why);
+  ShowWarning("The transmitter could not be keyed, so nothing was sent.\r\n" + why, &Form);
   EndRefused();
   return false;
 }

@@ -344,16 +344,7 @@ void TSettingsForm::ShowPortState() {
   }
   const TPortError& error = SerialPort.LastError();
   MainWindow.ShowPTTControl(SerialPort.Port + " (" + PortFailureWord(error.Errno) + ")");
-  const QString text = QString::fromStdString(error.Text);
-  if (!PortWarning) {
-    PortWarning = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), text,
-                                  QMessageBox::Ok, this);
-    PortWarning->setAttribute(Qt::WA_DeleteOnClose);
-    PortWarning->setModal(false);
-  }
-  PortWarning->setText(text);
-  PortWarning->show();
-  PortWarning->raise();
+  PortWarning.Show(this, QString::fromStdString(error.Text));
 }
 
 // A chosen port that is not open (it did not open, or went away while open)

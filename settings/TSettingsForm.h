@@ -11,17 +11,16 @@
 
 #include <QDialog>
 #include <QPoint>
-#include <QPointer>
 #include <string>
 
 #include "devices/TCustomDummyComPort.h"
 #include "settings/SerialKeying.h"
+#include "widgets/WarningBox.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -133,8 +132,8 @@ class TSettingsForm : public QDialog {
   TSharedState& Shared;
   TComPortLine SerialLine{SerialPort};
   TSerialKeying Keying{SerialLine};
-  QPoint Position;                    // where the dialog was last hidden
-  bool PositionKnown = false;         // hidden at least once: until then the system places it
-  bool SerialPortChosen = false;      // the PTT choice is a serial port
-  QPointer<QMessageBox> PortWarning;  // the one warning about a port that is not open
+  QPoint Position;                // where the dialog was last hidden
+  bool PositionKnown = false;     // hidden at least once: until then the system places it
+  bool SerialPortChosen = false;  // the PTT choice is a serial port
+  TLatestWarning PortWarning;     // the one warning about a port that is not open
 };

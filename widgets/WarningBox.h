@@ -1,9 +1,29 @@
 #pragma once
 
-// The warning dialog with an OK button in which the windows tell the user
-// of a refusal ("Wrong Password."): modal, captioned "Warning". Text is
-// Windows-1251.
+// The warning dialogs with an OK button, captioned "Warning", in which the
+// windows tell the user of a refusal ("Wrong Password.") or of a failure.
+// Text given as std::string is Windows-1251.
 
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
 #include <string>
 
-void ShowWarning(const std::string& Text);
+class QWidget;
+
+// Modal: waits for the answer. Without a parent the box belongs to the
+// active window.
+void ShowWarning(const std::string& Text, QWidget* Parent = nullptr);
+
+// One box that waits for no answer, for failures that may come while no
+// one is at the station or before the main window is up: while the
+// operator has not closed it, a new failure only changes its text.
+class TLatestWarning {
+ public:
+  // The box is open: the operator has not closed it yet.
+  bool Showing() const { return !Box.isNull(); }
+  void Show(QWidget* Parent, const QString& Text);
+
+ private:
+  QPointer<QMessageBox> Box;
+};
