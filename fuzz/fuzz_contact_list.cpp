@@ -20,6 +20,7 @@
 #include "FuzzExpand.h"
 #include "coding/Crc32.h"
 #include "settings/compress/TPackCoder.h"
+#include "settings/compress/TPackHeader.h"
 #include "settings/contacts/ContactListFile.h"
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
@@ -33,7 +34,8 @@ bool AsksTooMuch(const std::string& contents, const std::string& password) {
   const std::string plain = ContactFileCipher(contents, password, false);
   const std::size_t hash = plain.find('#');
   const std::string payload = hash == std::string::npos ? plain : plain.substr(hash + 1);
-  if (payload.size() <= 21 || payload.compare(0, 5, "SPIS\x1A") != 0) return false;
+  const std::string magic(TPackHeader::MagicBytes.begin(), TPackHeader::MagicBytes.end());
+  if (payload.size() <= std::size_t(TPackHeader::Size) || !payload.starts_with(magic)) return false;
   const auto byte = [&](std::size_t i) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(payload[i]));
   };

@@ -13,6 +13,7 @@
 
 #include "coding/Crc32.h"
 #include "settings/compress/TPackCoder.h"
+#include "settings/compress/TPackHeader.h"
 #include "settings/contacts/ContactTable.h"
 #include "tests/support/ContactListSupport.h"
 
@@ -61,7 +62,8 @@ TEST(ContactListFile, ItsLayersTakenApartOneByOne) {
   EXPECT_EQ(checksum, std::to_string(Crc32(payload)));  // unpadded decimal
   EXPECT_NE(checksum.front(), '0');
 
-  EXPECT_EQ(payload.substr(0, 8), "SPIS\x1ALH5");  // an LH5 container
+  const std::string magic(TPackHeader::MagicBytes.begin(), TPackHeader::MagicBytes.end());
+  EXPECT_EQ(payload.substr(0, 8), magic + "LH5");  // an LH5 container
   EXPECT_EQ(payload, Container(listing));
   std::string expanded;
   coder.ExpandString(payload, expanded);
