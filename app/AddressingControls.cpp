@@ -215,7 +215,11 @@ void AddressingControls::ReadProtocolMenu() {
     row = RowOf(Protocol);
   }
   (w.*row->Item)->setChecked(true);
-  Form.Controls().Editing.SbOpenFile->setEnabled(row->FramesAndFiles);
+  // Morse sends only the memo's text: no file can be chosen, from the
+  // button or from the menu.
+  const EditingWidgets& editing = Form.Controls().Editing;
+  editing.SbOpenFile->setEnabled(row->FramesAndFiles);
+  editing.mnuOpenFile->setEnabled(row->FramesAndFiles);
   w.LabelProtoName->setText(QString::fromLatin1(row->Name));
   w.LabelProtoName->adjustSize();
 }

@@ -392,6 +392,7 @@ class AddressingControlsTest : public QObject {
     addressing->CarrierHz = 0;
     addressing->TxBinLow = addressing->TxBinHigh = 0;
     c->Editing.SbOpenFile->setEnabled(!file);
+    c->Editing.mnuOpenFile->setEnabled(!file);
 
     // The one pass of the event loop between freeing and creating the
     // chain comes after the carrier is set and before the band is.
@@ -414,6 +415,7 @@ class AddressingControlsTest : public QObject {
     QCOMPARE(addressing->TxBinLow, binLow);
     QCOMPARE(addressing->TxBinHigh, binHigh);
     QCOMPARE(c->Editing.SbOpenFile->isEnabled(), file);
+    QCOMPARE(c->Editing.mnuOpenFile->isEnabled(), file);  // "Open File.." goes with "File"
   }
 
   void storedProtocolIsAppliedAtStart_data() {
@@ -444,6 +446,7 @@ class AddressingControlsTest : public QObject {
     QCOMPARE(a->LabelProtoName->text(), label);
     QCOMPARE(addressing->CarrierHz, carrier);
     QCOMPARE(c->Editing.SbOpenFile->isEnabled(), file);
+    QCOMPARE(c->Editing.mnuOpenFile->isEnabled(), file);  // "Open File.." goes with "File"
   }
 
   void protocolChangeIgnoredWhileBarred() {
