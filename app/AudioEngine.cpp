@@ -277,7 +277,7 @@ void AudioEngine::WimFailed(std::uint32_t Code) {
 
 // ---------------------------------------------------------------- output
 
-void AudioEngine::OpenWaveOut() {
+bool AudioEngine::OpenWaveOut() {
   TxActive = true;
   if (const std::uint32_t code = WaveOut->Open(WaveOutDevice); code != 0) {
     // Back to idle as at the close notification (there is no generator
@@ -285,9 +285,10 @@ void AudioEngine::OpenWaveOut() {
     // operator.
     WomClose();
     ErrorBox(&Form, "WaveOutOpen.");
-    return;
+    return false;
   }
   TouchOutput();
+  return true;
 }
 
 // A sign of life of the output: the watchdog starts again.

@@ -60,8 +60,10 @@ class AudioEngine : public QObject {
   void BtnRXClick();
 
   // Starts a transmission of the transmitter's keying stream (TxKeying,
-  // which stays untouched until the output has closed).
-  void OpenWaveOut();
+  // which stays untouched until the output has closed). False when the
+  // output could not be opened: the operator has been told, and the engine
+  // is idle again.
+  bool OpenWaveOut();
   // Asks a running transmission to stop and waits until the output closed.
   void StopTransmission();
 

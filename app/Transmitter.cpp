@@ -304,11 +304,22 @@ void Transmitter::SendKeying() {
   decoder.LastRxKind.clear();
   decoder.LastRxFrom.clear();
   decoder.AutoAnswerPending = false;
-  if (protocol <= ProtocolV22)
+  Preparing = false;
+  // Only a frame that really goes out is logged as sent. The output opens
+  // without pumping events, so the entry keeps its place among the others.
+  AudioEngine& engine = Form.Engine();
+  if (!engine.OpenWaveOut() || protocol > ProtocolV22) return;
+  try {
     Form.LogMessage(TxMessage.Header, std::to_string(TxMessage.KeyMode), false, false,
                     FieldsOfSent(TxMessage));
-  Preparing = false;
-  Form.Engine().OpenWaveOut();
+  } catch (...) {
+    // Nor does a frame go out that the log could not show (its time text
+    // beyond what the log can write): the output closes after its leading
+    // silence, before any of the frame is played, and the close ends the
+    // click.
+    engine.StopTransmission();
+    throw;
+  }
 }
 
 // The tone plays at the current carrier until it is stopped: no stream, no

@@ -251,6 +251,27 @@ class TransmitPathTest : public QObject {
     }
   }
 
+  // An output that cannot be opened (a device gone from the list): TX and
+  // the beacon say "WaveOutOpen.", and neither the log nor the receive
+  // window shows the message as sent; the transmitter is released.
+  void aMessageThatNeverWentOutIsNotLogged() {
+    for (const bool beacon : {false, true}) {
+      TransmitBench bench;
+      bench.Form().Engine().WaveOutDevice = 99;
+      bench.Shared.BeaconDelaySeconds = 1;
+      bench.SetMemo("never sent");
+      TransmitWidgets& w = bench.W();
+      (beacon ? w.BtnBeacon : w.BtnTX)->click();
+      QCOMPARE(bench.Boxes.Texts, QStringList{QStringLiteral("WaveOutOpen.")});
+      QVERIFY(bench.Form().Messages().Log().Items().empty());
+      QVERIFY(!bench.Form().Controls().Messages.MemoSMSFrom->toPlainText().contains("never sent"));
+      QVERIFY(!bench.Form().Engine().TxActive);
+      QVERIFY(bench.LptReleased());
+      if (beacon) w.BtnBeacon->click();  // off again
+      QVERIFY(!bench.Tx().TxBusy);
+    }
+  }
+
   // Morse sends the memo's text as the Morse builder keys it, up to its
   // limit; nothing is logged.
   void morseIsSentUnloggedUpToItsLimit() {
