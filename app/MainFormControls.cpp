@@ -376,9 +376,13 @@ void MainFormControls::BuildLevelPanel() {
   Audio.LabelRX = Label(Layout.Panel1, QStringLiteral("RX"), QPoint(8, 3), Grey);
   Audio.LabelRX->setFont(SansFont(15, true));
   Audio.LabelRX->adjustSize();
+  // "TX" covers "RX" while the transmitter is keyed: it paints the panel's
+  // black over all of the other label, not only its own glyphs.
   Transmit.LabelTX = Label(Layout.Panel1, QStringLiteral("TX"), QPoint(8, 3), Red);
   Transmit.LabelTX->setFont(SansFont(15, true));
   Transmit.LabelTX->adjustSize();
+  Transmit.LabelTX->resize(Transmit.LabelTX->size().expandedTo(Audio.LabelRX->size()));
+  Transmit.LabelTX->setAutoFillBackground(true);
   Transmit.LabelTX->hide();
   Decoder.imgFrs =
       Image(Layout.Panel1, Glyphs::Lamp(11, QColor(255, 160, 0)), QRect(33, 7, 11, 11));

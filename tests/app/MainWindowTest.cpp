@@ -26,6 +26,7 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
+#include "widgets/FontColor.h"
 
 namespace {
 
@@ -125,6 +126,29 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(c->Decoder.imgSync->size(), QSize(11, 11));
     QCOMPARE(c->Transmit.LabelTX->pos(), c->Audio.LabelRX->pos());
+  }
+
+  // Keyed, "TX" stands where "RX" is and hides it: nothing of "RX" (grey,
+  // or lime while receiving) shows through or beside it.
+  void txCoversRx() {
+    QLabel* rx = c->Audio.LabelRX;
+    QLabel* tx = c->Transmit.LabelTX;
+    for (const QColor& receiving : {QColor(128, 128, 128), QColor(0, 255, 0)}) {
+      SetFontColor(rx, receiving);
+      tx->show();
+      const QImage panel = c->Layout.Panel1->grab(rx->geometry() | tx->geometry()).toImage();
+      int rxPixels = 0, txPixels = 0;
+      for (int y = 0; y < panel.height(); ++y) {
+        for (int x = 0; x < panel.width(); ++x) {
+          const QColor pixel = panel.pixelColor(x, y);
+          rxPixels += pixel.green() > 0;  // grey and lime have green, red has none
+          txPixels += pixel.red() > 128 && pixel.green() == 0;
+        }
+      }
+      QCOMPARE(rxPixels, 0);
+      QVERIFY(txPixels > 20);
+      tx->hide();
+    }
   }
 
   void definitionStates() {
