@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "devices/EnumComPorts.h"
+#include "settings/TClampingSpinBox.h"
 #include "settings/TMainWindowLink.h"
 #include "settings/WaveDeviceItems.h"
 #include "shared/SharedState.h"
@@ -195,8 +196,7 @@ QWidget* TSettingsForm::BuildSystemPage() {
   form->addRow(LabelSyncWord, EditSyncWord);
   cbUseTimeSync = new QCheckBox(QStringLiteral("Use TimeSync Function"), page);
   form->addRow(cbUseTimeSync);
-  SeBeaconDelay = new QSpinBox(page);
-  SeBeaconDelay->setRange(1, 3600);
+  SeBeaconDelay = new TClampingSpinBox(1, 3600, 1, page);
   SeBeaconDelay->setValue(15);
   form->addRow(QStringLiteral("Beacon Delay (Sec):"), SeBeaconDelay);
   SbDefWtf = new QPushButton(QStringLiteral("Default"), page);
@@ -429,8 +429,8 @@ void TSettingsForm::tbRXPerceptionChange() {
   LabelvRX->setText(QStringLiteral("%1%").arg(Shared.WaterfallGain, 2, 10, QLatin1Char('0')));
 }
 
-// The spin box holds the value within 1 to 3600 and takes no text that is
-// not a number.
+// The spin box holds what is typed within 1 to 3600, and a field left
+// without a number as 1.
 void TSettingsForm::SeBeaconDelayChange() {
   Shared.BeaconDelaySeconds = std::clamp(SeBeaconDelay->value(), 1, 3600);
 }

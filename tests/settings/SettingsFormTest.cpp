@@ -391,6 +391,40 @@ class SettingsFormTest : public QObject {
     }
   }
 
+  // The beacon delay typed as the operator types it: a number beyond the
+  // range becomes the bound and a field left without a number becomes 1,
+  // once the editing ends with Enter or with the focus leaving.
+  void typedBeaconDelayIsClamped() {
+    const struct {
+      const char* typed;
+      bool enter;  // else the focus leaves
+      int value;
+    } cases[] = {
+        {"5000", true, 3600}, {"5000", false, 3600}, {"250", true, 250},
+        {"", true, 1},        {"", false, 1},        {"0", true, 1},
+        {"-20", false, 1},    {"-", true, 1},        {"123456789012345678901234", true, 3600},
+    };
+    Form->show();
+    QSpinBox* box = Form->SeBeaconDelay;
+    for (const auto& c : cases) {
+      box->setValue(15);
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::keyClicks(box, QString::fromLatin1(c.typed));
+      if (c.enter) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else {
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &leave);
+      }
+      QVERIFY2(box->value() == c.value, c.typed);
+      QCOMPARE(box->text(), QString::number(c.value));
+      QCOMPARE(Shared->BeaconDelaySeconds, c.value);
+    }
+    QTest::keyClicks(box, QStringLiteral("x"));  // no number is typed
+    QCOMPARE(box->text(), QString::number(box->value()));
+  }
+
   void showAndHide() {
     Form->show();
     QVERIFY(!Link->SettingsCommandEnabled);
