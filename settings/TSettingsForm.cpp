@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -20,6 +22,7 @@
 
 #include "devices/EnumComPorts.h"
 #include "settings/TClampingSpinBox.h"
+#include "settings/TDeviceList.h"
 #include "settings/TMainWindowLink.h"
 #include "settings/WaveDeviceItems.h"
 #include "shared/SharedState.h"
@@ -118,8 +121,8 @@ void TSettingsForm::ConnectHandlers() {
 QWidget* TSettingsForm::BuildSoundPage() {
   auto* page = new QWidget;
   auto* form = new QFormLayout(page);
-  CbWaveInDevice = new QComboBox(page);
-  CbWaveOutDevice = new QComboBox(page);
+  CbWaveInDevice = new TDeviceList(page);
+  CbWaveOutDevice = new TDeviceList(page);
   form->addRow(QStringLiteral("Wave In Device:"), CbWaveInDevice);
   form->addRow(QStringLiteral("Wave Out Device:"), CbWaveOutDevice);
   tbRXPerception = new QSlider(Qt::Horizontal, page);
@@ -146,7 +149,7 @@ QWidget* TSettingsForm::BuildSoundPage() {
 QWidget* TSettingsForm::BuildPortPage() {
   auto* page = new QWidget;
   auto* form = new QFormLayout(page);
-  CbPTTControl = new QComboBox(page);
+  CbPTTControl = new TDeviceList(page);
   form->addRow(QStringLiteral("Port:"), CbPTTControl);
   LabelBaudRate = new QLabel(QStringLiteral("Baud Rate:"), page);
   CbBaudRate = new QComboBox(page);
@@ -207,11 +210,25 @@ QWidget* TSettingsForm::BuildSystemPage() {
 // The port object starts closed on "COM1"; the main window appends "LPT"
 // and "OFF" to the port list and sets every control from the settings file.
 void TSettingsForm::FormCreate() {
+  PlaceAtCreation();
   std::vector<std::string> ports;
   EnumComPorts(ports);
   CbPTTControl->clear();
   for (const std::string& port : ports) CbPTTControl->addItem(FromCp1251(port));
   UpdatePTTControls();
+}
+
+// The dialog is given its place when it is made, in the middle of the
+// screen, and that place is the one remembered: the first showing goes
+// there as every later one goes where the dialog was last hidden.
+void TSettingsForm::PlaceAtCreation() {
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  Position = pos();
 }
 
 void TSettingsForm::FormDestroy() { SerialPort.Close(); }
@@ -220,7 +237,7 @@ void TSettingsForm::FormDestroy() { SerialPort.Close(); }
 // settings file beyond the controls' ranges: the controls take them and
 // their handlers write back what the controls hold, changed or not.
 void TSettingsForm::FormShow() {
-  if (PositionKnown) move(Position);
+  move(Position);
   {
     const QSignalBlocker quietSlider(tbRXPerception);
     const QSignalBlocker quietSpin(SeBeaconDelay);
@@ -234,7 +251,6 @@ void TSettingsForm::FormShow() {
 void TSettingsForm::FormHide() {
   MainWindow.SetSettingsCommandEnabled(true);
   Position = pos();
-  PositionKnown = true;
 }
 
 // Minimising and restoring the desktop shows and hides the window too;

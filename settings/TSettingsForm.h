@@ -119,6 +119,7 @@ class TSettingsForm : public QDialog {
   void ConnectHandlers();
 
   void FormCreate();
+  void PlaceAtCreation();
   void FormShow();
   void FormHide();
   void FormDestroy();
@@ -132,8 +133,7 @@ class TSettingsForm : public QDialog {
   TSharedState& Shared;
   TComPortLine SerialLine{SerialPort};
   TSerialKeying Keying{SerialLine};
-  QPoint Position;                // where the dialog was last hidden
-  bool PositionKnown = false;     // hidden at least once: until then the system places it
+  QPoint Position;                // where the dialog was last hidden, or placed at creation
   bool SerialPortChosen = false;  // the PTT choice is a serial port
   TLatestWarning PortWarning;     // the one warning about a port that is not open
 };
