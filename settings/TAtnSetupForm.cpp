@@ -6,6 +6,7 @@
 
 #include "settings/TMainWindowLink.h"
 #include "shared/SharedState.h"
+#include "widgets/CaptionWidth.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 
@@ -24,6 +25,7 @@ TAtnSetupForm::TAtnSetupForm(TMainWindowLink& mainWindow, TSharedState& shared, 
     grid->addWidget(Edits[i], static_cast<int>(i), 1);
   }
   RadioButtons[0]->setChecked(true);
+  FitCaption(*this);
   // Connected after the first check, so that creation leaves AnswerText as
   // the settings file gave it.
   for (std::size_t i = 0; i < Edits.size(); ++i) {

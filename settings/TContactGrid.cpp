@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "widgets/Cp1251.h"
 
@@ -79,6 +80,16 @@ void TContactGrid::SetTable(const TContactTable& Table) {
       SetCell(row, column,
               Table.Cell(static_cast<std::size_t>(row) + 1, static_cast<std::size_t>(column)));
   }
+  FitColumnsToHeaders();
+}
+
+// A column is at least as wide as its header's text ("CallSign iD Word"),
+// which the default column width cuts.
+void TContactGrid::FitColumnsToHeaders() {
+  QHeaderView* header = horizontalHeader();
+  for (int column = 0; column < columnCount(); ++column)
+    header->resizeSection(column,
+                          std::max(header->sectionSize(column), header->sectionSizeHint(column)));
 }
 
 void TContactGrid::SetCell(int Row, int Column, const std::string& Text) {

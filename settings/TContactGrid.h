@@ -36,6 +36,7 @@ class TContactGrid : public QTableWidget {
  private:
   friend class TContactCellDelegate;
   void SetCell(int Row, int Column, const std::string& Text);
+  void FitColumnsToHeaders();
 
   QPointer<QWidget> Editor;  // the cell editor last opened
 };

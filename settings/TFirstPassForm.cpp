@@ -9,6 +9,7 @@
 #include "settings/PasswordControls.h"
 #include "settings/TCntListForm.h"
 #include "shared/SharedState.h"
+#include "widgets/CaptionWidth.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
@@ -36,6 +37,7 @@ TFirstPassForm::TFirstPassForm(TCntListForm& cntListForm, TSharedState& shared, 
   layout->addWidget(Edit1);
   layout->addWidget(Edit2);
   layout->addLayout(buttons);
+  FitCaption(*this);
 
   connect(Edit1, &QLineEdit::textChanged, this, &TFirstPassForm::Edit1Change);
   connect(Edit2, &QLineEdit::textChanged, this, &TFirstPassForm::Edit1Change);

@@ -8,6 +8,7 @@
 #include "settings/PasswordControls.h"
 #include "settings/TCntListForm.h"
 #include "shared/SharedState.h"
+#include "widgets/CaptionWidth.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
 
@@ -26,6 +27,7 @@ TNextPassForm::TNextPassForm(TCntListForm& cntListForm, TSharedState& shared, QW
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Edit1);
   layout->addLayout(buttons);
+  FitCaption(*this);
 
   connect(SpeedButton1, &QToolButton::clicked, this,
           Guard(this, &TNextPassForm::SpeedButton1Click));

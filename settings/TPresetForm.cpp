@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "settings/TMainWindowLink.h"
+#include "widgets/CaptionWidth.h"
 #include "widgets/Cp1251.h"
 
 TPresetForm::TPresetForm(TMainWindowLink& mainWindow, TSharedState& shared, QWidget* parent)
@@ -18,6 +19,7 @@ TPresetForm::TPresetForm(TMainWindowLink& mainWindow, TSharedState& shared, QWid
     form->addRow(QStringLiteral("T%1 :").arg(i + 1), Edits[i]);
     connect(Edits[i], &QLineEdit::textChanged, this, &TPresetForm::Edit1Change);
   }
+  FitCaption(*this);
 }
 
 void TPresetForm::Edit1Change() {

@@ -1,7 +1,7 @@
 // The windows as a new user meets them, in the desktop's default fonts:
-// every text of the settings dialog shown in full, device names too long
-// for their list in full on hover and in the opened list, and the dialog
-// keeping its width and going to its remembered place.
+// every caption and every text of the windows shown in full, device names
+// too long for their list in full on hover and in the opened list, and the
+// settings dialog keeping its width and going to its remembered place.
 
 #include <QtTest>
 
@@ -9,14 +9,24 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "app/MainFormControls.h"
+#include "settings/TAtnSetupForm.h"
+#include "settings/TCntListForm.h"
+#include "settings/TContactGrid.h"
+#include "settings/TFirstPassForm.h"
+#include "settings/TNextPassForm.h"
+#include "settings/TPresetForm.h"
 #include "settings/TSettingsForm.h"
+#include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
+#include "widgets/CaptionWidth.h"
 
 namespace {
 
@@ -55,6 +65,25 @@ class WindowTextsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The title bar has room for each window's caption ("Contact List
+  // Password:", "Autoanswer Setup", ...) beside its icon and buttons.
+  void captionsFitTheirWindows() {
+    OffscreenModem modem("window-captions");
+    QVERIFY(modem.Exposed);
+    ModalBoxes boxes;
+    const ModemDialogs& d = modem.Dialogs();
+    QVERIFY2(modem.Form().width() >= CaptionWidth(modem.Form()), "main window");
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{d.SettingsForm, d.PresetForm, d.CntListForm,
+                                         d.AtnSetupForm, d.FirstPassForm, d.NextPassForm}) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      QVERIFY2(window->width() >= CaptionWidth(*window), qPrintable(window->windowTitle()));
+      window->hide();
+    }
+    QVERIFY(boxes.Texts.isEmpty());
+  }
+
   // Every page's texts in full; a device name too long for its list shows
   // in full in the list's tool tip and in the opened list.
   void settingsTextsShowInFull() {
@@ -131,6 +160,25 @@ class WindowTextsTest : public QObject {
     modem.Controls().Layout.mnuSettings->trigger();
     QVERIFY(settings.isVisible());
     QCOMPARE(settings.pos(), moved);
+  }
+
+  // Each column of the contact list is at least as wide as its header
+  // ("CallSign iD Word", "Personal iD Word"), with the header's margins.
+  void contactListHeadersShowInFull() {
+    OffscreenModem modem("contact-headers");
+    TCntListForm& list = *modem.Dialogs().CntListForm;
+    modem.Controls().Editing.mnuContactList->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (TContactGrid* grid : {list.sgCallSign, list.sgGrop, list.sgFor}) {
+      QHeaderView* header = grid->horizontalHeader();
+      const int margins =
+          2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      for (int column = 0; column < grid->columnCount(); ++column) {
+        const QString text = grid->horizontalHeaderItem(column)->text();
+        QVERIFY2(header->sectionSize(column) >= TextWidth(*header, text) + margins,
+                 qPrintable(text));
+      }
+    }
   }
 };
 
