@@ -39,6 +39,10 @@ ModemDisplays::ModemDisplays(TMainModemForm& form, DisplayWidgets& widgets)
   WaterfallBitmap.fill(Qt::black);
   WaterfallNewest = WaterfallBitmap.width() - 1;
   vectorImage_.fill(Qt::black);
+  // Both boxes paint every pixel themselves (pbssPaint, PaintVector), so the
+  // background is not filled first for every buffer.
+  w.pbss->setAttribute(Qt::WA_OpaquePaintEvent);
+  w.VectorPaintBox->setAttribute(Qt::WA_OpaquePaintEvent);
 
   w.N012000Hz->setChecked(true);
   connect(w.RulerPaintBox, &TPaintBox::Paint, this, &ModemDisplays::RulerPaintBoxPaint);
@@ -76,7 +80,10 @@ void ModemDisplays::RulerPaintBoxPaint(QPainter& p) {
 }
 
 // Of the shown columns, those up to the newest one lie at the ring's start
-// and go to the right; the older rest comes from the ring's end.
+// and go to the right; the older rest comes from the ring's end. A box
+// wider than the picture (on a screen larger than the one the program
+// started on) is black to the left of it. The picture is always as high as
+// the box (PanelSpectrResize).
 void ModemDisplays::pbssPaint(QPainter& p) {
   const int boxWidth = w.pbss->width();
   const int width = WaterfallBitmap.width();
@@ -89,6 +96,8 @@ void ModemDisplays::pbssPaint(QPainter& p) {
   if (older > 0)
     p.drawImage(QRect(boxWidth - shown, 0, older, height), WaterfallBitmap,
                 QRect(width - older, 0, older, height));
+  if (boxWidth > shown)
+    p.fillRect(0, 0, boxWidth - shown, height, w.pbss->palette().color(QPalette::Window));
 }
 
 QImage ModemDisplays::WaterfallPicture() const {
@@ -126,8 +135,14 @@ void ModemDisplays::InputSamples(std::span<const std::int16_t> Samples, bool RxB
 
 void ModemDisplays::VectorPaintBoxPaint() { w.VectorPaintBox->update(); }
 
+// Where the picture is not drawn (all of the box while it is not shown)
+// the box is its black.
 void ModemDisplays::PaintVector(QPainter& p) {
-  if (!Form.Engine().Receiver.RxSynced && !Form.Shared().VectorDisplayOn) return;
+  const TPaintBox& box = *w.VectorPaintBox;
+  const bool shown = Form.Engine().Receiver.RxSynced || Form.Shared().VectorDisplayOn;
+  if (!shown || box.width() > vectorImage_.width() || box.height() > vectorImage_.height())
+    p.fillRect(box.rect(), box.palette().color(QPalette::Window));
+  if (!shown) return;
   auto* pixels = reinterpret_cast<std::uint32_t*>(vectorImage_.bits());
   for (std::size_t i = 0; i < VectorBitmap.Pixels.size(); ++i)
     pixels[i] = Opaque | VectorBitmap.Pixels[i];

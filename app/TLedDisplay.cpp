@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 
-TLedDisplay::TLedDisplay(QWidget* parent) : QWidget(parent) { resize(30, 200); }
+// Every paint fills the region it is given before it draws, so nothing
+// behind the control needs painting first: a level update then costs its
+// own few segments and not the panel beneath them as well.
+TLedDisplay::TLedDisplay(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  resize(30, 200);
+}
 
 void TLedDisplay::SetOrientation(TLedDisplayOrientation value) {
   if (value == orientation) return;
@@ -41,10 +47,20 @@ void TLedDisplay::SetBlockACount(int value) { SetBlockCount(blockACount, value);
 void TLedDisplay::SetBlockBCount(int value) { SetBlockCount(blockBCount, value); }
 void TLedDisplay::SetBlockCCount(int value) { SetBlockCount(blockCCount, value); }
 
+// Only the segments that turn on or off are repainted: the others already
+// show what PaintLEDs would paint on them again. They go as one rectangle,
+// gaps included (the paint fills the gaps with the background they already
+// have): one rectangle is one block to copy to the screen, where a region
+// of segments would be many.
 void TLedDisplay::SetPosition(int value) {
   if (value == position) return;
+  const int litBefore = LitCount();
   position = value;
-  PaintLEDs();
+  const int litAfter = LitCount();
+  QRect changed;
+  for (int j = std::min(litBefore, litAfter); j < std::max(litBefore, litAfter); ++j)
+    if (const QRect r = SegmentRect(j); r.isValid()) changed |= r;
+  if (!changed.isEmpty()) update(changed);
 }
 
 void TLedDisplay::SetActiveColor1(const QColor& value) {

@@ -41,7 +41,8 @@ class TLedDisplay : public QWidget {
   void SetBlockACount(int value);
   void SetBlockBCount(int value);
   void SetBlockCCount(int value);
-  // Repaints the segments only, when the value changes.
+  // Repaints, when the value changes, only the segments that turn on or
+  // off.
   void SetPosition(int value);
   // The colours repaint the segments whether or not they changed.
   void SetActiveColor1(const QColor& value);

@@ -3,13 +3,15 @@
 // shown right-aligned, keeps its picture while hidden and follows the panel's
 // height; the span and the gain are brought into range where they are read;
 // the level meter follows the two-buffer peak; the vector display shows its
-// picture only while a frame comes in or it is switched on. The last test
+// picture only while a frame comes in or it is switched on; what the screen
+// shows of the displays is what a fresh paint of them shows. The last test
 // writes a screenshot of the window receiving a frame.
 
 #include <QtTest>
 
 #include <QAction>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <cmath>
 #include <numbers>
@@ -224,6 +226,49 @@ class ModemDisplaysTest : public QObject {
     QCOMPARE(box->grab().toImage().pixelColor(32, 32), QColor(Qt::black));
     form->Engine().Receiver.RxSynced = true;  // a frame comes in
     QCOMPARE(box->grab().toImage().pixelColor(32, 32), point);
+  }
+
+  // What the screen shows of the three displays, buffer after buffer, is
+  // what a fresh paint of each of them shows: the parts they repaint and
+  // the columns they move leave no trace of an older picture. Some buffers
+  // come two at a time, before the screen is painted; the level goes up
+  // and down across the meter's segments.
+  void screenMatchesAFreshPaint() {
+    shared->VectorDisplayOn = true;
+    const DisplayWidgets& d = c->Displays;
+    const auto shownMatchesFresh = [this](QWidget* widget) {
+      const QImage screen = form->screen()->grabWindow(form->winId()).toImage();
+      const QRect place(widget->mapTo(form, QPoint(0, 0)), widget->size());
+      return screen.copy(place).convertToFormat(QImage::Format_RGB32) ==
+             widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double amplitudes[] = {300, 2000, 9000, 16000, 32000, 12000, 700, 0, 25000, 5000};
+    for (std::size_t i = 0; i < std::size(amplitudes); ++i) {
+      const double hz = (100 + 37 * static_cast<double>(i)) * SpectrumBinHz;
+      const std::vector<std::int16_t> block = TestTone(hz, amplitudes[i], 0);
+      displays->VectorBitmap.Clear();
+      for (std::size_t k = 0; k < 200; ++k)
+        displays->VectorBitmap.Plot(block[k], block[k + 500], block[k + 1000]);
+      displays->InputSamples(block, true);
+      displays->VectorPaintBoxPaint();
+      displays->BufferDone();
+      if (i % 3 == 1) continue;  // the next buffer comes before the paint
+      QCoreApplication::processEvents();
+      const std::pair<const char*, QWidget*> shown[] = {
+          {"waterfall", d.pbss}, {"meter", d.LedDisplay}, {"vector", d.VectorPaintBox}};
+      for (const auto& [name, widget] : shown)
+        QVERIFY2(shownMatchesFresh(widget), qPrintable(QStringLiteral("%1 after buffer %2")
+                                                           .arg(QLatin1String(name))
+                                                           .arg(i)));
+    }
+    // A box wider than the picture (the window moved to a larger screen)
+    // shows black to the left of it.
+    const int picture = displays->WaterfallBitmap.width();
+    d.pbss->resize(picture + 20, d.pbss->height());
+    const QImage fresh = d.pbss->grab().toImage();
+    QCOMPARE(Column(fresh, 19), std::vector<QRgb>(static_cast<std::size_t>(fresh.height()),
+                                                  QColor(Qt::black).rgb()));
+    QCOMPARE(Column(fresh, 20), Column(displays->WaterfallPicture(), 0));
   }
 
   // A frame received with the waterfall on span 0: its carrier at 1800 Hz
