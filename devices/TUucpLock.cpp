@@ -47,8 +47,8 @@ bool Alive(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 
 // Whether the name File still leads to the file open as fd.
 bool StillNamed(int fd, const std::string& File) {
-  struct stat open {
-  }, named{};
+  struct stat open {};
+  struct stat named {};
   return ::fstat(fd, &open) == 0 && ::lstat(File.c_str(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
@@ -98,7 +98,8 @@ std::optional<TPortHolder> TUucpLock::Take(const std::string& Dir, const std::st
     }
     if (error != EEXIST) return std::nullopt;
     const TDescriptor stale{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
-    if (stale.Fd < 0) continue;  // removed meanwhile
+    if (stale.Fd < 0 && errno == ENOENT) continue;  // removed meanwhile
+    if (stale.Fd < 0) return std::nullopt;          // not a lock this process can read
     if (auto holder = Holder(Dir, Path)) return holder;
     // A stale lock, or one of this process. Programs taking it over at once
     // would each remove the lock another has just written: the one that

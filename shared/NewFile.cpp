@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "shared/Assert.h"
+
 namespace {
 
 // Writes all of Bytes to descriptor fd; false with errno set on failure.
@@ -31,6 +33,7 @@ TNewFile::~TNewFile() {
 }
 
 int TNewFile::Create(const std::filesystem::path& Folder) {
+  ORME_ASSERT(Fd_ < 0 && Path_.empty());  // once per object
   Folder_ = Folder.empty() ? std::filesystem::path(".") : Folder;
   // mkostemp creates with O_CREAT | O_EXCL and mode 0600 under a fresh
   // random name, trying others while a name is taken.
@@ -44,6 +47,7 @@ int TNewFile::Create(const std::filesystem::path& Folder) {
 }
 
 int TNewFile::Write(std::string_view Bytes, mode_t Mode) {
+  ORME_ASSERT(Fd_ >= 0);  // made, and not yet written
   const bool written = WriteAll(Fd_, Bytes) && ::fchmod(Fd_, Mode) == 0 && ::fsync(Fd_) == 0;
   int error = written ? 0 : errno;
   const int fd = Fd_;
@@ -53,6 +57,7 @@ int TNewFile::Write(std::string_view Bytes, mode_t Mode) {
 }
 
 int TNewFile::Replace(const std::filesystem::path& File) {
+  ORME_ASSERT(Fd_ < 0 && !Path_.empty());  // written, and not yet moved
   if (::rename(Path_.c_str(), File.c_str()) != 0) return errno;
   Path_.clear();
   SyncFolder();
@@ -60,6 +65,7 @@ int TNewFile::Replace(const std::filesystem::path& File) {
 }
 
 int TNewFile::PlaceNew(const std::filesystem::path& File) {
+  ORME_ASSERT(Fd_ < 0 && !Path_.empty());
   if (::renameat2(AT_FDCWD, Path_.c_str(), AT_FDCWD, File.c_str(), RENAME_NOREPLACE) == 0) {
     Path_.clear();
     SyncFolder();

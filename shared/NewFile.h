@@ -30,7 +30,9 @@ class TNewFile {
   TNewFile& operator=(const TNewFile&) = delete;
 
   // Makes the empty temporary in Folder (the current folder when empty),
-  // readable and writable by its owner only.
+  // readable and writable by its owner only. The steps come in this
+  // order, each once: Create, Write, then Replace or PlaceNew (which may be
+  // tried again under other names while it gives EEXIST).
   int Create(const std::filesystem::path& Folder);
   // Writes all of Bytes, gives the file Mode, syncs and closes it.
   int Write(std::string_view Bytes, mode_t Mode);
