@@ -1,13 +1,10 @@
 #include "app/InBoxFile.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
+
+#include "shared/NewFile.h"
 
 namespace {
 
@@ -50,61 +47,6 @@ TNameParts Split(const std::string& Name) {
                            "\": " + std::strerror(Error));
 }
 
-// The temporary file, removed again unless it was moved into place.
-class TTemporaryFile {
- public:
-  // Final names the file in reports.
-  TTemporaryFile(const fs::path& Folder, const fs::path& Final) : final_(Final) {
-    std::string pattern = (Folder / ".orme-receiving-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) Fail(final_, errno);
-    path_ = name.data();
-  }
-  ~TTemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TTemporaryFile(const TTemporaryFile&) = delete;
-  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-  void Write(std::string_view Bytes) {
-    while (!Bytes.empty()) {
-      const ssize_t n = ::write(fd_, Bytes.data(), Bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail(final_, errno);
-      Bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::fsync(fd_) != 0) Fail(final_, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail(final_, errno);
-  }
-
-  // Moves the file to Final unless a file of that name exists; false then.
-  bool MoveTo(const fs::path& Final) {
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, Final.c_str(), RENAME_NOREPLACE) == 0) {
-      path_.clear();
-      return true;
-    }
-    if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS) Fail(Final, errno);
-    // A file system without the exclusive rename: a hard link fails on an
-    // existing name just the same.
-    if (::link(path_.c_str(), Final.c_str()) != 0) {
-      if (errno == EEXIST) return false;
-      Fail(Final, errno);
-    }
-    return true;  // the destructor removes the temporary name
-  }
-
- private:
-  fs::path final_;
-  int fd_ = -1;
-  std::string path_;
-};
-
 }  // namespace
 
 std::string InBoxName(const std::string& ReceivedName) {
@@ -120,14 +62,17 @@ fs::path SaveInBoxFile(const fs::path& InBox, const std::string& Name, std::stri
   // Without a folder the name would land wherever the program runs.
   if (InBox.empty()) throw std::runtime_error("Cannot save the received file: no InBox folder");
   const TNameParts parts = Split(Name);
-  TTemporaryFile file(InBox, InBox / Name);
-  file.Write(Body);
+  TNewFile file;
+  if (const int error = file.Create(InBox); error != 0) Fail(InBox / Name, error);
+  if (const int error = file.Write(Body, 0600); error != 0) Fail(InBox / Name, error);
   for (int number = 0; number <= MaxNumber; ++number) {
     const std::string candidate =
         number == 0 ? parts.Stem + parts.Extension
                     : parts.Stem + " (" + std::to_string(number) + ")" + parts.Extension;
     const fs::path target = InBox / candidate;
-    if (file.MoveTo(target)) return target;
+    const int error = file.PlaceNew(target);
+    if (error == 0) return target;
+    if (error != EEXIST) Fail(target, error);
   }
   Fail(InBox / Name, EEXIST);
 }

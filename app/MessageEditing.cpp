@@ -12,11 +12,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
@@ -31,6 +34,7 @@
 #include "settings/TCntListForm.h"
 #include "settings/TPresetForm.h"
 #include "settings/TSettingsForm.h"
+#include "shared/WholeFile.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
@@ -57,20 +61,35 @@ void AppendText(QPlainTextEdit& memo, const QString& text) {
   memo.setTextCursor(cursor);
 }
 
-// The lines of a text file, its bytes taken as Windows-1251 text.
+// The lines of a text file, its bytes taken as Windows-1251 text. Only a
+// regular file is read, so a FIFO or a device chosen by mistake is refused
+// at once instead of stopping the window.
 QString ReadTextFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  std::string bytes;
+  if (const int error =
+          ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, MaxTextFileBytes);
+      error != 0)
     throw std::runtime_error("Cannot read the text file \"" + path.toStdString() +
-                             "\": " + file.errorString().toStdString());
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw std::runtime_error("Cannot read the text file \"" + path.toStdString() +
-                             "\": " + file.errorString().toStdString());
-  QString text = FromCp1251(bytes.toStdString());
+                             "\": " + WholeFileReason(error, MaxTextFileBytes));
+  QString text = FromCp1251(bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
+}
+
+// Opens Folder in the desktop's file manager; what stood in the way, or
+// empty when it opened.
+QString OpenInFileManager(const std::filesystem::path& Folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(Folder, error))
+    return error ? QString::fromStdString(error.message()) : QStringLiteral("it is not a folder");
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Folder.string()))))
+    return {};
+  // The desktop opens folders through xdg-open, where there is no
+  // desktop-specific opener.
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+    return QStringLiteral("there is no file manager to open it with (xdg-open is not installed)");
+  return QStringLiteral("the file manager could not be started (xdg-open did not start)");
 }
 
 }  // namespace
@@ -195,9 +214,12 @@ void MessageEditing::SbOpenFileClick() {
 }
 
 void MessageEditing::SbOpenInBoxClick() {
-  const QString folder = QString::fromStdString(Form.Settings().InBoxFolder.string());
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-    ShowWarning(ToCp1251(QStringLiteral("Cannot open the InBox folder \"%1\".").arg(folder)));
+  const std::filesystem::path& inBox = Form.Settings().InBoxFolder;
+  const QString folder = QString::fromStdString(inBox.string());
+  const QString reason = OpenInFileManager(inBox);
+  if (!reason.isEmpty())
+    ShowWarning(
+        ToCp1251(QStringLiteral("Cannot open the InBox folder \"%1\": %2.").arg(folder, reason)));
 }
 
 void MessageEditing::SbLogClick() { Form.Messages().ShowLog(); }

@@ -1,12 +1,9 @@
 #include "app/MessageLog.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "app/DateTime.h"
+#include "shared/WholeFile.h"
 
 namespace {
 
@@ -82,29 +79,10 @@ std::string MessageLog::Text() const {
 }
 
 void MessageLog::SaveToFile(const std::filesystem::path& path) {
-  // Write beside the target and rename, so that a failed save never leaves
-  // a half-written log in place of a good one.
-  std::filesystem::path partial = path;
-  partial += ".partial";
-  const std::string text = Text();
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (out) out.close();
-    if (!out) {
-      const std::string reason = std::strerror(errno);
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      throw std::runtime_error("Cannot write the message log \"" + path.string() + "\": " + reason);
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
+  // The log holds the deciphered text of every message: it is its owner's
+  // alone, and a failed save never leaves half a log in place of a good one.
+  if (const int error = ReplaceWholeFile(path, Text(), 0600); error != 0)
     throw std::runtime_error("Cannot write the message log \"" + path.string() +
-                             "\": " + error.message());
-  }
+                             "\": " + WholeFileReason(error, 0));
   LogSaved = true;
 }

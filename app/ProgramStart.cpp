@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "settings/TPresetForm.h"
 #include "settings/TSettingsForm.h"
 #include "shared/ModemSettings.h"
+#include "shared/NewFile.h"
 #include "shared/SharedState.h"
 #include "widgets/HandlerGuard.h"
 
@@ -38,6 +40,19 @@ void MakeSettingsFolder(const fs::path& Folder) {
   if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
     throw std::system_error(errno, std::generic_category(),
                             "Cannot make the settings folder \"" + Folder.string() + "\"");
+}
+
+// Qt keeps its own state (the file dialogs' last folder, their history) in
+// the user's configuration folder; the program keeps nothing outside its
+// settings folder, so that state goes there, and is its owner's alone: Qt
+// rewrites an existing file with the mode it has.
+void KeepQtSettingsIn(const fs::path& Folder) {
+  const QString folder = QString::fromStdString(Folder.string());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+  TNewFile file;
+  if (file.Create(Folder) == 0 && file.Write({}, 0600) == 0)
+    file.PlaceNew(Folder / "QtProject.conf");  // an existing one stays as it is
 }
 
 }  // namespace
@@ -107,6 +122,7 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
     ShowErrorReport(e.what());
     return 1;
   }
+  KeepQtSettingsIn(folder);
   // Opening every sound device to see whether it takes the modem's format
   // can be slow: it runs while the windows are made.
   ProbeWaveDevicesInBackground();

@@ -1,5 +1,7 @@
 #include "app/SettingsFile.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +17,9 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "app/AddressingControls.h"
@@ -127,11 +131,11 @@ void SettingsFile::MakeMessageFolders() {
   const fs::path inBox = start / "InBox";
   const fs::path outBox = start / "OutBox";
   const fs::path logFiles = start / "LogFiles";
+  // They hold the deciphered traffic: only their owner may enter them.
   for (const fs::path& folder : {inBox, outBox, logFiles}) {
-    std::error_code error;
-    fs::create_directory(folder, error);
-    if (error)
-      ShowErrorReport("Cannot make the folder \"" + folder.string() + "\": " + error.message());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      ShowErrorReport("Cannot make the folder \"" + folder.string() +
+                      "\": " + std::generic_category().message(errno));
   }
   InBoxFolder = inBox;
   EditingWidgets& e = Form.Controls().Editing;

@@ -1,12 +1,10 @@
 #include "app/TransmitRules.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "shared/ModemConst.h"
+#include "shared/WholeFile.h"
 
 std::size_t TxStreamLimit(std::uint8_t Protocol) {
   return Protocol == ProtocolMorse ? MorseTxStreamLimit : FrameStreamLimit;
@@ -49,18 +47,14 @@ std::string ReadTxFile(const std::filesystem::path& Path) {
     throw std::runtime_error(
         "The file \"" + Path.string() + "\" is too large to be sent: " + std::to_string(size) +
         " bytes; a frame takes files of up to " + std::to_string(MaxTxFileBytes) + " bytes");
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) CannotRead(Path, std::strerror(errno));
   // Read to the end rather than to the size found: the file may change
-  // meanwhile, and what is sent is what was read.
+  // meanwhile (even into a FIFO, which is refused rather than waited on),
+  // and what is sent is what was read.
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(size));
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > MaxTxFileBytes)
-      throw std::runtime_error("The file \"" + Path.string() + "\" grew too large to be sent");
-  }
-  if (in.bad()) CannotRead(Path, std::strerror(errno));
+  const int failure = ReadWholeFile(Path, bytes, MaxTxFileBytes);
+  if (failure == FileTooLarge)
+    throw std::runtime_error("The file \"" + Path.string() + "\" grew too large to be sent");
+  if (failure != 0) CannotRead(Path, WholeFileReason(failure, MaxTxFileBytes));
   return bytes;
 }

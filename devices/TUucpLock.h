@@ -25,8 +25,9 @@ class TUucpLock {
   static std::optional<TPortHolder> Holder(const std::string& Dir, const std::string& Path);
 
   // Locks the device for this process: a stale lock, or one of this
-  // process, is replaced. Returns the holder when another live process
-  // locked it first; without a usable folder nothing is locked.
+  // process, is replaced, by one program only when several try at once.
+  // Returns the holder when another live process locked it first; without
+  // a usable folder nothing is locked.
   std::optional<TPortHolder> Take(const std::string& Dir, const std::string& Path);
   // Removes the lock this object wrote.
   void Release();

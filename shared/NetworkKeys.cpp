@@ -30,7 +30,7 @@ TNetworkKeys LoadNetworkKeys(const std::filesystem::path& File) {
   if (!std::filesystem::exists(File, error))
     throw ENetworkKeysError("Network keys file " + where + " is missing");
   TIniFile ini;
-  ini.Open(File);
+  ini.Open(File, MaxKeysFileBytes);
   if (!ini.LoadError().empty()) throw ENetworkKeysError(ini.LoadError());
   if (!ini.SectionExists(Section))
     throw ENetworkKeysError(where + ": there is no section [Network]");

@@ -102,17 +102,17 @@ bool SameIniName(std::string_view A, std::string_view B) {
   return true;
 }
 
-void TIniFile::Open(const std::filesystem::path& File) {
+void TIniFile::Open(const std::filesystem::path& File, std::size_t MaxBytes) {
   Path = File;
   Lines.clear();
   Dirty = false;
   ByteOrderMark = false;
   ReadFailure.clear();
   std::string text;
-  const int error = ReadWholeFile(File, text);
+  const int error = ReadWholeFile(File, text, MaxBytes);
   if (error == ENOENT) return;
   if (error != 0) {
-    ReadFailure = "Cannot read \"" + File.string() + "\": " + SystemReason(error);
+    ReadFailure = "Cannot read \"" + File.string() + "\": " + WholeFileReason(error, MaxBytes);
     return;
   }
   ByteOrderMark = text.starts_with(Utf8ByteOrderMark);
@@ -245,7 +245,7 @@ void TIniFile::UpdateFile() {
   if (!Dirty || Path.empty()) return;
   // What could not be read is not known, so writing would lose it.
   if (!ReadFailure.empty()) throw EIniFileError(ReadFailure + "; it is not written over");
-  if (const int error = ReplaceWholeFile(Path, Text(), 0644); error != 0)
+  if (const int error = ReplaceWholeFile(Path, Text(), 0600); error != 0)
     throw EIniFileError("Cannot write the settings file \"" + Path.string() +
                         "\": " + SystemReason(error));
   Dirty = false;

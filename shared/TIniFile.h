@@ -22,12 +22,15 @@
 // read and write through the one instance in the shared state; the network
 // keys file is read with the same parser.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shared/WholeFile.h"
 
 // A settings file that cannot be written; the text names the file and the
 // system's reason.
@@ -53,8 +56,9 @@ class TIniFile {
   TIniFile() = default;
 
   // Reads File. A missing file reads as empty; one that exists but cannot be
-  // read reads as empty too, and LoadError says why.
-  void Open(const std::filesystem::path& File);
+  // read, is no regular file or holds more than MaxBytes reads as empty
+  // too, and LoadError says why.
+  void Open(const std::filesystem::path& File, std::size_t MaxBytes = MaxSettingsFileBytes);
 
   std::string ReadString(std::string_view Section, std::string_view Key,
                          std::string_view Default) const;

@@ -1,58 +1,60 @@
 #include "shared/WholeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
+
+#include "shared/NewFile.h"
 
 namespace {
 
-// Writes all of Bytes to descriptor fd; false with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+// Reads descriptor fd to its end into Bytes, refusing more than MaxBytes
+// in all (the file may grow while it is read).
+int ReadToEnd(int fd, std::string& Bytes, std::size_t MaxBytes) {
+  char block[65536];
+  std::size_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    total += static_cast<std::size_t>(n);
+    if (total > MaxBytes) return FileTooLarge;
+    Bytes.append(block, static_cast<std::size_t>(n));
   }
-  return true;
 }
 
 }  // namespace
 
-int ReadWholeFile(const std::filesystem::path& File, std::string& Bytes) {
-  const int fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+int ReadWholeFile(const std::filesystem::path& File, std::string& Bytes, std::size_t MaxBytes) {
+  const int fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
-  char block[65536];
+  struct stat status {};
   int error = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n > 0) {
-      Bytes.append(block, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      error = errno;
-      break;
-    }
-  }
+  if (::fstat(fd, &status) != 0)
+    error = errno;
+  else if (!S_ISREG(status.st_mode))
+    error = NotARegularFile;
+  else if (static_cast<std::uintmax_t>(status.st_size) > MaxBytes)
+    error = FileTooLarge;
+  else
+    error = ReadToEnd(fd, Bytes, MaxBytes);
   ::close(fd);
   return error;
 }
 
 int ReplaceWholeFile(const std::filesystem::path& File, std::string_view Bytes, mode_t Mode) {
-  const std::filesystem::path temporary = File.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, Mode);
-  if (fd < 0) return errno;
-  const bool written = WriteAll(fd, Bytes) && ::fsync(fd) == 0;
-  int error = written ? 0 : errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), File.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temporary.c_str());
-  return error;
+  TNewFile file;
+  if (const int error = file.Create(File.parent_path()); error != 0) return error;
+  if (const int error = file.Write(Bytes, Mode); error != 0) return error;
+  return file.Replace(File);
+}
+
+std::string WholeFileReason(int Error, std::size_t MaxBytes) {
+  if (Error == NotARegularFile) return "it is not a regular file";
+  if (Error == FileTooLarge) return "it is larger than " + std::to_string(MaxBytes) + " bytes";
+  return std::generic_category().message(Error);
 }

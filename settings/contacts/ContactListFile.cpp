@@ -1,7 +1,6 @@
 #include "settings/contacts/ContactListFile.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include "coding/Cast256.h"
 #include "coding/Crc32.h"
@@ -24,8 +23,6 @@ void RunCipher(std::string& contents, std::string_view password, Cipher cipher) 
   cipher(*context, contents.data(), static_cast<std::uint32_t>(contents.size()));
   Cast256Free(std::move(context));
 }
-
-std::string Reason(int error) { return std::generic_category().message(error); }
 
 }  // namespace
 
@@ -58,14 +55,16 @@ std::optional<std::vector<std::string>> DecipherContactList(std::string Contents
 
 std::optional<std::string> ReadContactListFile(const std::filesystem::path& File) {
   std::string contents;
-  const int error = ReadWholeFile(File, contents);
+  const int error = ReadWholeFile(File, contents, MaxContactListBytes);
   if (error == ENOENT) return std::nullopt;
   if (error != 0)
-    throw EContactListError("Cannot open file \"" + File.string() + "\". " + Reason(error));
+    throw EContactListError("Cannot open file \"" + File.string() + "\". " +
+                            WholeFileReason(error, MaxContactListBytes));
   return contents;
 }
 
 void WriteContactListFile(const std::filesystem::path& File, std::string_view Contents) {
   if (const int error = ReplaceWholeFile(File, Contents, 0600); error != 0)
-    throw EContactListError("Cannot create file \"" + File.string() + "\". " + Reason(error));
+    throw EContactListError("Cannot create file \"" + File.string() + "\". " +
+                            WholeFileReason(error, 0));
 }

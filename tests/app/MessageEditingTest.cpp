@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -279,6 +280,24 @@ class MessageEditingTest : public QObject {
     QVERIFY(source->TimeRequestPending);
   }
 
+  // A FIFO chosen as a text is refused at once: the window never waits
+  // for a writer that may never come.
+  void aTextThatIsNoFileIsRefusedAtOnce() {
+    const QString path = TempPath(QStringLiteral("pipe.txt"));
+    WriteFile(path, "x");
+    ModalBoxes boxes;
+    AnswerFileDialog(path, [&] {
+      QFile::remove(path);
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    });
+    QTest::mouseClick(e->SbOpenText, Qt::LeftButton);
+    QCOMPARE(boxes.Texts,
+             QStringList{QStringLiteral("Cannot read the text file \"%1\": it is not a "
+                                        "regular file.")
+                             .arg(path)});
+    QVERIFY(e->MemoSMS->toPlainText().isEmpty());
+  }
+
   void fileChoosesAFileToSend() {
     const QString path = TempPath(QStringLiteral("photo.jpg"));
     WriteFile(path, "\xFF\xD8\xFF");
@@ -312,6 +331,32 @@ class MessageEditingTest : public QObject {
     QTest::mouseClick(e->SbOpenInBox, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(inBox)});
+  }
+
+  // When the folder cannot be opened, the warning names it and says why:
+  // no program to open it with, or no folder to open.
+  void anInBoxThatCannotBeOpenedSaysWhy() {
+    const QString inBox = TempPath(QStringLiteral("InBox"));
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir noPrograms;
+    qputenv("PATH", noPrograms.path().toLocal8Bit());
+    {
+      ModalBoxes boxes;
+      QTest::mouseClick(e->SbOpenInBox, Qt::LeftButton);
+      QCOMPARE(boxes.Texts,
+               QStringList{QStringLiteral("Cannot open the InBox folder \"%1\": there is "
+                                          "no file manager to open it with (xdg-open "
+                                          "is not installed).")
+                               .arg(inBox)});
+    }
+    qputenv("PATH", path);
+    QVERIFY(QDir(inBox).removeRecursively());
+    ModalBoxes boxes;
+    QTest::mouseClick(e->SbOpenInBox, Qt::LeftButton);
+    QCOMPARE(boxes.Texts,
+             QStringList{QStringLiteral("Cannot open the InBox folder \"%1\": No such file or "
+                                        "directory.")
+                             .arg(inBox)});
   }
 
   void citationQuotesTheSelection() {

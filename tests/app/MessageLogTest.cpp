@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -245,6 +247,27 @@ class MessageLogTest : public QObject {
         dir.filePath(QStringLiteral("missing/log.txt")).toStdString();
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, display.Log().SaveToFile(path));
     QVERIFY(!display.Log().LogSaved);
+  }
+
+  // The log holds the deciphered traffic. "Save Log..." may be given any
+  // folder: a link planted at the name its temporary once had is never
+  // written through, and the log is its owner's alone.
+  void theLogIsPrivateAndNeverWrittenThroughALink() {
+    QTextEdit pane;
+    MessageDisplay display(pane);
+    display.LogMessage("T", "0", true, false, Fields("Hello"));
+    QTemporaryDir dir;
+    const std::filesystem::path path = dir.filePath(QStringLiteral("log.txt")).toStdString();
+    const std::filesystem::path victim = dir.filePath(QStringLiteral("victim")).toStdString();
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, path.string() + ".partial");
+    display.Log().SaveToFile(path);
+    QCOMPARE(ReadFile(victim), std::string("precious"));
+    QCOMPARE(ReadFile(path), display.Log().Text());
+    struct stat status {};
+    QCOMPARE(::lstat(path.c_str(), &status), 0);
+    QVERIFY(S_ISREG(status.st_mode));
+    QCOMPARE(status.st_mode & 07777, 0600u);
   }
 };
 

@@ -8,18 +8,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QFileDialog>
 #include <QProcess>
+#include <QPushButton>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/InstanceLock.h"
+#include "app/MainFormControls.h"
+#include "app/MessageDisplay.h"
 #include "app/ProgramStart.h"
+#include "app/TMainModemForm.h"
 #include "shared/ModemSettings.h"
 #include "shared/NetworkKeys.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/CaughtSignals.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ModalBoxes.h"
 
 namespace {
@@ -40,6 +49,73 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The program's start in a process of its own (the test program started
+// again with ORME_START_CHILD naming the program's folder), used as an
+// operator would: once the main window shows, the file dialogs are opened
+// and cancelled, a message is logged with "Auto Save Log" on, and the
+// window is closed. Every message box is answered "Yes" and reported as a
+// line "box: <text>"; the end as "ended <status>".
+int StartingChild(const fs::path& ProgramDir) {
+  ModalBoxes boxes(QMessageBox::Yes);
+  const auto report = [](const QString& line) {
+    std::printf("%s\n", qPrintable(QString(line).replace('\n', ' ')));
+    std::fflush(stdout);
+  };
+  qsizetype reported = 0;
+  // A timer never runs again while its handler waits in a dialog: the
+  // dialogs are answered by one timer, the window is used by another.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    while (reported < boxes.Texts.size()) report("box: " + boxes.Texts[reported++]);
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+      QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  answer.start(20);
+  bool used = false;
+  QTimer use;
+  QObject::connect(&use, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* form = qobject_cast<TMainModemForm*>(top);
+      if (form == nullptr || !form->isVisible() || std::exchange(used, true)) continue;
+      MainFormControls& c = form->Controls();
+      c.Editing.SbOpenText->click();
+      c.Editing.mnuSaveLog->trigger();
+      c.Messages.mnuAutoSaveLog->setChecked(true);
+      form->Messages().LogMessage("T", "0", true, false,
+                                  {"RA3XYZ", "All", "All", "0", "Hello", "01.01.2027 00:00:00"});
+      form->close();
+    }
+  });
+  use.start(50);
+  const int status = RunModem(ProgramDir, ProcessEnvironment());
+  while (reported < boxes.Texts.size()) report("box: " + boxes.Texts[reported++]);
+  report("ended " + QString::number(status));
+  return 0;
+}
+
+// The lines the child reported up to its end; stops at a line that did
+// not come within a minute.
+std::vector<std::string> LinesToTheEnd(ChildProcess& child) {
+  std::vector<std::string> lines;
+  for (std::string line = child.NextLine(); !line.empty(); line = child.NextLine()) {
+    lines.push_back(line);
+    if (line.starts_with("ended ")) break;
+  }
+  return lines;
+}
+
+bool HasLineWith(const std::vector<std::string>& Lines, const std::string& Part) {
+  for (const std::string& line : Lines)
+    if (line.find(Part) != std::string::npos) return true;
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& Lines) {
+  std::string all;
+  for (const std::string& line : Lines) all += line + "\n";
+  return all;
+}
+
 }  // namespace
 
 class ProgramStartTest : public QObject {
@@ -50,6 +126,13 @@ class ProgramStartTest : public QObject {
   fs::path Program;  // the program's folder
   TFolderEnvironment Environment;
   fs::path UserFolder;  // where the settings go for this user
+
+  // The environment of StartingChild for this test's folders.
+  std::vector<std::string> ChildEnvironment() const {
+    return {"ORME_START_CHILD=" + Program.string(), "HOME=" + Environment.Home,
+            "XDG_DATA_HOME=" + Environment.XdgDataHome,
+            "XDG_CONFIG_HOME=" + (Root / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+  }
 
  private slots:
   void init() {
@@ -137,6 +220,78 @@ class ProgramStartTest : public QObject {
     QVERIFY(!fs::exists(UserFolder / "InBox"));
   }
 
+  // A FIFO or a link to /dev/zero in place of the network keys or the
+  // settings file is refused at once, naming the file and what is wrong
+  // with it: the start never waits on it nor reads it without end. Without
+  // keys the program ends; without its settings it starts on the defaults
+  // and leaves the file as it is.
+  void filesThatAreNoFilesAreRefusedAtOnce() {
+    AlsaTestConfig alsa("nofile");
+    const struct {
+      const char* What;
+      const char* Name;
+      bool Fifo;
+      const char* End;
+    } cases[] = {
+        {"keys FIFO", NetworkKeysFileName, true, "ended 1"},
+        {"keys /dev/zero", NetworkKeysFileName, false, "ended 1"},
+        {"settings FIFO", SettingsFileName, true, "ended 0"},
+        {"settings /dev/zero", SettingsFileName, false, "ended 0"},
+    };
+    for (const auto& c : cases) {
+      const fs::path file = UserFolder / c.Name;
+      fs::remove_all(UserFolder);
+      fs::create_directories(UserFolder);
+      if (file.filename() != NetworkKeysFileName)
+        WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+      if (c.Fifo)
+        QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
+      else
+        fs::create_symlink("/dev/zero", file);
+      ChildProcess child(ChildEnvironment());
+      const std::vector<std::string> lines = LinesToTheEnd(child);
+      QVERIFY2(HasLineWith(lines, "\"" + file.string() + "\": it is not a regular file"),
+               (c.What + std::string(":\n") + Joined(lines)).c_str());
+      QVERIFY2(!lines.empty() && lines.back() == c.End, Joined(lines).c_str());
+      QCOMPARE(c.Fifo ? fs::is_fifo(file) : fs::is_symlink(file), true);
+    }
+  }
+
+  // Everything the program makes in a portable folder is its owner's
+  // alone: folders 0700, files 0600, the settings file too once written.
+  // Nothing goes outside that folder, not even the state of Qt's file
+  // dialogs: the home, configuration and data folders stay empty.
+  void aPortableFolderKeepsEverythingPrivateAndInside() {
+    AlsaTestConfig alsa("portable");
+    WriteFile(Program / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    WriteFile(Program / NetworkKeysFileName, GoodKeys);  // the network's, not made here
+    const std::vector<fs::path> outside = {Root / "home", Root / "config", Root / "data"};
+    for (const fs::path& folder : outside) fs::create_directories(folder);
+
+    ChildProcess child(ChildEnvironment());
+    const std::vector<std::string> lines = LinesToTheEnd(child);
+    QVERIFY2(!lines.empty() && lines.back() == "ended 0", Joined(lines).c_str());
+
+    for (const char* made : {"InBox", "OutBox", "LogFiles"})
+      QVERIFY2(fs::is_directory(Program / made), made);
+    QVERIFY(!fs::is_empty(Program / "LogFiles"));
+    for (const auto& entry : fs::recursive_directory_iterator(Program)) {
+      if (entry.path() == Program / NetworkKeysFileName) continue;
+      struct stat status {};
+      QCOMPARE(::lstat(entry.path().c_str(), &status), 0);
+      const unsigned expected = S_ISDIR(status.st_mode) ? 0700u : 0600u;
+      QVERIFY2((status.st_mode & 07777) == expected,
+               qPrintable(QString::fromStdString(entry.path().string()) +
+                          QStringLiteral(" has mode %1").arg(status.st_mode & 07777, 0, 8)));
+    }
+    for (const fs::path& folder : outside) {
+      std::string inside;
+      for (const auto& entry : fs::recursive_directory_iterator(folder))
+        inside += entry.path().string() + "\n";
+      QVERIFY2(inside.empty(), inside.c_str());
+    }
+  }
+
   // The program itself, twice on one settings folder: the second ends at
   // once while the first runs on. A termination signal closes the first as
   // the operator would, writing its settings; its lock goes with it.
@@ -180,5 +335,12 @@ class ProgramStartTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProgramStartTest)
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (const char* program = std::getenv("ORME_START_CHILD")) return StartingChild(program);
+  ProgramStartTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "ProgramStartTest.moc"

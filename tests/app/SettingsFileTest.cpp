@@ -37,6 +37,7 @@
 #include "settings/TSettingsForm.h"
 #include "shared/ModemSettings.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/SettingsFolder.h"
@@ -418,8 +419,8 @@ class SettingsFileTest : public QObject {
   // the window open, or closes without it.
   void aFileThatCannotBeWrittenIsReported() {
     Start(DesignSettings);
-    fs::create_directory(folder->SettingsFile().string() + ".tmp");
     {
+      const FileSizeLimit full;
       ModalBoxes boxes(QMessageBox::No);
       QVERIFY(!form->close());
       QCOMPARE(boxes.Texts.size(), 1);
@@ -428,13 +429,12 @@ class SettingsFileTest : public QObject {
       QVERIFY(boxes.Texts[0].contains("Close without saving the settings?"));
     }
     QVERIFY(form->isVisible());
-    fs::remove(folder->SettingsFile().string() + ".tmp");
     QVERIFY(form->close());
     QVERIFY(folder->ReadSettings().find("\r\nRX=0\r\n") != std::string::npos);
     cleanup();
 
     Start(DesignSettings);
-    fs::create_directory(folder->SettingsFile().string() + ".tmp");
+    const FileSizeLimit full;
     ModalBoxes boxes(QMessageBox::Yes);
     QVERIFY(form->close());
     QCOMPARE(folder->ReadSettings(), DesignSettings);
@@ -449,8 +449,8 @@ class SettingsFileTest : public QObject {
     settings->cbDisableAllCall->setChecked(true);
     c->Audio.BtnRX->click();
     QTRY_VERIFY(form->Engine().RxActive);
-    fs::create_directory(folder->SettingsFile().string() + ".tmp");
     {
+      const FileSizeLimit full;
       ModalBoxes boxes(QMessageBox::No);
       QVERIFY(!form->close());
       QCOMPARE(boxes.Texts.size(), 1);
@@ -461,7 +461,6 @@ class SettingsFileTest : public QObject {
     QVERIFY(c->Audio.BtnRX->isChecked());
     QTRY_VERIFY(form->Engine().RxActive);
 
-    fs::remove(folder->SettingsFile().string() + ".tmp");
     QVERIFY(form->close());
     const std::string written = folder->ReadSettings();
     QVERIFY(written.find("\r\nSimulationStability=1\r\nDisableAllCall=1\r\n") != std::string::npos);

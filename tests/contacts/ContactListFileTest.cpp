@@ -16,6 +16,7 @@
 #include "settings/compress/TPackHeader.h"
 #include "settings/contacts/ContactTable.h"
 #include "tests/support/ContactListSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -199,8 +200,8 @@ TEST_F(ContactListDiskTest, NoFileReadsAsNoneAndAFileIsReplacedWhole) {
 
 TEST_F(ContactListDiskTest, AFailedWriteLeavesTheOldFileUntouched) {
   WriteContactListFile(File, "old key store");
-  fs::create_directory(File.string() + ".tmp");  // the temporary file cannot be made
   try {
+    const FileSizeLimit full;  // the new file cannot be written
     WriteContactListFile(File, "new");
     ADD_FAILURE() << "no error";
   } catch (const EContactListError& e) {

@@ -274,6 +274,77 @@ TEST(SerialPort, HonoursAndWritesTheUucpLock) {
   EXPECT_TRUE(port.Open());
 }
 
+// A number in a lock file that no process can have (beyond an int, not
+// positive) or no number at all is a stale lock, never some other process.
+TEST(UucpLock, NumbersNoProcessCanHaveAreStale) {
+  TempDir dir;
+  const std::string device = "/dev/orme-test-port";
+  const fs::path lock = TUucpLock::FileName(dir.Path.string(), device);
+  for (const char* text :
+       {"4294967297\n", "  99999999999999999999\n", "-1\n", "0\n", "        -0\n", "junk\n", ""}) {
+    SCOPED_TRACE(text);
+    std::ofstream(lock) << text;
+    EXPECT_FALSE(TUucpLock::Holder(dir.Path.string(), device).has_value());
+    TUucpLock taken;
+    EXPECT_FALSE(taken.Take(dir.Path.string(), device).has_value());
+    char own[16];
+    std::snprintf(own, sizeof own, "%10d\n", static_cast<int>(::getpid()));
+    EXPECT_EQ(FileText(lock), own);
+  }
+}
+
+// Programs that find the same stale lock at once: exactly one takes it
+// over, and every other one sees that one as the holder.
+TEST(UucpLock, AStaleLockIsTakenOverByOneProgramOnly) {
+  TempDir dir;
+  const std::string device = "/dev/orme-test-port";
+  const fs::path lock = TUucpLock::FileName(dir.Path.string(), device);
+  const pid_t gone = ::fork();  // a process that has ended: its lock is stale
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  constexpr int Rounds = 30, Programs = 4;
+  for (int round = 0; round < Rounds; ++round) {
+    std::ofstream(lock) << std::setw(10) << gone << "\n";
+    int start[2], results[2], release[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    std::vector<pid_t> programs;
+    for (int n = 0; n < Programs; ++n) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(release[1]);
+        char go;
+        if (::read(start[0], &go, 1) != 1) ::_exit(1);
+        {
+          TUucpLock taken;
+          const char held = taken.Take(dir.Path.string(), device).has_value() ? '0' : '1';
+          if (::write(results[1], &held, 1) != 1) ::_exit(1);
+          ::read(release[0], &go, 1);  // holds its lock until all have tried
+        }
+        ::_exit(0);
+      }
+      programs.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(results[1]);
+    ::close(release[0]);
+    const std::string go(Programs, 'g');
+    ASSERT_EQ(::write(start[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
+    int holders = 0;
+    for (int n = 0; n < Programs; ++n) {
+      char held = 0;
+      ASSERT_EQ(::read(results[0], &held, 1), 1);
+      holders += held == '1';
+    }
+    ::close(release[1]);
+    for (const pid_t pid : programs) ::waitpid(pid, nullptr, 0);
+    ::close(start[1]);
+    ::close(results[0]);
+    ASSERT_EQ(holders, 1) << "round " << round;
+  }
+}
+
 // An unplugged adapter: the next keying finds the port closed and tries
 // to open it again, which tells that it is gone.
 TEST(SerialPort, VanishedAdapterIsClosedAndReportedGone) {

@@ -4,6 +4,7 @@
 // refused.
 
 #include "ContactListFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QToolButton>
 
@@ -179,10 +180,12 @@ class PasswordFormsTest : public QObject {
     LoadedWindows w;
     BoxWatcher boxes;
     const std::string before = w.FileBytes();
-    std::filesystem::create_directory(w.File().string() + ".tmp");
     w.FirstPass->Edit1->setText(QStringLiteral("operator key"));
     w.FirstPass->Edit2->setText(QStringLiteral("operator key"));
-    w.FirstPass->SpeedButton1->click();
+    {
+      const FileSizeLimit full;
+      w.FirstPass->SpeedButton1->click();
+    }
     QCOMPARE(boxes.Seen.size(), 1);
     QVERIFY(boxes.Seen[0].startsWith(QStringLiteral("Orme: Cannot create file")));
     QVERIFY(w.FirstPass->isVisible());
@@ -206,13 +209,14 @@ class PasswordFormsTest : public QObject {
       w.FirstPass->SpeedButton1->click();
       QCOMPARE(w.IniText(), std::string("[Quorvantel]\r\nDefWord=0\r\n"));
 
-      std::filesystem::create_directory(w.Folder / "Ormel.ini.tmp");
       w.FirstPass->show();
       if (byDefaultButton) {
+        const FileSizeLimit full;
         w.FirstPass->SpeedButton3->click();
       } else {
         w.FirstPass->Edit1->setText(QString::fromStdString(DefaultPassword));
         w.FirstPass->Edit2->setText(QString::fromStdString(DefaultPassword));
+        const FileSizeLimit full;
         w.FirstPass->SpeedButton1->click();
       }
       QCOMPARE(boxes.Seen.size(), 1);
@@ -224,7 +228,6 @@ class PasswordFormsTest : public QObject {
       QVERIFY(!w.Shared.DefaultPasswordInUse);
 
       // Once the settings file can be written, Default works.
-      std::filesystem::remove(w.Folder / "Ormel.ini.tmp");
       w.FirstPass->SpeedButton3->click();
       QCOMPARE(w.IniText(), std::string("[Quorvantel]\r\nDefWord=1\r\n"));
       QVERIFY(TablesOf(w.FileBytes(), DefaultPassword).has_value());

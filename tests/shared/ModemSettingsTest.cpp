@@ -1,6 +1,7 @@
 #include "shared/ModemSettings.h"
 
 #include "shared/ModemConst.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SettingsKeyTable.h"
 
 #include <gtest/gtest.h>
@@ -177,22 +178,24 @@ TEST_F(ModemSettingsTest, DefWordIsWrittenWhenItChanges) {
   EXPECT_FALSE(shared.DefaultPasswordInUse);
   EXPECT_EQ(Read(), "[Quorvantel]\r\nT1=mine\r\nDefWord=0\r\n");
 
-  fs::create_directory(File.string() + ".tmp");  // the file cannot be written now
-  // Back to the default password, stored before the contact file is
-  // written with it: a failure changes nothing.
-  EXPECT_THROW(StoreDefaultPasswordInUse(shared, true), EIniFileError);
-  EXPECT_FALSE(shared.DefaultPasswordInUse);
-  fs::remove(File.string() + ".tmp");
+  {
+    const FileSizeLimit full;  // the file cannot be written now
+    // Back to the default password, stored before the contact file is
+    // written with it: a failure changes nothing.
+    EXPECT_THROW(StoreDefaultPasswordInUse(shared, true), EIniFileError);
+    EXPECT_FALSE(shared.DefaultPasswordInUse);
+  }
   shared.IniFile.UpdateFile();
   EXPECT_EQ(Read(), "[Quorvantel]\r\nT1=mine\r\nDefWord=0\r\n");
 
   // Away from it, after the contact file took the new password: the change
   // stays and goes with the next write.
   StoreDefaultPasswordInUse(shared, true);
-  fs::create_directory(File.string() + ".tmp");
-  EXPECT_THROW(StoreDefaultPasswordInUse(shared, false), EIniFileError);
-  EXPECT_FALSE(shared.DefaultPasswordInUse);
-  fs::remove(File.string() + ".tmp");
+  {
+    const FileSizeLimit full;
+    EXPECT_THROW(StoreDefaultPasswordInUse(shared, false), EIniFileError);
+    EXPECT_FALSE(shared.DefaultPasswordInUse);
+  }
   shared.IniFile.UpdateFile();
   EXPECT_EQ(Read(), "[Quorvantel]\r\nT1=mine\r\nDefWord=0\r\n");
 }

@@ -1,5 +1,7 @@
 #include "shared/TIniFile.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -151,17 +153,20 @@ TEST_F(IniFileTest, NothingIsWrittenUntilSomethingChanged) {
 
 TEST_F(IniFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
   TIniFile ini = Opened("[Quorvantel]\r\nLeft=1\r\n");
-  fs::create_directory(File.string() + ".tmp");  // the temporary file cannot be made
   ini.WriteInteger("Quorvantel", "Left", 2);
-  try {
-    ini.UpdateFile();
-    FAIL() << "no error";
-  } catch (const EIniFileError& e) {
-    EXPECT_NE(std::string(e.what()).find(File.string()), std::string::npos) << e.what();
+  {
+    const FileSizeLimit full;  // the new file cannot be written
+    try {
+      ini.UpdateFile();
+      FAIL() << "no error";
+    } catch (const EIniFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(File.string()), std::string::npos) << e.what();
+    }
   }
   EXPECT_EQ(Read(), "[Quorvantel]\r\nLeft=1\r\n");
+  // No temporary is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
   EXPECT_TRUE(ini.Modified());
-  fs::remove(File.string() + ".tmp");
   ini.UpdateFile();
   EXPECT_EQ(Read(), "[Quorvantel]\r\nLeft=2\r\n");
 }
