@@ -404,8 +404,7 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   if (engine.TxActive) engine.StopTransmission();
   // A signal's close writes the settings even when the log could not be
   // saved: the devices stopped is all they need.
-  CanClose =
-      !engine.TxActive && !engine.RxActive && (Form.Messages().Log().LogSaved || !asking);
+  CanClose = !engine.TxActive && !engine.RxActive && (Form.Messages().Log().LogSaved || !asking);
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Form.isMaximized());
     WritePTTControlName();

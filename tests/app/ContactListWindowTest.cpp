@@ -126,7 +126,8 @@ class ContactListWindowTest : public QObject {
   void theMainWindowsCloseKeepsTheListsEdits() {
     QFETCH(bool, passwordAccepted);
     QFETCH(bool, bySignal);
-    SettingsFolder folder("cntlist-close", DesignSettings + (passwordAccepted ? "" : "DefWord=0\r\n"));
+    SettingsFolder folder("cntlist-close",
+                          DesignSettings + (passwordAccepted ? "" : "DefWord=0\r\n"));
     AlsaTestConfig alsa("cntlist-close");
     ModalBoxes boxes;
     TSharedState shared;
@@ -144,8 +145,7 @@ class ContactListWindowTest : public QObject {
     const std::filesystem::path file = folder.Path / ContactListFileName;
     const auto saved = [&file](const std::string& password) {
       std::ifstream in(file, std::ios::binary);
-      const auto tables =
-          TablesOf(std::string(std::istreambuf_iterator<char>(in), {}), password);
+      const auto tables = TablesOf(std::string(std::istreambuf_iterator<char>(in), {}), password);
       return tables && (*tables)[1].Cells[1][0] == "Net1";
     };
 

@@ -501,9 +501,12 @@ class SettingsFileTest : public QObject {
       SetFileSizeLimit(64);
     } else {
       // The message of a frame that the input's last buffers completed.
-      connect(engine.WaveIn.get(), &TWaveDevice::Closed, this, [this] {
-        form->LogMessage("T", "0", true, false, {"RA3XYZ", "", "", "0", "Hi", ""});
-      }, Qt::SingleShotConnection);
+      connect(
+          engine.WaveIn.get(), &TWaveDevice::Closed, this,
+          [this] {
+            form->LogMessage("T", "0", true, false, {"RA3XYZ", "", "", "0", "Hi", ""});
+          },
+          Qt::SingleShotConnection);
     }
     {
       ModalBoxes boxes(QMessageBox::No);

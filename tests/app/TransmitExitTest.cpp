@@ -100,9 +100,9 @@ namespace {
 
 // The boxes that a signal finds waiting, each where it comes up.
 enum class TBox {
-  WrongPassword,  // "Wrong Password." while a transmission runs
-  PttPortCheck,   // the PTT port chosen last time is gone: at the first show
-  Unreadable,     // the settings file cannot be read: while the windows are made
+  WrongPassword,    // "Wrong Password." while a transmission runs
+  PttPortCheck,     // the PTT port chosen last time is gone: at the first show
+  Unreadable,       // the settings file cannot be read: while the windows are made
   CloseOnFullDisk,  // "Close without saving the settings?" at the operator's close
 };
 
@@ -300,8 +300,8 @@ class TransmitExitTest : public QObject {
     QTest::newRow("Wrong Password.") << int(TBox::WrongPassword) << "Wrong Password.";
     QTest::newRow("PTT port check") << int(TBox::PttPortCheck) << "The PTT port";
     QTest::newRow("unreadable settings") << int(TBox::Unreadable) << "Cannot read";
-    QTest::newRow("Close without saving?") << int(TBox::CloseOnFullDisk)
-                                           << "Close without saving the settings?";
+    QTest::newRow("Close without saving?")
+        << int(TBox::CloseOnFullDisk) << "Close without saving the settings?";
   }
   void aSignalEndsTheProgramWhateverBoxWaits() {
     QFETCH(int, box);

@@ -425,8 +425,8 @@ class TransmitPathTest : public QObject {
       for (std::uint8_t to : tos)
         for (bool f9 : {false, true})
           if (from != to)
-            QTest::addRow("%d to %d, %s", from, to, f9 ? "F9" : "click") << int(from) << int(to)
-                                                                         << f9;
+            QTest::addRow("%d to %d, %s", from, to, f9 ? "F9" : "click")
+                << int(from) << int(to) << f9;
   }
   void aQueuedClickWaitsForTheRebuiltChain() {
     QFETCH(int, from);
@@ -437,8 +437,8 @@ class TransmitPathTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&bench.Form()));
     AddressingWidgets& a = bench.Form().Controls().Addressing;
     const auto item = [&a](int code) {
-      return code == ProtocolV21 ? a.mnuOrmel11
-             : code == ProtocolV22 ? a.mnuOrmel12
+      return code == ProtocolV21     ? a.mnuOrmel11
+             : code == ProtocolV22   ? a.mnuOrmel12
              : code == ProtocolMorse ? a.mnuMorse
                                      : a.mnuOrmel10;
     };
