@@ -17,6 +17,7 @@
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
 #include "app/TMainModemForm.h"
+#include "app/Transmitter.h"
 #include "settings/TAtnSetupForm.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
@@ -226,12 +227,27 @@ void AddressingControls::ReadProtocolMenu() {
 
 void AddressingControls::mnuOrmel10Click() {
   if (!ProtocolChangeAllowed) return;
+  // The handler pumps events from the stop-wait on: a click or a beacon
+  // tick waiting in the queue is held until the new chain exists, and sent
+  // then, in the new protocol.
+  ChainRebuilding = true;
+  try {
+    RebuildChain();
+  } catch (...) {
+    ChainRebuilding = false;
+    throw;
+  }
+  ChainRebuilding = false;
+  Form.Transmit().SendHeldClick();
+}
+
+void AddressingControls::RebuildChain() {
   AudioEngine& engine = Form.Engine();
   if (engine.TxActive) engine.StopTransmission();
   ReadProtocolMenu();
-  // Only when a transmission that began during the stop has barred protocol
-  // changes is the code left outside the table (the test tone's): nothing
-  // is retuned then.
+  // Only when protocol changes were barred during the stop (the beacon
+  // switched on then) is the code left outside the table (the test tone's):
+  // nothing is retuned then.
   const ProtocolRow* row = RowOf(Protocol);
   if (!row) return;
   const bool receiving = Form.Controls().Audio.BtnRX->isChecked();

@@ -44,6 +44,9 @@ class AddressingControls : public QObject {
   std::int32_t TxBinLow = 80;           // band limiter: highest bin zeroed below the band
   std::int32_t TxBinHigh = 226;         // and first bin zeroed above it
   bool ProtocolChangeAllowed = true;
+  // A protocol change is rebuilding the receive chain, whose filter shapes
+  // the Morse tone: no transmission may start meanwhile.
+  bool ChainRebuilding = false;
   // The source of the next message: the memo, the chosen file, or a time
   // request (which takes precedence).
   bool TxTextMode = true;
@@ -52,6 +55,9 @@ class AddressingControls : public QObject {
 
  private:
   void ShowAutoanswerSetup();
+  // mnuOrmel10Click's retuning: the menu read, the input closed around the
+  // chain's rebuild, the transmit band set and the receiver reset.
+  void RebuildChain();
   // The item index of a selector, 0 when the stored one is not in its list.
   static int ItemIndexWithin(const QComboBox& List, std::int32_t Index);
 

@@ -308,7 +308,12 @@ void AudioEngine::WomOpen() {
   settings.TxBinLow = addressing.TxBinLow;
   settings.TxBinHigh = addressing.TxBinHigh;
   settings.MorseChecked = Form.Controls().Addressing.mnuMorse->isChecked();
-  Synthesis.Open(Form.Transmit().TxKeying, settings, Chain->MorseFilter);
+  try {
+    Synthesis.Open(Form.Transmit().TxKeying, settings, Chain ? &Chain->MorseFilter : nullptr);
+  } catch (...) {
+    ForceOutputClosed();  // nothing can be played: the transmitter is released
+    throw;
+  }
   // The transmission starts with four silent buffers; TxOut is silent after
   // Open.
   for (TWaveHeader& header : WaveOutHeaders)

@@ -12,7 +12,7 @@
 
 #include "app/InstanceLock.h"
 #include "app/ModemWindows.h"
-#include "devices/TShutdownSignals.h"
+#include "app/SignalledClose.h"
 #include "devices/WaveDevices.h"
 #include "settings/TAtnSetupForm.h"
 #include "settings/TCntListForm.h"
@@ -126,6 +126,9 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
   // Opening every sound device to see whether it takes the modem's format
   // can be slow: it runs while the windows are made.
   ProbeWaveDevicesInBackground();
+  // Ctrl+C, a system shut-down or a closed terminal end the program without
+  // asking, whatever box is open, also one shown while the windows are made.
+  SignalledClose shutdown;
   ModemWindows windows(shared);
   TMainModemForm& form = windows.MainModemForm();
   // The program ends when the main window closes, even with a dialog open.
@@ -134,10 +137,5 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
            dialogs.SettingsForm, dialogs.PresetForm, dialogs.CntListForm, dialogs.AtnSetupForm,
            dialogs.FirstPassForm, dialogs.NextPassForm})
     dialog->setAttribute(Qt::WA_QuitOnClose, false);
-  // Ctrl+C, a system shut-down or a closed terminal close the window as the
-  // operator would: settings written, the transmitter released.
-  TShutdownSignals shutdown;
-  QObject::connect(&shutdown, &TShutdownSignals::Received, &form, [&form] { form.close(); });
-  form.show();
-  return QApplication::exec();
+  return shutdown.Run(form);
 }

@@ -45,5 +45,6 @@ std::filesystem::path NetworkKeysPath(const std::filesystem::path& SettingsFolde
 // folder that cannot be made, or network keys that are missing or wrong,
 // are shown in a message box and end the program (1); otherwise the
 // windows are created and the message loop runs until the main window
-// closes. Needs the QApplication.
+// closes, or until a shutdown signal ends the program without asking
+// (SignalledClose). Needs the QApplication.
 int RunModem(const std::filesystem::path& ProgramDir, const TFolderEnvironment& Environment);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -74,6 +75,15 @@ SettingsFile::SettingsFile(TMainModemForm& form)
     : MakeLptPort([] { return std::make_unique<TLptPortConnection>(); }), Form(form) {}
 
 SettingsFile::~SettingsFile() = default;
+
+void SettingsFile::Report(const std::string& Text) {
+  if (Form.ClosingBySignal()) {
+    // No box can wait now: the standard error keeps the reason.
+    std::fprintf(stderr, "Orme: %s\n", Text.c_str());
+    return;
+  }
+  ShowErrorReport(Text);
+}
 
 void SettingsFile::Warn(const std::string& Text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Orme"), FromCp1251(Text), QMessageBox::Ok,
@@ -360,16 +370,27 @@ void SettingsFile::ReadTexts() {
 // ------------------------------------------------------------------ close
 
 void SettingsFile::FormCloseQuery(bool& CanClose) {
+  // A close that a signal started asks nothing: no one may be there.
+  const bool asking = !Form.ClosingBySignal();
   // The decode runs further down this very call stack, so it cannot finish
   // meanwhile: the pause only gives the audio side its time.
   if (Form.Decoder().RxDecoding) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  const TRunningState before = RunningState();
+  // The contact list's window closes as its own close would close it, so
+  // that its edits are kept; a new list without a password keeps the
+  // program open for the operator to give one.
+  if (!Form.Dialogs().CntListForm->CloseWithMainWindow(asking)) {
+    CanClose = false;
+    return;
+  }
   QPushButton* beacon = Form.Controls().Transmit.BtnBeacon;
   if (beacon->isChecked()) {
     beacon->setChecked(false);
     Form.Transmit().BtnBeaconClick();
   }
-  if (!SaveLogAtClose()) {
+  if (!SaveLogAtClose() && asking) {
     CanClose = false;
+    ResumeAfterClose(before);
     return;
   }
   LogSavedAtClose = true;
@@ -383,35 +404,54 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   Form.Decoder().AutoAnswerPending = false;
 
   AudioEngine& engine = Form.Engine();
-  const bool receiving = engine.RxActive;
   if (engine.RxActive) engine.SwitchWaveIn(false);
   if (engine.TxActive) engine.StopTransmission();
-  CanClose = !engine.TxActive && !engine.RxActive && Form.Messages().Log().LogSaved;
-  const bool written = CanClose;
-  const bool simulationStability = Form.Dialogs().SettingsForm->cbSimulationStability->isChecked();
+  // A signal's close writes the settings even when the log could not be
+  // saved: the devices stopped is all they need.
+  CanClose = !engine.TxActive && !engine.RxActive && (Form.Messages().Log().LogSaved || !asking);
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Form.isMaximized());
     WritePTTControlName();
     QCoreApplication::processEvents();
   }
   Form.Transmit().SetPTT(false);
-  UpdateFileAtClose(CanClose);
+  UpdateFileAtClose(CanClose, asking);
   if (CanClose) {
     Form.Transmit().LptPort.reset();
-  } else if (written) {
-    ResumeAfterClose(receiving, simulationStability);
+  } else {
+    ResumeAfterClose(before);
   }
 }
 
-// The operator keeps the window open after the settings were made ready to
-// write: the keying option that the writing put away and the receiver that
-// the close stopped come back.
-void SettingsFile::ResumeAfterClose(bool Receiving, bool SimulationStability) {
+SettingsFile::TRunningState SettingsFile::RunningState() {
+  const MainFormControls& c = Form.Controls();
+  return {Form.Dialogs().CntListForm->isVisible(), c.Transmit.BtnBeacon->isChecked(),
+          c.Transmit.BtnTestTone->isChecked(), Form.Engine().RxActive,
+          Form.Dialogs().SettingsForm->cbSimulationStability->isChecked()};
+}
+
+// The operator keeps the window open: what the close stopped or put away
+// comes back, the beacon last, since it sends at once.
+void SettingsFile::ResumeAfterClose(const TRunningState& Before) {
+  // A signal came while the close asked: its own close follows at once.
+  if (Form.ClosingBySignal()) return;
   QCheckBox* box = Form.Dialogs().SettingsForm->cbSimulationStability;
-  if (SimulationStability) box->setChecked(true);  // its handler brings back "Disable All Call"
+  // Its handler brings back "Disable All Call".
+  if (Before.SimulationStability && !box->isChecked()) box->setChecked(true);
+  // Writing the settings took the checked protocol item for the one in
+  // force; the test tone, still down, is in force again.
+  const TransmitWidgets& t = Form.Controls().Transmit;
+  if (Before.TestTone && t.BtnTestTone->isChecked() &&
+      Form.Addressing().Protocol != ProtocolTestTone)
+    Form.Transmit().BtnTestToneClick();
   AudioEngine& engine = Form.Engine();
-  if (Receiving && Form.Controls().Audio.BtnRX->isChecked() && !engine.RxActive)
+  if (Before.Receiving && Form.Controls().Audio.BtnRX->isChecked() && !engine.RxActive)
     engine.SwitchWaveIn(true);
+  if (Before.ContactList) Form.Dialogs().CntListForm->show();
+  if (Before.Beacon && !t.BtnBeacon->isChecked()) {
+    t.BtnBeacon->setChecked(true);
+    Form.Transmit().BtnBeaconClick();
+  }
 }
 
 // False when the log was to be saved and could not be: the window stays
@@ -426,7 +466,7 @@ bool SettingsFile::SaveLogAtClose() {
   try {
     log.SaveToFile(log.LogFileName);
   } catch (const std::exception& e) {
-    ShowErrorReport(e.what());
+    Report(e.what());
     return false;
   }
   QCoreApplication::processEvents();
@@ -508,12 +548,14 @@ void SettingsFile::WritePTTControlName() {
                                     ToCp1251(ports->itemText(chosen)));
 }
 
-void SettingsFile::UpdateFileAtClose(bool& CanClose) {
+void SettingsFile::UpdateFileAtClose(bool& CanClose, bool Asking) {
   try {
     Form.Shared().IniFile.UpdateFile();
   } catch (const EIniFileError& e) {
-    if (!CanClose) {
-      ShowErrorReport(e.what());
+    // A signal's close goes on without the settings: the file stays as it
+    // was.
+    if (!CanClose || !Asking) {
+      Report(e.what());
       return;
     }
     QMessageBox box(

@@ -12,6 +12,11 @@
 // holds the file, InBox, OutBox, LogFiles and the contact list. A file that
 // cannot be written at close is reported and the operator decides whether
 // to close without it; a file that could not be read is never written over.
+// A close that is refused puts back what it stopped or put away (the
+// receiver, the beacon, the test tone, "Simulation Stability", the
+// contact list's window). A close that a shutdown signal started asks
+// nothing and is never refused: it saves what it can and reports the rest
+// on the standard error.
 
 #include <QObject>
 #include <filesystem>
@@ -62,11 +67,23 @@ class SettingsFile : public QObject {
   bool SaveLogAtClose();
   TModemSettings CurrentSettings();
   void WritePTTControlName();
-  void UpdateFileAtClose(bool& CanClose);
-  void ResumeAfterClose(bool Receiving, bool SimulationStability);
+  void UpdateFileAtClose(bool& CanClose, bool Asking);
+  // What a close stops or puts away, and a refused close puts back.
+  struct TRunningState {
+    bool ContactList;  // its window open
+    bool Beacon;
+    bool TestTone;
+    bool Receiving;
+    bool SimulationStability;
+  };
+  TRunningState RunningState();
+  void ResumeAfterClose(const TRunningState& Before);
 
   // A warning box captioned "Orme" over the main window.
   void Warn(const std::string& Text);
+  // A failure at close: shown by the application's error display, or, in a
+  // close that a signal started, written to the standard error.
+  void Report(const std::string& Text);
 
   TMainModemForm& Form;
   TModemSettings Stored;  // the file as read at creation

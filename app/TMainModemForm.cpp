@@ -67,11 +67,16 @@ void TMainModemForm::closeEvent(QCloseEvent* event) {
     settingsFile->FormCloseQuery(allowed);
     canClose = allowed;
   });
-  if (canClose) {
+  if (canClose || SignalCloseRequested) {
     event->accept();
   } else {
     event->ignore();
   }
+}
+
+void TMainModemForm::CloseBySignal() {
+  SignalCloseRequested = true;
+  if (isVisible()) close();  // a window closed already, or never shown, has nothing to save
 }
 
 void TMainModemForm::changeEvent(QEvent* event) {

@@ -71,6 +71,15 @@ class TMainModemForm : public QMainWindow {
   // The caption from the own call sign and the new-message counters.
   void RebuildCaption();
 
+  // A shutdown signal has come (SignalledClose): the close that follows
+  // asks nothing, and one that a box of an earlier close was waiting in
+  // resumes nothing.
+  void SignalArrived() { SignalCloseRequested = true; }
+  bool ClosingBySignal() const { return SignalCloseRequested; }
+  // The close that a signal starts: it always closes the window, whatever
+  // could not be saved or stopped.
+  void CloseBySignal();
+
   void AttachDialogs(const ModemDialogs& dialogs) { Windows = dialogs; }
   const ModemDialogs& Dialogs() const { return Windows; }
   TSharedState& Shared() { return State; }
@@ -100,6 +109,7 @@ class TMainModemForm : public QMainWindow {
   TSharedState& State;
   ModemDialogs Windows;
   bool Shown = false;
+  bool SignalCloseRequested = false;
 
   // Rooms in the order of construction; each is given its own controls.
   std::unique_ptr<MainFormControls> controls;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
@@ -131,6 +132,10 @@ void Transmitter::SetProtocolMenuEnabled(bool Enabled) {
 // Sending
 
 void Transmitter::BtnTXClick() {
+  if (Form.Addressing().ChainRebuilding) {
+    ClickHeld = true;
+    return;
+  }
   if (TxBusy) return;
   TxBusy = true;
   DisableForClick();
@@ -176,6 +181,10 @@ void Transmitter::BtnTXClick() {
     Abandon();
     throw;
   }
+}
+
+void Transmitter::SendHeldClick() {
+  if (std::exchange(ClickHeld, false)) BtnTXClick();
 }
 
 // The controls that must not act while a click is under way.

@@ -40,6 +40,9 @@ class Transmitter : public QObject {
   ~Transmitter() override;
 
   void BtnTXClick();
+  // Runs the click that came while the receive chain was being rebuilt
+  // (BtnTXClick held it), once the new chain exists.
+  void SendHeldClick();
   void BeaconTimerTimer();
   void BtnBeaconClick();
   void BtnTestToneClick();
@@ -125,6 +128,7 @@ class Transmitter : public QObject {
   bool Preparing = false;
   bool Cancelled = false;
   bool KeyedByClick = false;
+  bool ClickHeld = false;  // a click came during the chain's rebuild
   QTimer LeadWatchdog;
   // What this room has keyed and not yet released, per port.
   bool SerialKeyed = false;

@@ -32,12 +32,12 @@ void OutputBlock(benchmark::State& state) {
   }
   ReceiveChain chain(settings.CarrierHz);
   TransmitSynthesis tx;
-  tx.Open(stream, settings, chain.MorseFilter);
+  tx.Open(stream, settings, &chain.MorseFilter);
   for (auto _ : state) {
     if (tx.NextBuffer() != TxNext::Block) {
       state.PauseTiming();
       tx.Close();
-      tx.Open(stream, settings, chain.MorseFilter);
+      tx.Open(stream, settings, &chain.MorseFilter);
       state.ResumeTiming();
       tx.NextBuffer();
     }

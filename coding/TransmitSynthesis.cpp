@@ -41,14 +41,16 @@ TransmitSynthesis::TransmitSynthesis()
       fftScratch_(kFrame) {}
 
 void TransmitSynthesis::Open(std::span<const std::uint8_t> Keying, const TxSettings& Settings,
-                             TFIRFilter& MorseFilter) {
+                             TFIRFilter* MorseFilter) {
   if (Settings.TxBinLow < 0 || Settings.TxBinLow >= Settings.TxBinHigh ||
       Settings.TxBinHigh > kFrame / 2)
     throw std::invalid_argument("band limiter bins outside 0 <= TxBinLow < TxBinHigh <= 2048");
   if (SpectrumWindow.size() != static_cast<std::size_t>(kFrame))
     throw std::logic_error("SpectrumWindow must hold the 4096-point window");
+  if (Settings.Protocol == ProtocolMorse && MorseFilter == nullptr)
+    throw std::logic_error("Morse is shaped by the receive chain's filter, and there is none");
   settings_ = Settings;
-  morseFilter_ = &MorseFilter;
+  morseFilter_ = MorseFilter;
 
   std::fill(TxPrev.begin(), TxPrev.end(), 0.0);
   std::fill(TxCur.begin(), TxCur.end(), 0.0);

@@ -72,10 +72,11 @@ class TransmitSynthesis {
   // not read it) and creates the tone generator. MorseFilter (the receive
   // chain's, which the main window rebuilds only while nothing is sent)
   // shapes the Morse tone and must also live until Close. Throws
-  // std::invalid_argument for bins outside their range and std::logic_error
-  // when SpectrumWindow does not hold the 4096-point window.
+  // std::invalid_argument for bins outside their range, and std::logic_error
+  // when SpectrumWindow does not hold the 4096-point window or Morse is to be
+  // sent without a filter.
   void Open(std::span<const std::uint8_t> TxKeying, const TxSettings& Settings,
-            TFIRFilter& MorseFilter);
+            TFIRFilter* MorseFilter);
 
   // One played output buffer while the transmission is open and no stop is
   // requested: synthesizes and band-limits the next block while samples

@@ -229,6 +229,17 @@ void TCntListForm::FormClose() {
   Guarded([this] { MainWindow.UpdateTxControls(); });
 }
 
+bool TCntListForm::CloseWithMainWindow(bool Asking) {
+  if (!isVisible()) return true;
+  if (Asking) {
+    reject();
+    return FirstPassForm == nullptr || !FirstPassForm->isVisible();
+  }
+  if (Shared.PasswordAccepted) Guarded([this] { SaveContactList(); });
+  hide();
+  return true;
+}
+
 void TCntListForm::reject() {
   if (isVisible()) FormClose();
   QDialog::reject();

@@ -56,6 +56,13 @@ class TCntListForm : public QDialog {
 
   void FormActivate();
   void FormClose();
+  // The main window closes while this one may be open. Asking (the operator
+  // closes it), this window closes as by its own close: the edits are saved
+  // under the accepted password, and a new list without one shows the
+  // password window; false then, so that the program stays open for the
+  // operator to give one. Not asking (a signal's close), the edits are
+  // saved when the password is accepted, and nothing is shown.
+  bool CloseWithMainWindow(bool Asking);
   void sbChangePassClick();
   void sgCallSignKeyDown();
   void sgGropKeyDown();

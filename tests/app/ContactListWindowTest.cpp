@@ -9,17 +9,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/MainFormControls.h"
 #include "app/ModemWindows.h"
 #include "settings/TCntListForm.h"
+#include "settings/TContactGrid.h"
+#include "settings/TFirstPassForm.h"
 #include "settings/TNextPassForm.h"
 #include "settings/compress/TPackCoder.h"
 #include "settings/contacts/ContactListFile.h"
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
+#include "tests/settings/ContactListFixture.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ContactListSupport.h"
 #include "tests/support/ModalBoxes.h"
@@ -27,8 +32,6 @@
 #include "tests/support/TestPorts.h"
 
 namespace {
-
-const std::string DefaultPassword = "default-password-24-char";
 
 QStringList ItemsOf(const QComboBox* list) {
   QStringList items;
@@ -107,6 +110,69 @@ class ContactListWindowTest : public QObject {
   // the stored choices come back when All Call goes up. So with the default
   // password (loaded at start, before All Call is applied) and with a
   // password given after the start.
+  // The main window closed while the list's window is open closes the list
+  // as its own close does: what was typed is saved under the accepted
+  // password; typed into a new list, which has no password yet, it keeps
+  // the program open and the password window asks for one. A signal's
+  // close saves under the accepted password and asks nothing.
+  void theMainWindowsCloseKeepsTheListsEdits_data() {
+    QTest::addColumn<bool>("passwordAccepted");  // else a new list: no file, no password
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("accepted, closed") << true << false;
+    QTest::newRow("accepted, signal") << true << true;
+    QTest::newRow("new list, closed") << false << false;
+    QTest::newRow("new list, signal") << false << true;
+  }
+  void theMainWindowsCloseKeepsTheListsEdits() {
+    QFETCH(bool, passwordAccepted);
+    QFETCH(bool, bySignal);
+    SettingsFolder folder("cntlist-close",
+                          DesignSettings + (passwordAccepted ? "" : "DefWord=0\r\n"));
+    AlsaTestConfig alsa("cntlist-close");
+    ModalBoxes boxes;
+    TSharedState shared;
+    shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
+    shared.StartDir = folder.Path;
+    ModemWindows windows(shared);
+    KeepOffMachinePorts(windows);
+    TMainModemForm& form = windows.MainModemForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(shared.PasswordAccepted, passwordAccepted);
+    TCntListForm& list = *windows.Dialogs().CntListForm;
+    list.show();
+    TypeIntoCell(list.sgGrop, 0, 0, QStringLiteral("Net1"));
+    const std::filesystem::path file = folder.Path / ContactListFileName;
+    const auto saved = [&file](const std::string& password) {
+      std::ifstream in(file, std::ios::binary);
+      const auto tables = TablesOf(std::string(std::istreambuf_iterator<char>(in), {}), password);
+      return tables && (*tables)[1].Cells[1][0] == "Net1";
+    };
+
+    TFirstPassForm& newPassword = *windows.Dialogs().FirstPassForm;
+    if (bySignal) {
+      form.CloseBySignal();
+      QVERIFY(!form.isVisible());
+      QVERIFY(!newPassword.isVisible());
+      QCOMPARE(saved(DefaultPassword), passwordAccepted);
+      QCOMPARE(std::filesystem::exists(file), passwordAccepted);
+    } else if (passwordAccepted) {
+      QVERIFY(form.close());
+      QVERIFY(saved(DefaultPassword));
+    } else {
+      QVERIFY(!form.close());
+      QVERIFY(form.isVisible());
+      QVERIFY(newPassword.isVisible());
+      newPassword.Edit1->setText(QStringLiteral("fresh password"));
+      newPassword.Edit2->setText(QStringLiteral("fresh password"));
+      newPassword.SpeedButton1->click();
+      QVERIFY(saved("fresh password"));
+      QVERIFY(form.close());
+    }
+    QVERIFY(!list.isVisible());
+    QVERIFY(boxes.Texts.isEmpty());
+  }
+
   void aListLoadedWhileAllCallIsDownKeepsAllCall_data() {
     QTest::addColumn<bool>("ownPassword");
     QTest::newRow("default password") << false;

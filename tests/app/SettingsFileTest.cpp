@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +21,7 @@
 #include <QToolButton>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/AddressingControls.h"
@@ -32,6 +36,7 @@
 #include "app/TPanel.h"
 #include "app/Transmitter.h"
 #include "devices/TLptPortConnection.h"
+#include "devices/TWaveIn.h"
 #include "settings/TAtnSetupForm.h"
 #include "settings/TPresetForm.h"
 #include "settings/TSettingsForm.h"
@@ -70,6 +75,21 @@ class MemoryPorts final : public TLptRegisterAccess {
   std::array<bool, 3> Present;
   std::array<std::array<std::uint8_t, 3>, 3> Registers{};
 };
+
+// The size that this process may give a file, in bytes: below a file's
+// size, as on a full disk, writing it fails (and SIGXFSZ is ignored, so
+// that only the write fails).
+rlimit FileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  return limit;
+}
+void SetFileSizeLimit(rlim_t Bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = FileSizeLimit();
+  limit.rlim_cur = Bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 }  // namespace
 
@@ -438,6 +458,83 @@ class SettingsFileTest : public QObject {
     ModalBoxes boxes(QMessageBox::Yes);
     QVERIFY(form->close());
     QCOMPARE(folder->ReadSettings(), DesignSettings);
+  }
+
+  // Every way a close is refused puts back what the close stopped or put
+  // away: the receiver, "Simulation Stability", the test tone that is down
+  // (in force again, not the checked protocol item) and the beacon, which
+  // goes on sending. Refused by a log that cannot be saved, by a settings
+  // file that cannot be written on a full disk and the answer No, and by a
+  // message logged while the input closes.
+  void everyRefusedClosePutsBackWhatItChanged_data() {
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("beacon");  // else the test tone is down
+    for (const char* refusal : {"log", "full disk", "logged while closing"})
+      for (bool beacon : {false, true})
+        QTest::addRow("%s, %s", refusal, beacon ? "beacon" : "test tone")
+            << QString::fromLatin1(refusal) << beacon;
+  }
+  void everyRefusedClosePutsBackWhatItChanged() {
+    QFETCH(QString, refusal);
+    QFETCH(bool, beacon);
+    Start(DesignSettings);
+    AudioEngine& engine = form->Engine();
+    c->Addressing.mnuMorse->trigger();  // sends without addressing
+    c->Editing.MemoSMS->setPlainText(QStringLiteral("test"));
+    settings->cbSimulationStability->setChecked(true);
+    c->Audio.BtnRX->click();
+    QTRY_VERIFY(engine.RxActive);
+    if (beacon) {
+      c->Transmit.BtnBeacon->click();
+      QVERIFY(form->Transmit().TxBusy);
+    } else {
+      c->Transmit.BtnTestTone->click();
+      QCOMPARE(int(form->Addressing().Protocol), int(ProtocolTestTone));
+    }
+
+    const rlimit unlimited = FileSizeLimit();
+    if (refusal == "log") {
+      form->LogMessage("T", "0", true, false, {"RA3XYZ", "", "", "0", "Hi", ""});
+      fs::remove_all(folder->Path / "LogFiles");
+      std::ofstream(folder->Path / "LogFiles") << "a file in the folder's place";
+    } else if (refusal == "full disk") {
+      SetFileSizeLimit(64);
+    } else {
+      // The message of a frame that the input's last buffers completed.
+      connect(
+          engine.WaveIn.get(), &TWaveDevice::Closed, this,
+          [this] {
+            form->LogMessage("T", "0", true, false, {"RA3XYZ", "", "", "0", "Hi", ""});
+          },
+          Qt::SingleShotConnection);
+    }
+    {
+      ModalBoxes boxes(QMessageBox::No);
+      QVERIFY(!form->close());
+      QCOMPARE(boxes.Texts.size(), refusal == "logged while closing" ? 0 : 1);
+    }
+    SetFileSizeLimit(unlimited.rlim_cur);
+    QVERIFY(form->isVisible());
+    QVERIFY(settings->cbSimulationStability->isChecked());
+    QVERIFY(c->Audio.BtnRX->isChecked());
+    QTRY_VERIFY(engine.RxActive);
+    if (beacon) {
+      QVERIFY(c->Transmit.BtnBeacon->isChecked());
+      QTRY_VERIFY(form->Transmit().TxBusy);  // sending again
+      c->Transmit.BtnBeacon->click();
+      QTRY_VERIFY(!form->Transmit().TxBusy);
+    } else {
+      QVERIFY(c->Transmit.BtnTestTone->isChecked());
+      QCOMPARE(int(form->Addressing().Protocol), int(ProtocolTestTone));
+      QCOMPARE(c->Addressing.LabelProtoName->text(), QStringLiteral("Test Tone 1000 Hz"));
+    }
+
+    if (refusal == "log") {
+      fs::remove(folder->Path / "LogFiles");
+      fs::create_directory(folder->Path / "LogFiles");
+    }
+    QVERIFY(form->close());
+    QVERIFY(folder->ReadSettings().find("\r\nProtcol=64\r\n") != std::string::npos);
   }
 
   // A close given up because the file cannot be written leaves the program

@@ -3,30 +3,42 @@
 // released on every way out: the device lost in mid-transmission, a
 // device that stops answering (the bounded stop-wait), the "PTT" button,
 // and the program ended by SIGTERM while it sends, with the transmitter
-// keyed by command strings on a real pseudo-terminal.
+// keyed by command strings on a real pseudo-terminal, also while a box
+// waits for an answer that no one gives.
 
 #include <QtTest>
 
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <sys/resource.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
-#include "devices/TShutdownSignals.h"
+#include "app/SignalledClose.h"
 #include "dsp/FftTransform.h"
+#include "settings/TNextPassForm.h"
+#include "settings/compress/TPackCoder.h"
+#include "settings/contacts/ContactListFile.h"
 #include "tests/app/TransmitBench.h"
 #include "tests/devices/ScriptedPcm.h"
 #include "tests/devices/StalledPcm.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ContactListSupport.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/SettingsFolder.h"
+#include "tests/support/TestPorts.h"
 
 using namespace transmit_bench;
 
@@ -41,10 +53,11 @@ std::int64_t SteadyMs() {
 // about 48 s of keying.
 const std::string LongMorse(40, '0');
 
+namespace fs = std::filesystem;
+
 // The settings dialog keying by command strings ("String", ASCII) on the
 // serial port at Slave.
-void KeyByCommands(TransmitBench& Bench, const std::string& Slave) {
-  TSettingsForm& s = Bench.Settings();
+void KeyByCommands(TSettingsForm& s, const std::string& Slave) {
   s.CbStr->setChecked(true);
   s.RbASCII->setChecked(true);
   s.edPTTDn->setText(QStringLiteral("tx1"));
@@ -64,12 +77,11 @@ int TransmittingChild(const std::string& Slave) {
   FftInitTables();
   int code = 0;
   {
+    SignalledClose shutdown;
     TransmitBench bench;
     TMainModemForm& form = bench.Form();
-    TShutdownSignals shutdown;
-    QObject::connect(&shutdown, &TShutdownSignals::Received, &form, [&form] { form.close(); });
     form.show();  // its first show applies the settings file: the keying is set after it
-    KeyByCommands(bench, Slave);
+    KeyByCommands(bench.Settings(), Slave);
     bench.Addressing().Protocol = ProtocolMorse;
     bench.SetMemo(LongMorse);
     QTimer::singleShot(0, [&bench] {
@@ -78,7 +90,77 @@ int TransmittingChild(const std::string& Slave) {
       std::fflush(stdout);
     });
     QTimer::singleShot(60000, [] { QCoreApplication::exit(3); });  // never signalled
-    code = QApplication::exec();
+    code = shutdown.Run(form);
+  }
+  std::printf("ended\n");
+  return code;
+}
+
+namespace {
+
+// The boxes that a signal finds waiting, each where it comes up.
+enum class TBox {
+  WrongPassword,    // "Wrong Password." while a transmission runs
+  PttPortCheck,     // the PTT port chosen last time is gone: at the first show
+  Unreadable,       // the settings file cannot be read: while the windows are made
+  CloseOnFullDisk,  // "Close without saving the settings?" at the operator's close
+};
+
+const std::string ListPassword = "the operator's own one";
+const std::string StoredSettings = DesignSettings + "DefWord=0\r\n";
+
+}  // namespace
+
+// The test binary started again as the program, its windows over the
+// settings folder ORME_BOX_FOLDER that the test filled, with a box open
+// (ORME_BOX_CHILD, a TBox) when a signal comes; the transmitter keyed by
+// commands on the pseudo-terminal ORME_TX_CHILD. It says "sending" when a
+// transmission runs, "box: " and the box's text once the box waits, and
+// "ended" once the windows are gone.
+int BoxChild(TBox Box, const std::string& Slave, const fs::path& Folder) {
+  FftInitTables();
+  int code = 0;
+  {
+    SignalledClose shutdown;
+    QTimer watch;  // the box, once it waits
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&watch] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      std::printf("box: %s\n", qPrintable(box->text().replace('\n', ' ')));
+      std::fflush(stdout);
+      watch.stop();
+    });
+    watch.start();
+    AlsaTestConfig alsa("boxes", "type null");
+    TSharedState shared;
+    shared.StartDir = Folder;
+    shared.NetworkKeys = {"network key word one, 32 chars!!", "network key word two, 32 chars!!",
+                          "default password 24 ch.."};
+    ModemWindows windows(shared);
+    KeepOffMachinePorts(windows, {Slave});
+    TMainModemForm& form = windows.MainModemForm();
+    QTimer::singleShot(0, &form, [&] {
+      if (Box == TBox::WrongPassword) {
+        KeyByCommands(*windows.Dialogs().SettingsForm, Slave);
+        form.Addressing().Protocol = ProtocolMorse;
+        form.Controls().Editing.MemoSMS->setPlainText(QString::fromStdString(LongMorse));
+        form.Transmit().BtnTXClick();
+        std::printf(form.Engine().TxActive ? "sending\n" : "not sending\n");
+        std::fflush(stdout);
+        TNextPassForm& password = *windows.Dialogs().NextPassForm;
+        QTest::keyClicks(password.Edit1, QStringLiteral("not the password"));
+        QTest::keyClick(password.Edit1, Qt::Key_Return);
+      } else if (Box == TBox::CloseOnFullDisk) {
+        // Nothing more than a few bytes can be written any more.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        form.close();
+      }
+    });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(3); });  // never signalled
+    code = shutdown.Run(form);
   }
   std::printf("ended\n");
   return code;
@@ -206,6 +288,67 @@ class TransmitExitTest : public QObject {
     QCOMPARE(WEXITSTATUS(status), 0);
   }
 
+  // A signal while a box waits for an answer that no one gives: the box
+  // ends, the close asks nothing, the transmitter is released, and the
+  // program ends within a few seconds, having saved what it could and
+  // written over nothing it must not: the contact list that no password
+  // opened, a settings file that could not be read, the old settings on a
+  // full disk.
+  void aSignalEndsTheProgramWhateverBoxWaits_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Wrong Password.") << int(TBox::WrongPassword) << "Wrong Password.";
+    QTest::newRow("PTT port check") << int(TBox::PttPortCheck) << "The PTT port";
+    QTest::newRow("unreadable settings") << int(TBox::Unreadable) << "Cannot read";
+    QTest::newRow("Close without saving?")
+        << int(TBox::CloseOnFullDisk) << "Close without saving the settings?";
+  }
+  void aSignalEndsTheProgramWhateverBoxWaits() {
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    const SettingsFolder folder("boxes", "");
+    const fs::path list = folder.Path / ContactListFileName;
+    TPackCoder coder;
+    const std::string listBytes =
+        EncipherContactList(ListingText(EmptyContactTables()), ListPassword, coder);
+    std::ofstream(list, std::ios::binary) << listBytes;
+    if (box == int(TBox::Unreadable)) {
+      fs::create_directory(folder.SettingsFile());
+    } else if (box == int(TBox::PttPortCheck)) {
+      folder.WriteSettings(StoredSettings + "[Orme]\r\nPTTControlName=/dev/ttyGONE\r\n");
+    } else {
+      folder.WriteSettings(StoredSettings);
+    }
+
+    PseudoTerminal pty;
+    ChildProcess child({"ORME_BOX_CHILD=" + std::to_string(box), "ORME_TX_CHILD=" + pty.Slave,
+                        "ORME_BOX_FOLDER=" + folder.Path.string(), "QT_QPA_PLATFORM=offscreen"});
+    QVERIFY(child.Started());
+    if (box == int(TBox::WrongPassword)) {
+      QCOMPARE(child.NextLine(), std::string("sending"));
+      QCOMPARE(pty.Drain(3), std::string("TX1"));
+    }
+    const std::string shown = child.NextLine();
+    QVERIFY2(shown.starts_with("box: ") && QString::fromStdString(shown).contains(text),
+             shown.c_str());
+    child.Signal(SIGTERM);
+    if (box == int(TBox::WrongPassword)) QCOMPARE(pty.Drain(3), std::string("TX0"));
+    QCOMPARE(child.NextLine(10000), std::string("ended"));
+    const int status = child.Wait();
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    std::ifstream in(list, std::ios::binary);
+    QVERIFY(std::string(std::istreambuf_iterator<char>(in), {}) == listBytes);
+    if (box == int(TBox::Unreadable)) {
+      QVERIFY(fs::is_directory(folder.SettingsFile()));
+    } else if (box == int(TBox::CloseOnFullDisk)) {
+      QVERIFY(folder.ReadSettings() == StoredSettings);
+    } else {
+      QVERIFY(folder.ReadSettings().find("\r\nRX=0\r\n") != std::string::npos);
+    }
+  }
+
  private:
   // Runs Shown when the "TX" label is first shown.
   class ShowWatcher : public QObject {
@@ -224,6 +367,8 @@ class TransmitExitTest : public QObject {
 int main(int argc, char* argv[]) {
   if (const char* slave = std::getenv("ORME_TX_CHILD")) {
     QApplication application(argc, argv);
+    if (const char* box = std::getenv("ORME_BOX_CHILD"))
+      return BoxChild(static_cast<TBox>(std::atoi(box)), slave, std::getenv("ORME_BOX_FOLDER"));
     return TransmittingChild(slave);
   }
   QApplication application(argc, argv);

@@ -431,6 +431,78 @@ class TransmitPathTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReadTxFile(file));
   }
 
+  // A TX click or F9 waiting in the queue when a protocol is chosen: the
+  // protocol change pumps events while it rebuilds the receive chain, and
+  // the click is held until the new chain exists: at no turn of the event
+  // loop is a transmission being prepared or played without a chain, and
+  // the message then goes out in the new protocol.
+  void aQueuedClickWaitsForTheRebuiltChain_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("f9");
+    const std::uint8_t froms[] = {ProtocolV20, ProtocolV21, ProtocolV22, ProtocolMorse};
+    const std::uint8_t tos[] = {ProtocolV20, ProtocolV21, ProtocolMorse};  // v2.2 has no item
+    for (std::uint8_t from : froms)
+      for (std::uint8_t to : tos)
+        for (bool f9 : {false, true})
+          if (from != to)
+            QTest::addRow("%d to %d, %s", from, to, f9 ? "F9" : "click")
+                << int(from) << int(to) << f9;
+  }
+  void aQueuedClickWaitsForTheRebuiltChain() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, f9);
+    TransmitBench bench;
+    bench.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.Form()));
+    AddressingWidgets& a = bench.Form().Controls().Addressing;
+    const auto item = [&a](int code) {
+      return code == ProtocolV21     ? a.mnuOrmel11
+             : code == ProtocolV22   ? a.mnuOrmel12
+             : code == ProtocolMorse ? a.mnuMorse
+                                     : a.mnuOrmel10;
+    };
+    item(from)->setChecked(true);
+    bench.Addressing().mnuOrmel10Click();
+    QCOMPARE(int(bench.Addressing().Protocol), from);
+    bench.SetMemo("queued");
+
+    AudioEngine& engine = bench.Form().Engine();
+    bool sendingWithoutChain = false;
+    QTimer probe;  // runs at every turn of the event loop
+    probe.setInterval(0);
+    connect(&probe, &QTimer::timeout, this, [&] {
+      if (!engine.Chain && (engine.TxActive || bench.Tx().TxBusy)) sendingWithoutChain = true;
+    });
+    probe.start();
+    QTimer::singleShot(0, this, [&] {
+      if (f9) {
+        QPlainTextEdit* memo = bench.Form().Controls().Editing.MemoSMS;
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_F9);
+      } else {
+        QTest::mouseClick(bench.W().BtnTX, Qt::LeftButton);
+      }
+    });
+    item(to)->trigger();
+    probe.stop();
+    QVERIFY(!sendingWithoutChain);
+    QVERIFY(engine.Chain);
+    QCOMPARE(int(bench.Addressing().Protocol), to);
+    QVERIFY(bench.Tx().TxBusy);  // the held click has gone out
+    QTRY_VERIFY_WITH_TIMEOUT(engine.TxActive, 10000);
+    if (to == ProtocolMorse) {
+      ByteArray expected;
+      BuildMorseStream("queued", expected);
+      QVERIFY(bench.Tx().TxKeying == expected);
+    } else {
+      QCOMPARE(bench.Decode(static_cast<std::uint8_t>(to)).RxBody, std::string("queued"));
+    }
+    bench.Finish();
+    QVERIFY(bench.LptReleased());
+  }
+
  private:
   // Starts the timer when the "TX" label is shown.
   class ShowWatcher : public QObject {

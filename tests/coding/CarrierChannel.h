@@ -159,7 +159,7 @@ inline Transmission PlayTransmission(std::span<const std::uint8_t> Stream,
   ReceiveChain chain(Settings.CarrierHz);  // the sending station's, for its Morse filter
   TransmitSynthesis tx;
   Transmission t;
-  tx.Open(Stream, Settings, chain.MorseFilter);
+  tx.Open(Stream, Settings, &chain.MorseFilter);
   for (int b = 0; b < TxSilentBuffers; ++b)
     t.Samples.insert(t.Samples.end(), tx.TxOut.begin(), tx.TxOut.end());
   bool stopRequested = false;

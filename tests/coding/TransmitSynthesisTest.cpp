@@ -79,7 +79,7 @@ TEST_F(TransmitSynthesisTest, FramesFadeInAndOutOver1023Samples) {
   const auto carrier = Carrier(1800, 3 * 2048);
   ReceiveChain chain(1800);
   TransmitSynthesis tx;
-  tx.Open(stream, TxSettingsFor(ProtocolV20), chain.MorseFilter);
+  tx.Open(stream, TxSettingsFor(ProtocolV20), &chain.MorseFilter);
   ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
   auto divisor = [&](std::size_t i, std::size_t block) {
     return carrier[block * 2048 + i] / tx.TxCur[i];
@@ -107,7 +107,7 @@ TEST_F(TransmitSynthesisTest, StreamShorterThan1024FadesInAndOutAtOnce) {
   const auto carrier = Carrier(1800, 2048);
   ReceiveChain chain(1800);
   TransmitSynthesis tx;
-  tx.Open(stream, TxSettingsFor(ProtocolV22), chain.MorseFilter);
+  tx.Open(stream, TxSettingsFor(ProtocolV22), &chain.MorseFilter);
   ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
   double up = 50, down = 1;
   for (std::size_t i = 0; i < 1023; ++i) {
@@ -129,7 +129,7 @@ TEST_F(TransmitSynthesisTest, TestToneRunsUntilStoppedWith199ReversedIn400) {
     const auto carrier = Carrier(2400, 100 * 2048);
     ReceiveChain chain(2400);
     TransmitSynthesis tx;
-    tx.Open({}, s, chain.MorseFilter);
+    tx.Open({}, s, &chain.MorseFilter);
     std::vector<double> tone;
     for (int b = 0; b < 100; ++b) {
       ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
@@ -157,7 +157,7 @@ TEST_F(TransmitSynthesisTest, PlayedBlockIsTheMiddleHalfWithTheWindowDividedOut)
   const auto carrier = Carrier(2400, 10 * 2048);
   ReceiveChain chain(2400);
   TransmitSynthesis tx;
-  tx.Open({}, s, chain.MorseFilter);
+  tx.Open({}, s, &chain.MorseFilter);
   // The first block starts the tone abruptly, and its edge rings.
   ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
   for (std::size_t b = 1; b < 10; ++b) {
@@ -173,7 +173,7 @@ TEST_F(TransmitSynthesisTest, MorseIsAShapedToneWithoutFades) {
   const ByteArray stream(10 * 2048, 1);
   ReceiveChain chain(1000);
   TransmitSynthesis tx;
-  tx.Open(stream, TxSettingsFor(ProtocolMorse), chain.MorseFilter);
+  tx.Open(stream, TxSettingsFor(ProtocolMorse), &chain.MorseFilter);
   std::int16_t peak = 0;
   for (int b = 0; b < 10; ++b) {
     ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
@@ -251,7 +251,7 @@ TEST_F(TransmitSynthesisTest, BandLimiterAttenuatesOutsideTheKeptBins) {
     }
     ReceiveChain chain(s.CarrierHz);
     TransmitSynthesis tx;
-    tx.Open(stream, s, chain.MorseFilter);
+    tx.Open(stream, s, &chain.MorseFilter);
     std::vector<double> played, unlimited;
     while (tx.NextBuffer() == TxNext::Block) {
       played.insert(played.end(), tx.TxOut.begin(), tx.TxOut.end());
@@ -285,7 +285,7 @@ TEST_F(TransmitSynthesisTest, OvershootSaturatesInsteadOfWrapping) {
   }
   ReceiveChain chain(2400);
   TransmitSynthesis tx;
-  tx.Open(stream, TxSettingsFor(ProtocolV21), chain.MorseFilter);
+  tx.Open(stream, TxSettingsFor(ProtocolV21), &chain.MorseFilter);
   int over = 0;
   while (tx.NextBuffer() == TxNext::Block) {
     for (std::size_t l = 0; l < 2048; ++l) {
@@ -306,12 +306,20 @@ TEST_F(TransmitSynthesisTest, OpenRefusesBinsAndWindowOutsideItsContract) {
     TxSettings s = TxSettingsFor(ProtocolV20);
     s.TxBinLow = low;
     s.TxBinHigh = high;
-    EXPECT_THROW(tx.Open(stream, s, chain.MorseFilter), std::invalid_argument)
+    EXPECT_THROW(tx.Open(stream, s, &chain.MorseFilter), std::invalid_argument)
         << low << " " << high;
   }
   FillBlackmanWindow(2048);
-  EXPECT_THROW(tx.Open(stream, TxSettingsFor(ProtocolV20), chain.MorseFilter), std::logic_error);
+  EXPECT_THROW(tx.Open(stream, TxSettingsFor(ProtocolV20), &chain.MorseFilter), std::logic_error);
   FillBlackmanWindow(4096);
+  // Morse without its shaping filter is refused before a sample is made;
+  // the frames and the test tone do not need it.
+  EXPECT_THROW(tx.Open(stream, TxSettingsFor(ProtocolMorse), nullptr), std::logic_error);
+  for (std::uint8_t protocol : {ProtocolV20, ProtocolTestTone}) {
+    tx.Open(stream, TxSettingsFor(protocol), nullptr);
+    EXPECT_EQ(tx.NextBuffer(), TxNext::Block);
+    tx.Close();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+// The program's end on a shutdown signal (SIGINT, SIGTERM, SIGHUP: Ctrl+C,
+// a system shut-down, a closed terminal). No one may be there to answer,
+// so such an end asks nothing and waits for no one: the transmitter is
+// released at once; every box and every other event loop of its own that
+// runs then ends, and none opened after waits (Qt's exit ends them all);
+// then the main window closes without a question, saving what can be
+// saved (the log, the settings, the contact list's edits under an
+// accepted password) and writing over nothing it must not. A box shown
+// while the windows are being made ends too, and the program then ends
+// without showing them. A second signal meanwhile ends the program at once
+// (TShutdownSignals).
+//
+// Made before the windows, by the program's start; one at a time.
+
+#include <QObject>
+
+#include "devices/TShutdownSignals.h"
+
+class TMainModemForm;
+
+class SignalledClose : public QObject {
+ public:
+  SignalledClose();
+
+  // Shows Form and runs the event loop until the window closes or a signal
+  // comes, and after a signal closes it as above. The event loop's result;
+  // 0 after a signal.
+  int Run(TMainModemForm& Form);
+
+  bool Signalled() const { return Received; }
+
+ private:
+  void OnSignal();
+
+  TShutdownSignals Signals;
+  TMainModemForm* Watched = nullptr;  // while Run runs
+  bool Received = false;
+};
