@@ -7,6 +7,8 @@
 #include "tests/devices/ScriptedPcm.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -417,6 +419,36 @@ TEST_F(WaveDeviceTest, AnOpeningThatHangsIsGivenUp) {
   ASSERT_EQ(out.OpenPcm("default"), MMSYSERR_NOERROR);
   ASSERT_EQ(out.Close(), MMSYSERR_NOERROR);
   ASSERT_TRUE(RunUntil([&] { return rec.Events == "OC"; }));
+}
+
+// A device whose opening hangs (here: one that records from a pipe nobody
+// writes to; a stopped sound server does the same) does not hold the
+// listing: it comes back listed as usable, and once its probe returns the
+// list says what it found (this device takes two channels only).
+TEST_F(WaveDeviceTest, DeviceListDoesNotWaitForADeviceThatHangs) {
+  const fs::path pipe = Dir / "nobody.fifo";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  WriteConfig("type file slave.pcm \"orme_stereo\" file \"/dev/null\" infile \"" + pipe.string() +
+              "\" format \"raw\"");
+  // Lets the opening through after 10 s if nothing else has, so that a
+  // listing that waits for it ends, failing.
+  std::promise<void> listed;
+  std::thread rescue([&pipe, done = listed.get_future()] {
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+    if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+  });
+  ProbeWaveDevicesInBackground();
+  const auto devices = ListWaveDevices(TWaveDirection::Input);
+  listed.set_value();
+  rescue.join();
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices[0].Pcm, "default");
+  EXPECT_TRUE(devices[0].Supported);
+  // A writer lets the probe's opening through.
+  const int writer = ::open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ::close(writer);
+  EXPECT_TRUE(RunUntil([&] { return !ListWaveDevices(TWaveDirection::Input)[0].Supported; }));
 }
 
 TEST_F(WaveDeviceTest, DeviceListIsProbedOnceAndFindsDevicesByName) {
