@@ -172,12 +172,15 @@ void AudioEngine::SwitchWaveIn(bool On) {
   if (WaveIn->IsOpen()) {
     RxStopping = true;
     CloseInputDevices();
-    // The close notifications follow the closes at once; a stop that does
-    // not end in time is ended here as they would end it.
+    // The close notifications follow once the device has let go of its
+    // stream; a device that does not in time is given up, and the stop is
+    // ended here as they would end it.
     if (!PumpUntil([this] { return !RxStopping; }, StopWaitMs)) {
       DeliverPending(*WaveIn);
       DeliverPending(*WaveIn2);
       if (RxStopping) {
+        WaveIn->Abandon();
+        WaveIn2->Abandon();
         InputClosed();
         Warning(&Form, InputSilentText);
       }
@@ -354,8 +357,11 @@ void AudioEngine::WomDone(TWaveHeader* Header) {
   if (!WriteOutput(*Header)) ErrorBox(&Form, "WaveOutWrite.");
 }
 
+// The transmitter is released before the device is touched: whatever the
+// device does with its stop, the radio is not keyed meanwhile.
 void AudioEngine::CloseOutputDevice() {
   if (!WaveOut->IsOpen()) return;
+  Form.Transmit().SetPTT(false);
   WaveOut->Reset();
   WaveOut->Close();
 }
@@ -387,7 +393,7 @@ void AudioEngine::StopTransmission() {
 }
 
 void AudioEngine::OutputStalled() {
-  if (!TxActive) return;
+  if (!TxActive || ForcingClose) return;  // a forced close under way says it once
   // After a long stretch without events the device's notifications may be
   // waiting behind this one.
   const int notices = OutputNotices;
@@ -397,9 +403,16 @@ void AudioEngine::OutputStalled() {
   ErrorBox(&Form, OutputSilentText + CrLf + TransmissionEndedText);
 }
 
+// The close notification follows once the device has let go of its
+// stream; a device that does not in time (its stop never returns) is given
+// up, and the output is ended here as the notification would end it.
 void AudioEngine::ForceOutputClosed() {
   TxStopRequested = true;  // buffers it still hands back are not written again
+  ForcingClose = true;
   CloseOutputDevice();
-  DeliverPending(*WaveOut);  // the buffers, then the close notification
-  if (TxActive) WomClose();  // the device could not be closed: no notification comes
+  const bool closed = PumpUntil([this] { return !TxActive; }, StopWaitMs);
+  ForcingClose = false;
+  if (closed) return;
+  WaveOut->Abandon();
+  WomClose();
 }

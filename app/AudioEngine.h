@@ -13,13 +13,16 @@
 // Both devices run 48000 Hz mono 16-bit PCM (the WaveFormat of every
 // device, which the device layer sets at each open).
 //
-// No wait here is unbounded. Stopping either side pumps events until its
-// close notification has come, for at most StopWaitMs; an output that
-// gives no notification for StopWaitMs while a transmission runs is
-// treated alike. A device that stops answering, or reports that it is
-// lost, is closed and its side brought to idle through its close
-// notification, so the transmitter is released exactly as at the end of a
-// transmission; the operator is told once.
+// No wait here is unbounded, and no device call waits on the device: its
+// stop and close run on the device's own thread. Stopping either side
+// pumps events until its close notification has come, for at most
+// StopWaitMs; an output that gives no notification for StopWaitMs while a
+// transmission runs is treated alike. The transmitter is released before
+// the output is stopped. A device that stops answering, or reports that it
+// is lost, is closed and its side brought to idle through its close
+// notification, as at the end of a transmission; one whose close does not
+// come in time either is given up (its thread ends on its own) and its
+// side brought to idle here. The operator is told once.
 
 #include <QObject>
 #include <QTimer>
@@ -115,25 +118,27 @@ class AudioEngine : public QObject {
   // A running output that may have stopped answering: it is forced closed
   // unless its pending notifications show it is still moving.
   void OutputStalled();
-  // Closes the output now and runs its close notification.
+  // Closes the output now and runs its close notification, within
+  // StopWaitMs.
   void ForceOutputClosed();
   void TouchOutput();
 
   TMainModemForm& Form;
   AudioWidgets& w;
-  int InputHandlesOpen = 0;  // handles opened by the last start: 1 or 2
-  int OutputNotices = 0;     // output notifications handled, to tell a stalled device
-  QTimer OutputWatchdog;     // runs while a transmission is open
+  int InputHandlesOpen = 0;   // handles opened by the last start: 1 or 2
+  int OutputNotices = 0;      // output notifications handled, to tell a stalled device
+  QTimer OutputWatchdog;      // runs while a transmission is open
+  bool ForcingClose = false;  // ForceOutputClosed waits for the close notification
 
  public:
   std::array<std::array<std::int16_t, BufferSamples>, BufferCount> WaveInBuffers{};
   std::array<TWaveHeader, BufferCount> WaveInHeaders;
   std::array<std::array<std::int16_t, BufferSamples>, BufferCount> WaveOutBuffers{};
   std::array<TWaveHeader, BufferCount> WaveOutHeaders;
-  // Declared after the buffers, so destroyed before them: a device hands
-  // back every buffer and ends its worker, which writes into the buffers,
-  // when it is destroyed, and the notifications it still had posted go
-  // with it.
+  // Declared after the buffers, so destroyed before them: a device gives
+  // its buffers up when it is destroyed (its thread never touches them
+  // after that, even when it lives on in a device call that does not
+  // return), and the notifications it still had posted go with it.
   std::unique_ptr<TWaveIn> WaveIn;
   std::unique_ptr<TWaveIn> WaveIn2;  // opened on the same device, never started
   std::unique_ptr<TWaveOut> WaveOut;

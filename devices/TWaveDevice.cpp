@@ -3,6 +3,7 @@
 #include "devices/MMErrorText.h"
 #include "devices/WaveDevices.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 TWaveDevice::TWaveDevice(TWaveDirection direction, QObject* Parent, TPcmDriver Driver)
@@ -16,6 +17,10 @@ TWaveDevice::TWaveDevice(TWaveDirection direction, QObject* Parent, TPcmDriver D
            [this](std::uint32_t code) {
              QMetaObject::invokeMethod(
                  this, [this, code] { emit Failed(code); }, Qt::QueuedConnection);
+           },
+           [this] {
+             QMetaObject::invokeMethod(
+                 this, [this] { emit Closed(); }, Qt::QueuedConnection);
            }},
           std::move(Driver)),
       Direction(direction) {}
@@ -38,10 +43,9 @@ std::uint32_t TWaveDevice::OpenPcm(const std::string& Name) {
 
 std::uint32_t TWaveDevice::Reset() { return Pcm.Reset(); }
 
-std::uint32_t TWaveDevice::Close() {
-  const std::uint32_t code = Pcm.Close();
-  if (code == MMSYSERR_NOERROR)
-    QMetaObject::invokeMethod(
-        this, [this] { emit Closed(); }, Qt::QueuedConnection);
-  return code;
+std::uint32_t TWaveDevice::Close() { return Pcm.Close(); }
+
+void TWaveDevice::Abandon() {
+  Pcm.Abandon();
+  QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }

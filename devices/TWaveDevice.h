@@ -4,13 +4,16 @@
 // notification arrives on the thread that owns the object (the GUI thread)
 // through its event loop, never inside a call: Opened once after a
 // successful open, Done once per queued buffer in queue order (filled or
-// played), Closed once after a successful close. When the device is lost
-// while open (unplugged, its sound server gone for good) every buffer it
-// held comes back as Done first, then Failed once; later queue and start
-// calls return that code, and Reset and Close work as ever. Every call
-// returns 0 or an MMResult code that MMErrorText names; a failed call leaves
-// the object as it was, ready for the next attempt. TWaveIn and TWaveOut
-// add the calls of their direction.
+// played), Closed once after a successful close, as soon as the device has
+// let go of its stream. When the device is lost while open (unplugged, its
+// sound server gone for good) every buffer it held comes back as Done
+// first, then Failed once; later queue and start calls return that code,
+// and Reset and Close work as ever. No call waits on the device for long:
+// an opening that the device does not answer in time fails with
+// MMSYSERR_ALLOCATED, and a device that does not return from its stop is
+// given up with Abandon. Every call returns 0 or an MMResult code that MMErrorText
+// names; a failed call leaves the object as it was, ready for the next
+// attempt. TWaveIn and TWaveOut add the calls of their direction.
 
 #include "devices/TAlsaPcm.h"
 #include "devices/TWaveHeader.h"
@@ -35,6 +38,11 @@ class TWaveDevice : public QObject {
   std::uint32_t Reset();
   // WAVERR_STILLPLAYING while buffers are queued (Reset first).
   std::uint32_t Close();
+  // Gives the device up, whatever it is doing: no notification comes any
+  // more, not even one posted already, every buffer it held is the
+  // owner's again, and the object is closed. The device's thread ends on
+  // its own when the device returns.
+  void Abandon();
   bool IsOpen() const { return Pcm.IsOpen(); }
   // Non-zero once the device is lost: the code Failed gives. A Done handler
   // asks it before queueing the buffer again.

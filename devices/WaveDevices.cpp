@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -37,13 +40,14 @@ void Erase(std::string& text, const std::string& part) {
 }
 
 // The program's one list of sound devices (the system's numbering of them,
-// as the program sees it). Probing runs without the lock, so that names
-// stay at hand while devices are being opened; a second lister waits for
-// a probe under way instead of opening every device again.
-class TCatalog {
+// as the program sees it). Probing runs on threads of its own without the
+// lock, so that names stay at hand while devices are being opened, and a
+// lister waits for a probe under way instead of opening every device
+// again, for ProbeWaitMs at most: a device that does not answer (a sound
+// server that stopped) keeps only its probe waiting. The probe threads
+// hold the catalog, so it outlives them.
+class TCatalog : public std::enable_shared_from_this<TCatalog> {
  public:
-  ~TCatalog() { JoinProber(); }
-
   std::vector<std::string> Pcms(TWaveDirection direction) {
     std::lock_guard lock(Mutex);
     return PcmsLocked(direction);
@@ -52,14 +56,13 @@ class TCatalog {
   std::vector<TWaveDeviceInfo> Devices(TWaveDirection direction) {
     std::unique_lock lock(Mutex);
     TSide& side = Side(direction);
-    ProbeDone.wait(lock, [&] { return side.Devices || !side.Probing; });
-    if (side.Devices) return *side.Devices;
-    const TProbe probe = BeginProbe(direction);
-    lock.unlock();
-    auto devices = Probe(probe);
-    lock.lock();
-    EndProbe(probe, devices);
-    return devices;
+    const auto deadline = std::chrono::steady_clock::now() + ProbeWait;
+    while (!side.Devices) {
+      if (!side.Probing) StartProbe(direction);
+      if (ProbeDone.wait_until(lock, deadline) == std::cv_status::timeout && !side.Devices)
+        return Unprobed(direction);
+    }
+    return *side.Devices;
   }
 
   void Refresh() {
@@ -71,22 +74,14 @@ class TCatalog {
   // Both sides are marked as being probed before this returns, so that a
   // listing made meanwhile waits for this probe instead of making its own.
   void ProbeInBackground() {
-    JoinProber();
     std::lock_guard lock(Mutex);
-    std::vector<TProbe> probes;
     for (const auto direction : {TWaveDirection::Input, TWaveDirection::Output})
-      if (!Side(direction).Devices && !Side(direction).Probing)
-        probes.push_back(BeginProbe(direction));
-    Prober = std::thread([this, probes] {
-      for (const auto& probe : probes) {
-        const auto devices = Probe(probe);
-        std::lock_guard guard(Mutex);
-        EndProbe(probe, devices);
-      }
-    });
+      if (!Side(direction).Devices && !Side(direction).Probing) StartProbe(direction);
   }
 
  private:
+  static constexpr std::chrono::milliseconds ProbeWait{2000};
+
   struct TSide {
     std::optional<std::vector<std::string>> Pcms;
     std::optional<std::vector<TWaveDeviceInfo>> Devices;
@@ -99,9 +94,19 @@ class TCatalog {
     unsigned Generation;  // of the list the names come from
   };
 
-  TProbe BeginProbe(TWaveDirection direction) {
+  // With the lock held.
+  void StartProbe(TWaveDirection direction) {
     Side(direction).Probing = true;
-    return {direction, PcmsLocked(direction), Generation};
+    const TProbe probe{direction, PcmsLocked(direction), Generation};
+    try {
+      std::thread([self = shared_from_this(), probe] {
+        const auto devices = Probe(probe);
+        std::lock_guard guard(self->Mutex);
+        self->EndProbe(probe, devices);
+      }).detach();
+    } catch (const std::system_error&) {
+      Side(direction).Probing = false;  // a lister lists the devices unprobed
+    }
   }
   static std::vector<TWaveDeviceInfo> Probe(const TProbe& probe) {
     std::vector<TWaveDeviceInfo> devices;
@@ -115,6 +120,14 @@ class TCatalog {
     if (probe.Generation == Generation) side.Devices = devices;  // else the list was taken anew
     ProbeDone.notify_all();
   }
+  // Devices whose probe has not come back are listed as usable, as a busy
+  // device is: opening one says what is wrong with it.
+  std::vector<TWaveDeviceInfo> Unprobed(TWaveDirection direction) {
+    std::vector<TWaveDeviceInfo> devices;
+    for (const auto& pcm : PcmsLocked(direction))
+      devices.push_back({WaveDeviceName(pcm), pcm, true});
+    return devices;
+  }
 
   TSide& Side(TWaveDirection direction) {
     return Sides[direction == TWaveDirection::Input ? 0 : 1];
@@ -124,25 +137,16 @@ class TCatalog {
     if (!side.Pcms) side.Pcms = SelectWavePcms(PcmHints(), direction);
     return *side.Pcms;
   }
-  void JoinProber() {
-    std::thread prober;
-    {
-      std::lock_guard lock(Mutex);
-      prober.swap(Prober);
-    }
-    if (prober.joinable()) prober.join();
-  }
 
   std::mutex Mutex;
   std::condition_variable ProbeDone;
   std::array<TSide, 2> Sides;
   unsigned Generation = 0;
-  std::thread Prober;
 };
 
 TCatalog& Catalog() {
-  static TCatalog catalog;
-  return catalog;
+  static const std::shared_ptr<TCatalog> catalog = std::make_shared<TCatalog>();
+  return *catalog;
 }
 
 }  // namespace

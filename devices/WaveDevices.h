@@ -13,9 +13,10 @@
 // a re-plug and other cards coming and going: a setting stores the name
 // beside the number and finds the number again with FindWaveDevice.
 // Probing whether each device takes the modem's format opens every device,
-// which a slow sound server makes slow: ProbeWaveDevicesInBackground does it
-// on a thread of its own early on, and ListWaveDevices then only waits for
-// what is left.
+// which a slow sound server makes slow and a stopped one makes hang:
+// probes run on threads of their own (ProbeWaveDevicesInBackground starts
+// them early on), and ListWaveDevices waits for what is left for 2 s at
+// most; a device whose probe has not come back by then is listed as usable.
 
 #include "devices/TWaveHeader.h"
 
@@ -41,7 +42,7 @@ struct TPcmHint {
 // no device is opened.
 std::vector<std::string> WaveDevicePcms(TWaveDirection Direction);
 // The same list, with names and whether each device takes the modem's
-// format; probed once per list.
+// format; probed once per list, waited for a bounded time.
 std::vector<TWaveDeviceInfo> ListWaveDevices(TWaveDirection Direction);
 // The number of the device opened by Pcm, or -1 when the list has none.
 int FindWaveDevice(TWaveDirection Direction, const std::string& Pcm);

@@ -32,6 +32,7 @@
 #include "dsp/FftTransform.h"
 #include "shared/SharedState.h"
 #include "tests/coding/CarrierChannel.h"
+#include "tests/devices/HangingPcm.h"
 #include "tests/devices/ScriptedPcm.h"
 #include "tests/devices/StalledPcm.h"
 #include "tests/support/AlsaTestConfig.h"
@@ -128,14 +129,17 @@ class AudioEngineTest : public QObject {
 
   // Keys the transmitter and starts playing Stream, as the transmit path
   // does; Held becomes false if PTT is ever seen released while the output
-  // is still open (at an open or a completion notification).
+  // is still open (at an open or a completion notification; the completion
+  // that ends a transmission releases it just before the output's stop).
   void Transmit(const ByteArray& stream, bool& held) {
     form->Transmit().TxKeying = stream;
     form->Controls().Transmit.ProgressBar->setRange(0, static_cast<int>(stream.size()));
     form->Transmit().SetPTT(true);
     QVERIFY(!labelTX->isHidden());
     held = true;
-    const auto check = [this, &held] { held = held && !labelTX->isHidden(); };
+    const auto check = [this, &held] {
+      held = held && (!labelTX->isHidden() || !engine->WaveOut->IsOpen());
+    };
     connect(engine->WaveOut.get(), &TWaveDevice::Opened, engine, check);
     connect(engine->WaveOut.get(), &TWaveDevice::Done, engine, check);
     engine->OpenWaveOut();
@@ -409,6 +413,86 @@ class AudioEngineTest : public QObject {
     QCOMPARE(boxes.Texts.size(), 1);
     QCOMPARE(boxes.Titles[0], QStringLiteral("Error"));
     QCOMPARE(boxes.Texts[0], QStringLiteral("WaveOutOpen."));
+  }
+
+  // A device whose stop does not return (a sound server stopped in
+  // mid-stream), stopped by the operator: the transmitter is never keyed
+  // while the stop hangs, the window goes on handling events meanwhile,
+  // the side is idle within the stop-waits' bound (the stop still
+  // hanging) and the operator is told once. The device, given up, is freed
+  // once its stop returns, even when the window has gone by then, and the
+  // side starts again on a new opening.
+  void aDeviceWhoseStopHangsIsGivenUp() {
+    const QString silentOutput =
+        QStringLiteral("Audio output device does not answer !\nThe transmission was ended.");
+    const struct {
+      const char* what;
+      bool output;
+      bool closeWindow;
+      QString text;
+    } cases[] = {
+        {"output", true, false, silentOutput},
+        {"output, window closed", true, true, silentOutput},
+        {"input", false, false, QStringLiteral("Audio input device does not answer !")},
+    };
+    for (const auto& c : cases) {
+      Start("engine-stop-hangs");
+      const auto gate = std::make_shared<TStopGate>();
+      engine->UseSoundDriver(HangingPcmDriver(gate));
+      engine->StopWaitMs = 300;
+      ModalBoxes boxes;
+      int ticksWhileHanging = 0;
+      bool keyedWhileHanging = false;
+      QTimer ticker;
+      connect(&ticker, &QTimer::timeout, [&] {
+        if (!gate->Holding()) return;
+        ++ticksWhileHanging;
+        keyedWhileHanging = keyedWhileHanging || !labelTX->isHidden();
+      });
+      ticker.start(5);
+      int completions = 0;
+      bool held = false;
+      if (c.output) {
+        connect(engine->WaveOut.get(), &TWaveDevice::Done, engine, [&] { ++completions; });
+        Transmit(ByteArray(200 * 2048, 1), held);
+        QVERIFY2(RunUntil([&] { return completions >= 3; }), c.what);
+        QTest::mousePress(form->Controls().Transmit.btnPTT, Qt::LeftButton);
+        QVERIFY2(held, c.what);
+        ExpectIdleOutput();
+      } else {
+        CountProcessed();
+        QTest::mouseClick(btnRX, Qt::LeftButton);
+        QVERIFY2(RunUntil([&] { return processedSamples >= 3 * 2048; }), c.what);
+        QTest::mouseClick(btnRX, Qt::LeftButton);
+        QVERIFY2(!engine->RxActive && !engine->RxStopping, c.what);
+        QVERIFY2(!engine->WaveIn->IsOpen() && !engine->WaveIn2->IsOpen(), c.what);
+        QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Grey);
+      }
+      QVERIFY2(gate->Holding(), c.what);  // the stop was not waited for
+      QVERIFY2(ticksWhileHanging > 0, c.what);
+      QVERIFY2(!keyedWhileHanging, c.what);
+      QTest::qWait(50);
+      QCOMPARE(boxes.Texts.size(), 1);
+      QCOMPARE(boxes.Texts[0], c.text);
+
+      if (c.closeWindow) cleanup();
+      gate->Open();
+      QVERIFY2(gate->WaitAllDestroyed(5000), c.what);
+      if (c.closeWindow) continue;
+      if (c.output) {
+        Transmit(ByteArray(2048, 1), held);
+        QVERIFY2(RunUntil([&] { return engine->WaveOut->IsOpen(); }), c.what);
+        engine->StopTransmission();
+        ExpectIdleOutput();
+      } else {
+        QTest::mouseClick(btnRX, Qt::LeftButton);
+        QVERIFY2(RunUntil([&] { return engine->RxActive; }), c.what);
+        QTest::mouseClick(btnRX, Qt::LeftButton);
+        QVERIFY2(!engine->RxActive, c.what);
+      }
+      QCOMPARE(boxes.Texts.size(), 1);
+      cleanup();
+    }
   }
 
   // A beacon left running on an output that cannot be opened tries again

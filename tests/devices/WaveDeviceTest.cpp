@@ -3,9 +3,12 @@
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
 #include "devices/WaveDevices.h"
+#include "tests/devices/HangingPcm.h"
 #include "tests/devices/ScriptedPcm.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -367,6 +370,85 @@ TEST_F(WaveDeviceTest, DestroyingARunningDeviceIsClean) {
     ASSERT_EQ(out.OpenPcm("orme_play"), MMSYSERR_NOERROR);
   }
   QCoreApplication::processEvents();  // nothing is delivered to the dead objects
+}
+
+// A device whose stop does not return (a sound server stopped in
+// mid-stream): reset and close return at once, every buffer handed back,
+// and the close is told only once the device has let go. Given up, the
+// device tells its owner nothing more, and it frees its stream when the
+// stop returns, though the owner and its buffers are gone by then.
+TEST_F(WaveDeviceTest, AStopThatHangsIsNotWaitedFor) {
+  const auto gate = std::make_shared<TStopGate>();
+  {
+    auto buffers = std::make_unique<Buffers>();
+    TWaveIn in(nullptr, HangingPcmDriver(gate));
+    Recorder rec;
+    rec.Attach(in);
+    ASSERT_EQ(in.OpenPcm("default"), MMSYSERR_NOERROR);
+    for (auto& h : buffers->Headers) ASSERT_EQ(in.AddBuffer(&h), MMSYSERR_NOERROR);
+    ASSERT_EQ(in.Start(), MMSYSERR_NOERROR);
+    ASSERT_TRUE(RunUntil([&] { return rec.DoneHeaders.size() == 1; }));
+    ASSERT_EQ(in.Reset(), MMSYSERR_NOERROR);
+    ASSERT_EQ(in.Close(), MMSYSERR_NOERROR);
+    ASSERT_TRUE(RunUntil([&] { return gate->Holding() && rec.DoneHeaders.size() == 4; }));
+    for (const auto& h : buffers->Headers) EXPECT_FALSE(h.InQueue);
+    in.Abandon();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rec.Events, "ODDDD");  // no close: the device still holds its stream
+    EXPECT_EQ(gate->StreamsAlive(), 1);
+    buffers.reset();
+  }
+  gate->Open();
+  EXPECT_TRUE(gate->WaitAllDestroyed(5000));
+}
+
+// An opening that the device does not answer (a sound server stopped
+// before it) fails in time as a busy device; the stream it makes when it
+// comes back after all is closed again, and the object opens anew.
+TEST_F(WaveDeviceTest, AnOpeningThatHangsIsGivenUp) {
+  const auto gate = std::make_shared<TStopGate>();
+  TWaveOut out(nullptr, HangingPcmDriver(gate, true));
+  Recorder rec;
+  rec.Attach(out);
+  EXPECT_EQ(out.OpenPcm("default"), MMSYSERR_ALLOCATED);
+  EXPECT_TRUE(gate->Holding());
+  EXPECT_FALSE(out.IsOpen());
+  gate->Open();
+  ASSERT_TRUE(RunUntil([&] { return gate->StreamsMade() == 1 && gate->StreamsAlive() == 0; }));
+  EXPECT_EQ(rec.Events, "");
+  ASSERT_EQ(out.OpenPcm("default"), MMSYSERR_NOERROR);
+  ASSERT_EQ(out.Close(), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return rec.Events == "OC"; }));
+}
+
+// A device whose opening hangs (here: one that records from a pipe nobody
+// writes to; a stopped sound server does the same) does not hold the
+// listing: it comes back listed as usable, and once its probe returns the
+// list says what it found (this device takes two channels only).
+TEST_F(WaveDeviceTest, DeviceListDoesNotWaitForADeviceThatHangs) {
+  const fs::path pipe = Dir / "nobody.fifo";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  WriteConfig("type file slave.pcm \"orme_stereo\" file \"/dev/null\" infile \"" + pipe.string() +
+              "\" format \"raw\"");
+  // Lets the opening through after 10 s if nothing else has, so that a
+  // listing that waits for it ends, failing.
+  std::promise<void> listed;
+  std::thread rescue([&pipe, done = listed.get_future()] {
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+    if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+  });
+  ProbeWaveDevicesInBackground();
+  const auto devices = ListWaveDevices(TWaveDirection::Input);
+  listed.set_value();
+  rescue.join();
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices[0].Pcm, "default");
+  EXPECT_TRUE(devices[0].Supported);
+  // A writer lets the probe's opening through.
+  const int writer = ::open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ::close(writer);
+  EXPECT_TRUE(RunUntil([&] { return !ListWaveDevices(TWaveDirection::Input)[0].Supported; }));
 }
 
 TEST_F(WaveDeviceTest, DeviceListIsProbedOnceAndFindsDevicesByName) {
