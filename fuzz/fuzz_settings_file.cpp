@@ -91,6 +91,10 @@ void CheckRanges(const TModemSettings& s) {
   Check(s.BeaconDelay >= 1 && s.BeaconDelay <= 3600);
   Check(s.WtfRange >= 0 && s.WtfRange <= 2);
   Check(s.RXPerception >= 20 && s.RXPerception <= 100);
+  for (const std::int32_t position : {s.Left, s.Top})
+    Check(position >= -WindowCoordinateLimit - 1 && position <= WindowCoordinateLimit);
+  for (const std::int32_t size : {s.Width, s.Height})
+    Check(size >= 0 && size <= WindowCoordinateLimit);
 }
 
 void CheckSettings(const ScratchFile& File, TIniFile& Ini, bool RoundTrip) {
