@@ -41,19 +41,25 @@ std::string AccessFault(const fs::path& path, int mode) {
   return ::access(path.c_str(), mode) == 0 ? std::string() : SystemReason(errno);
 }
 
+// Makes Folder with Mode, and the folders above it that are missing as the
+// system makes folders; 0, or the reason of the first that cannot be made.
+// (The standard library's create_directories reports a missing parent
+// instead of the permission that kept it from being made.)
+int MakeFolders(const fs::path& Folder, mode_t Mode) {
+  std::error_code error;
+  if (fs::is_directory(Folder, error)) return 0;
+  if (const fs::path parent = Folder.parent_path(); parent != Folder && !parent.empty())
+    if (const int reason = MakeFolders(parent, 0777)) return reason;
+  return ::mkdir(Folder.c_str(), Mode) != 0 && errno != EEXIST ? errno : 0;
+}
+
 // Makes Folder when missing; only its owner may enter a new one, since it
 // holds the contact list (the station's key store) and the logs. The
-// message names the folder that could not be made and why.
+// message names the folder and the reason it could not be made.
 void MakeSettingsFolder(const fs::path& Folder) {
-  std::error_code error;
-  if (fs::is_directory(Folder, error)) return;
-  const auto refuse = [&Folder](int reason) {
+  if (const int reason = MakeFolders(Folder, 0700))
     throw std::runtime_error("Cannot make the settings folder " + Quoted(Folder) + ": " +
                              SystemReason(reason) + ". The program cannot start without it");
-  };
-  fs::create_directories(Folder.parent_path(), error);
-  if (error) refuse(error.value());
-  if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST) refuse(errno);
 }
 
 // A start that cannot go on: said in a box and on the standard error (a
