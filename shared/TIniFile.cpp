@@ -171,7 +171,7 @@ void TIniFile::IndexLine(TBlock& Block, std::size_t Line) {
   if (!KeyAndValue(line, key, value)) return;
   // At most half the slots in use keeps the runs of taken slots short.
   if (2 * (Block.KeyCount + 1) > Block.Slots.size()) {
-    std::vector<TBlock::TSlot> slots(std::max<std::size_t>(16, 2 * Block.Slots.size()));
+    std::vector<TBlock::TSlot> slots(std::max<std::size_t>(4, 2 * Block.Slots.size()));
     for (const TBlock::TSlot& slot : Block.Slots)
       if (slot.Line != 0) slots[FreeSlot(slots, slot.Hash)] = slot;
     Block.Slots = std::move(slots);

@@ -23,7 +23,6 @@
 // keys file is read with the same parser.
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -98,8 +97,8 @@ class TIniFile {
   // through the index, so that a read or a write costs about as much in a file
   // of a million lines as in one of sixty.
   struct TBlock {
-    std::deque<std::string> Lines;  // without line ends; the first is the "[Name]" line
-    std::size_t EndLine = 1;        // one past the last line that is not blank
+    std::vector<std::string> Lines;  // without line ends; the first is the "[Name]" line
+    std::size_t EndLine = 1;         // one past the last line that is not blank
     // The first line of each key name, the one a reader sees: a table open
     // to every name, each slot a line and the hash of its name, so that a
     // million keys are indexed without a million allocations.
