@@ -6,9 +6,14 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "app/InstanceLock.h"
 #include "app/ModemWindows.h"
@@ -24,22 +29,72 @@
 #include "shared/NewFile.h"
 #include "shared/SharedState.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/WarningBox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
+// Why path may not be used as Mode (R_OK, W_OK) asks; empty when it may.
+std::string AccessFault(const fs::path& path, int mode) {
+  return ::access(path.c_str(), mode) == 0 ? std::string() : SystemReason(errno);
+}
+
+// Makes Folder with Mode, and the folders above it that are missing as the
+// system makes folders; 0, or the reason of the first that cannot be made.
+// (The standard library's create_directories reports a missing parent
+// instead of the permission that kept it from being made.)
+int MakeFolders(const fs::path& Folder, mode_t Mode) {
+  std::error_code error;
+  if (fs::is_directory(Folder, error)) return 0;
+  if (const fs::path parent = Folder.parent_path(); parent != Folder && !parent.empty())
+    if (const int reason = MakeFolders(parent, 0777)) return reason;
+  return ::mkdir(Folder.c_str(), Mode) != 0 && errno != EEXIST ? errno : 0;
+}
 
 // Makes Folder when missing; only its owner may enter a new one, since it
-// holds the contact list (the station's key store) and the logs.
+// holds the contact list (the station's key store) and the logs. The
+// message names the folder and the reason it could not be made.
 void MakeSettingsFolder(const fs::path& Folder) {
-  std::error_code error;
-  if (fs::is_directory(Folder, error)) return;
-  fs::create_directories(Folder.parent_path(), error);
-  if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
-    throw std::system_error(errno, std::generic_category(),
-                            "Cannot make the settings folder \"" + Folder.string() + "\"");
+  if (const int reason = MakeFolders(Folder, 0700))
+    throw std::runtime_error("Cannot make the settings folder " + Quoted(Folder) + ": " +
+                             SystemReason(reason) + ". The program cannot start without it");
+}
+
+// A start that cannot go on: said in a box and on the standard error (a
+// start from a terminal or a script), and the program ends with 1.
+int RefuseStart(const std::string& Text) {
+  std::fprintf(stderr, "orme: %s\n", Text.c_str());
+  ShowErrorReport(Text);
+  return 1;
+}
+
+// The places of the network keys file, in the order they are looked at.
+std::array<fs::path, 3> NetworkKeysPlaces(const fs::path& SettingsFolder,
+                                          const fs::path& ProgramDir) {
+  return {SettingsFolder / NetworkKeysFileName, ProgramDir / NetworkKeysFileName,
+          InstalledDataFolder(ProgramDir) / NetworkKeysFileName};
+}
+
+// The network keys, or the refusal of the start. A file in none of the
+// places is named in each of them, so that the operator knows where to put
+// the network's own.
+TNetworkKeys LoadStartKeys(const fs::path& Folder, const fs::path& ProgramDir) {
+  const fs::path file = NetworkKeysPath(Folder, ProgramDir);
+  try {
+    return LoadNetworkKeys(file);
+  } catch (const ENetworkKeysError& e) {
+    std::error_code error;
+    if (fs::exists(file, error)) throw;
+    const auto places = NetworkKeysPlaces(Folder, ProgramDir);
+    throw ENetworkKeysError(std::string(e.what()) + "; the program looked for it in " +
+                            Quoted(places[0]) + ", in " + Quoted(places[1]) + " and in " +
+                            Quoted(places[2]));
+  }
 }
 
 // Qt keeps its own state (the file dialogs' last folder, their history) in
@@ -68,10 +123,27 @@ TFolderEnvironment ProcessEnvironment() {
   return environment;
 }
 
-fs::path ChooseSettingsFolder(const fs::path& ProgramDir, const TFolderEnvironment& Environment) {
+std::string PortableFolderFault(const fs::path& ProgramDir) {
   const fs::path portable = ProgramDir / SettingsFileName;
   std::error_code error;
-  if (fs::is_regular_file(portable, error) && Writable(ProgramDir) && Writable(portable))
+  if (!fs::exists(fs::symlink_status(portable, error))) return {};
+  struct stat info {};
+  if (::stat(portable.c_str(), &info) != 0)
+    return Quoted(portable) + " cannot be read: " + SystemReason(errno);
+  if (!S_ISREG(info.st_mode)) return Quoted(portable) + " is not a file";
+  if (std::string why = AccessFault(portable, R_OK); !why.empty())
+    return Quoted(portable) + " cannot be read: " + why;
+  if (std::string why = AccessFault(portable, W_OK); !why.empty())
+    return Quoted(portable) + " cannot be written: " + why;
+  if (std::string why = AccessFault(ProgramDir, W_OK); !why.empty())
+    return "The folder " + Quoted(ProgramDir) + " cannot be written: " + why;
+  return {};
+}
+
+fs::path ChooseSettingsFolder(const fs::path& ProgramDir, const TFolderEnvironment& Environment) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(ProgramDir / SettingsFileName, error)) &&
+      PortableFolderFault(ProgramDir).empty())
     return ProgramDir;
   const fs::path data(Environment.XdgDataHome);
   if (data.is_absolute()) return data / "Orme";
@@ -84,45 +156,54 @@ fs::path InstalledDataFolder(const fs::path& ProgramDir) {
 }
 
 fs::path NetworkKeysPath(const fs::path& SettingsFolder, const fs::path& ProgramDir) {
-  const fs::path beside = ProgramDir / NetworkKeysFileName;
-  for (const fs::path& place : {SettingsFolder / NetworkKeysFileName, beside,
-                                InstalledDataFolder(ProgramDir) / NetworkKeysFileName}) {
+  const auto places = NetworkKeysPlaces(SettingsFolder, ProgramDir);
+  for (const fs::path& place : places) {
     std::error_code error;
     if (fs::exists(place, error)) return place;
   }
-  return beside;
+  return places[1];
 }
 
 int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) {
   const fs::path folder = ChooseSettingsFolder(ProgramDir, Environment);
-  if (folder.empty()) {
-    ShowErrorReport("There is no home folder to keep the settings in ($HOME is not set).");
-    return 1;
+  if (folder.empty())
+    return RefuseStart("There is no home folder to keep the settings in ($HOME is not set)");
+  // What the operator is told once the window is up, the start going on.
+  std::vector<std::string> notices;
+  if (folder != ProgramDir) {
+    if (const std::string fault = PortableFolderFault(ProgramDir); !fault.empty())
+      notices.push_back(fault +
+                        ", so the program's folder cannot keep the settings. They are kept in " +
+                        Quoted(folder) + " instead");
   }
   try {
     MakeSettingsFolder(folder);
-  } catch (const std::system_error& e) {
-    ShowErrorReport(e.what());
-    return 1;
+  } catch (const std::runtime_error& e) {
+    return RefuseStart(e.what());
   }
   const TInstanceLock lock(folder);
-  if (lock.State() == TInstanceLock::TState::Elsewhere) return 0;
-  if (lock.State() == TInstanceLock::TState::Failed) {
-    ShowErrorReport(lock.Error());
-    return 1;
-  }
+  if (lock.State() == TInstanceLock::TState::Elsewhere)
+    return RefuseStart("Orme is already running on the settings folder " + Quoted(folder) +
+                       ". This start ends");
+  if (lock.State() == TInstanceLock::TState::Failed) return RefuseStart(lock.Error());
 
   TSharedState shared;
   shared.StartDir = folder;
   // Without its network's keys the modem can neither read nor send a frame:
   // it does not start half-configured.
   try {
-    shared.NetworkKeys = LoadNetworkKeys(NetworkKeysPath(folder, ProgramDir));
+    shared.NetworkKeys = LoadStartKeys(folder, ProgramDir);
   } catch (const ENetworkKeysError& e) {
-    ShowErrorReport(e.what());
-    return 1;
+    return RefuseStart(e.what());
   }
   KeepQtSettingsIn(folder);
+  // The template's keys work, but every station that has the template can
+  // read what this one sends.
+  if (IsPlaceholder(shared.NetworkKeys))
+    notices.push_back("The network keys in " + Quoted(NetworkKeysPath(folder, ProgramDir)) +
+                      " are the placeholder values shipped with the program: anyone with the "
+                      "template can read this station's frames. Put your network's own keys in " +
+                      Quoted(folder / NetworkKeysFileName));
   // Opening every sound device to see whether it takes the modem's format
   // can be slow: it runs while the windows are made.
   ProbeWaveDevicesInBackground();
@@ -137,5 +218,16 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
            dialogs.SettingsForm, dialogs.PresetForm, dialogs.CntListForm, dialogs.AtnSetupForm,
            dialogs.FirstPassForm, dialogs.NextPassForm})
     dialog->setAttribute(Qt::WA_QuitOnClose, false);
+  // The notices come once the window is up, in a box that waits for no
+  // answer.
+  TLatestWarning startWarning;
+  if (!notices.empty()) {
+    std::string text;
+    for (const std::string& notice : notices) text += (text.empty() ? "" : "\n\n") + notice + ".";
+    std::fprintf(stderr, "orme: %s\n", text.c_str());
+    QTimer::singleShot(0, &form, [&startWarning, &form, text] {
+      startWarning.Show(&form, QString::fromStdString(text));
+    });
+  }
   return shutdown.Run(form);
 }

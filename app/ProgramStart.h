@@ -6,10 +6,12 @@
 // loop.
 //
 // The settings folder is the program's own folder when that already holds
-// an "Ormel.ini" and may be written (a portable installation, as a network
-// hands it out), otherwise one folder per user, "Orme" in the XDG data
-// folder ($XDG_DATA_HOME, else ~/.local/share). So a program started from
-// its build folder keeps the operator's data out of what a rebuild deletes.
+// an "Ormel.ini" that may be read and written in a folder that may be
+// written (a portable installation, as a network hands it out), otherwise
+// one folder per user, "Orme" in the XDG data folder ($XDG_DATA_HOME, else
+// ~/.local/share). So a program started from its build folder keeps the
+// operator's data out of what a rebuild deletes. A portable folder that
+// cannot be used is named, with the reason, once the window is up.
 
 #include <filesystem>
 #include <string>
@@ -22,6 +24,11 @@ struct TFolderEnvironment {
 
 // The environment of this process ($HOME, or the user database).
 TFolderEnvironment ProcessEnvironment();
+
+// Why the program's folder, which holds an "Ormel.ini", cannot keep the
+// settings (the file or the folder, and the system's reason); empty when it
+// can, or when it holds no "Ormel.ini".
+std::string PortableFolderFault(const std::filesystem::path& ProgramDir);
 
 // The folder of "Ormel.ini", InBox, OutBox, LogFiles and the contact list,
 // by the rule above; empty when there is no home folder to put it in.
@@ -40,11 +47,13 @@ std::filesystem::path InstalledDataFolder(const std::filesystem::path& ProgramDi
 std::filesystem::path NetworkKeysPath(const std::filesystem::path& SettingsFolder,
                                       const std::filesystem::path& ProgramDir);
 
-// The whole start: a second instance on the same settings folder ends at
-// once (0) without a window and without touching any file; a settings
-// folder that cannot be made, or network keys that are missing or wrong,
-// are shown in a message box and end the program (1); otherwise the
-// windows are created and the message loop runs until the main window
+// The whole start: a second instance on the same settings folder, a
+// settings folder that cannot be made, or network keys that are missing or
+// wrong are shown in a message box and on the standard error and end the
+// program (1) without the windows and without touching any file; otherwise
+// the windows are created and the message loop runs until the main window
 // closes, or until a shutdown signal ends the program without asking
-// (SignalledClose). Needs the QApplication.
+// (SignalledClose). A portable folder that could not be used and the
+// shipped placeholder keys are told in a warning that waits for no answer.
+// Needs the QApplication.
 int RunModem(const std::filesystem::path& ProgramDir, const TFolderEnvironment& Environment);

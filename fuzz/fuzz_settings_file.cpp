@@ -3,10 +3,10 @@
 // Byte 0 chooses the start of the file (its value mod 3): the rest as it is,
 // or after a "[Quorvantel]" or a "[Network]" line, so that runs reach the keys
 // of a section rather than searching for its name. One value in four of the
-// rest of byte 0 (its value div 3) also writes the record back: with every
-// key written, each further read scans some sixty lines, and doing so for
-// every input would spend most runs on the round trip rather than on the
-// readers. The input is written to a
+// rest of byte 0 (its value div 3) also writes the record back: writing
+// every key and reading the file so written again costs several times what
+// the readers cost, and doing so for every input would spend most runs on
+// the round trip rather than on the readers. The input is written to a
 // file and read as the program reads its files.
 //
 // What must hold: the record's values stay in their ranges; the record
@@ -36,8 +36,7 @@ namespace {
 
 // Inputs longer than this are skipped. A settings file as the program writes
 // it is about 1 KB; longer inputs only add lines of the kinds a short one
-// has, while every read of a key scans every line of its section, so that
-// runs on them are spent repeating the short ones.
+// has, so that runs on them are spent repeating the short ones.
 constexpr std::size_t MaxFile = 1024;  // bytes
 
 constexpr std::array<std::string_view, 3> Starts = {"", "[Quorvantel]\r\n", "[Network]\r\n"};
@@ -91,6 +90,10 @@ void CheckRanges(const TModemSettings& s) {
   Check(s.BeaconDelay >= 1 && s.BeaconDelay <= 3600);
   Check(s.WtfRange >= 0 && s.WtfRange <= 2);
   Check(s.RXPerception >= 20 && s.RXPerception <= 100);
+  for (const std::int32_t position : {s.Left, s.Top})
+    Check(position >= -WindowCoordinateLimit - 1 && position <= WindowCoordinateLimit);
+  for (const std::int32_t size : {s.Width, s.Height})
+    Check(size >= 0 && size <= WindowCoordinateLimit);
 }
 
 void CheckSettings(const ScratchFile& File, TIniFile& Ini, bool RoundTrip) {

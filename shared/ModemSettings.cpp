@@ -111,6 +111,10 @@ TModemSettings ReadModemSettings(const TIniFile& Ini) {
   s.BeaconDelay = std::clamp(s.BeaconDelay, 1, 3600);
   s.WtfRange = std::clamp(s.WtfRange, 0, 2);
   s.RXPerception = std::clamp(s.RXPerception, 20, 100);
+  for (std::int32_t* position : {&s.Left, &s.Top})
+    *position = std::clamp(*position, -WindowCoordinateLimit - 1, WindowCoordinateLimit);
+  for (std::int32_t* size : {&s.Width, &s.Height})
+    *size = std::clamp(*size, 0, WindowCoordinateLimit);
   return s;
 }
 

@@ -12,8 +12,12 @@
 // Values that would make the program misbehave are brought into range when
 // read: an unknown protocol code becomes the first protocol, the beacon
 // delay is held within 1 to 3600 s, the waterfall span within 0 to 2 and
-// its gain within 20 to 100. List indices are checked against their lists
-// by the code that fills the lists (IndexInList).
+// its gain within 20 to 100, the window's bounds within the 16 bits of the
+// window system's coordinates (positions -32768 to 32767, sizes 0 to 32767:
+// a window anywhere beyond lies off every screen and is brought back, and
+// a size beyond is cut to the screen's), so that no edge computed from
+// them overflows. List indices are checked against their lists by the
+// code that fills the lists (IndexInList).
 
 #include <array>
 #include <cstdint>
@@ -29,6 +33,8 @@ inline constexpr const char* SettingsSection = "Quorvantel";
 // makes another line key the transmitter.
 inline constexpr const char* OwnSettingsSection = "Orme";
 inline constexpr const char* PTTControlNameKey = "PTTControlName";
+// The largest position and size of the main window as read.
+inline constexpr std::int32_t WindowCoordinateLimit = 32767;
 
 struct TModemSettings {
   bool Autoanswer = false;  // the "Autoanswer" button down

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 #include <system_error>
 
 #include "shared/TIniFile.h"
@@ -21,6 +22,7 @@ constexpr std::array<TKeyEntry, 3> KeyEntries{{
 }};
 
 constexpr const char* Section = "Network";
+constexpr std::string_view PlaceholderStart = "PLACEHOLDER-";
 
 }  // namespace
 
@@ -55,4 +57,10 @@ TNetworkKeys LoadNetworkKeys(const std::filesystem::path& File) {
   for (std::size_t i = 0; i < KeyEntries.size(); ++i)
     if (!seen[i]) throw ENetworkKeysError(where + ": " + KeyEntries[i].Name + " is missing");
   return keys;
+}
+
+bool IsPlaceholder(const TNetworkKeys& Keys) {
+  for (const TKeyEntry& entry : KeyEntries)
+    if ((Keys.*entry.Field).starts_with(PlaceholderStart)) return true;
+  return false;
 }

@@ -36,3 +36,8 @@ class ENetworkKeysError : public std::runtime_error {
 
 // Reads and checks the keys file; throws ENetworkKeysError on any fault.
 TNetworkKeys LoadNetworkKeys(const std::filesystem::path& File);
+
+// Whether a key is still one of the placeholders that the shipped template
+// holds (its values begin with "PLACEHOLDER-"): the station then shares its
+// keys with everyone who has the template.
+bool IsPlaceholder(const TNetworkKeys& Keys);

@@ -1,5 +1,6 @@
 #include "shared/TIniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -15,8 +16,8 @@ constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Every read of a key trims each line of its section; the standard search
-// does it in one pass from each end.
+// Every line is trimmed as it is indexed; the standard search does it in one
+// pass from each end.
 std::string_view Trim(std::string_view s) {
   const std::size_t first = s.find_first_not_of(Blanks);
   if (first == std::string_view::npos) return {};
@@ -91,20 +92,48 @@ bool ParseInteger(std::string_view text, std::int32_t& result) {
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
 
+char FoldedChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// A name as the index of sections holds it: SameIniName(A, B) when
+// Folded(A) == Folded(B).
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldedChar(c);
+  return folded;
+}
+
+// The same for names that are the same (FNV-1a over the folded bytes).
+std::size_t NameHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(FoldedChar(c));
+    hash *= 1099511628211u;
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+// The first empty slot for Hash in a table whose size is a power of two
+// and that has one.
+template <class Slot>
+std::size_t FreeSlot(const std::vector<Slot>& slots, std::size_t hash) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots[i].Line != 0) i = (i + 1) & mask;
+  return i;
+}
+
 }  // namespace
 
 bool SameIniName(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(A[i]) != lower(B[i])) return false;
-  }
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (FoldedChar(A[i]) != FoldedChar(B[i])) return false;
   return true;
 }
 
 void TIniFile::Open(const std::filesystem::path& File, std::size_t MaxBytes) {
   Path = File;
-  Lines.clear();
+  Clear();
   Dirty = false;
   ByteOrderMark = false;
   ReadFailure.clear();
@@ -121,42 +150,99 @@ void TIniFile::Open(const std::filesystem::path& File, std::size_t MaxBytes) {
   while (start < text.size()) {
     const std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) {
-      Lines.push_back(text.substr(start));
+      AppendLine(text.substr(start));
       break;
     }
-    Lines.push_back(text.substr(start, end - start));
+    AppendLine(text.substr(start, end - start));
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
 }
 
-TIniFile::TPlace TIniFile::Find(std::string_view Section, std::string_view Key) const {
-  TPlace place{Lines.size(), Lines.size(), Lines.size()};
-  std::size_t i = 0;
-  std::string_view name;
-  for (; i < Lines.size(); ++i) {
-    if (SectionName(Lines[i], name) && SameIniName(name, Section)) break;
+void TIniFile::Clear() {
+  Blocks = std::vector<TBlock>(1);
+  Sections.clear();
+}
+
+void TIniFile::IndexLine(TBlock& Block, std::size_t Line) {
+  const std::string_view line = Block.Lines[Line];
+  if (Trim(line).empty()) return;
+  Block.EndLine = Line + 1;
+  std::string_view key, value;
+  if (!KeyAndValue(line, key, value)) return;
+  // At most half the slots in use keeps the runs of taken slots short.
+  if (2 * (Block.KeyCount + 1) > Block.Slots.size()) {
+    std::vector<TBlock::TSlot> slots(std::max<std::size_t>(4, 2 * Block.Slots.size()));
+    for (const TBlock::TSlot& slot : Block.Slots)
+      if (slot.Line != 0) slots[FreeSlot(slots, slot.Hash)] = slot;
+    Block.Slots = std::move(slots);
   }
-  if (i == Lines.size()) return place;
-  place.SectionLine = i;
-  place.EndLine = i + 1;
-  // Every read scans its section, so each line is trimmed once here.
-  for (++i; i < Lines.size(); ++i) {
-    const std::string_view line = Trim(Lines[i]);
-    if (line.empty()) continue;
-    if (line.front() == '[') break;  // the next section
-    place.EndLine = i + 1;
+  const std::size_t hash = NameHash(key);
+  const std::size_t slot = KeySlot(Block, key, hash);
+  if (Block.Slots[slot].Line != 0) return;  // a key of an earlier line
+  Block.Slots[slot] = {hash, Line};
+  ++Block.KeyCount;
+}
+
+std::size_t TIniFile::KeySlot(const TBlock& Block, std::string_view Key, std::size_t Hash) {
+  const std::size_t mask = Block.Slots.size() - 1;
+  for (std::size_t i = Hash & mask;; i = (i + 1) & mask) {
+    const TBlock::TSlot& slot = Block.Slots[i];
+    if (slot.Line == 0) return i;
     std::string_view key, value;
-    if (place.KeyLine == Lines.size() && KeyAndValue(line, key, value) && SameIniName(key, Key))
-      place.KeyLine = i;
+    if (slot.Hash == Hash && KeyAndValue(Block.Lines[slot.Line], key, value) &&
+        SameIniName(key, Key))
+      return i;
   }
-  return place;
+}
+
+std::size_t TIniFile::FindKey(const TBlock& Block, std::string_view Key) {
+  if (Block.Slots.empty()) return NoLine;
+  const std::size_t line = Block.Slots[KeySlot(Block, Key, NameHash(Key))].Line;
+  return line != 0 ? line : NoLine;
+}
+
+void TIniFile::AppendLine(std::string Line) {
+  std::string_view name;
+  if (SectionName(Line, name)) {
+    Sections.try_emplace(Folded(name), Blocks.size());
+    Blocks.emplace_back().Lines.push_back(std::move(Line));
+    return;
+  }
+  TBlock& block = Blocks.back();
+  block.Lines.push_back(std::move(Line));
+  if (Blocks.size() > 1) IndexLine(block, block.Lines.size() - 1);
+}
+
+void TIniFile::InsertLine(std::size_t Block, std::size_t Place, std::string Line) {
+  std::string_view name;
+  if (!SectionName(Line, name)) {
+    // Only blank lines follow Place, so no key of the block moves.
+    TBlock& block = Blocks[Block];
+    block.Lines.insert(block.Lines.begin() + static_cast<std::ptrdiff_t>(Place), std::move(Line));
+    IndexLine(block, Place);
+    return;
+  }
+  // A key that reads as a section name starts a section of its own there:
+  // every block after it moves, so the whole file is indexed again.
+  std::vector<TBlock> old = std::move(Blocks);
+  old[Block].Lines.insert(old[Block].Lines.begin() + static_cast<std::ptrdiff_t>(Place),
+                          std::move(Line));
+  Clear();
+  for (TBlock& block : old)
+    for (std::string& line : block.Lines) AppendLine(std::move(line));
+}
+
+TIniFile::TPlace TIniFile::Find(std::string_view Section, std::string_view Key) const {
+  const auto section = Sections.find(Folded(Section));
+  if (section == Sections.end()) return {Blocks.size(), NoLine};
+  return {section->second, FindKey(Blocks[section->second], Key)};
 }
 
 bool TIniFile::Lookup(std::string_view Section, std::string_view Key, std::string& Value) const {
   const TPlace place = Find(Section, Key);
-  if (place.KeyLine == Lines.size()) return false;
+  if (place.KeyLine == NoLine) return false;
   std::string_view key, value;
-  KeyAndValue(Lines[place.KeyLine], key, value);
+  KeyAndValue(Blocks[place.Block].Lines[place.KeyLine], key, value);
   Value = Unquoted(value);
   return true;
 }
@@ -184,18 +270,21 @@ bool TIniFile::ValueExists(std::string_view Section, std::string_view Key) const
 }
 
 bool TIniFile::SectionExists(std::string_view Section) const {
-  return Find(Section, {}).SectionLine != Lines.size();
+  return Sections.contains(Folded(Section));
 }
 
 std::vector<TIniFile::TSectionLine> TIniFile::ReadSectionLines(std::string_view Section) const {
   std::vector<TSectionLine> result;
   const TPlace place = Find(Section, {});
-  if (place.SectionLine == Lines.size()) return result;
-  for (std::size_t i = place.SectionLine + 1; i < place.EndLine; ++i) {
-    const std::string& line = Lines[i];
+  if (place.Block == Blocks.size()) return result;
+  std::size_t before = 0;  // lines of the file before the section's
+  for (std::size_t b = 0; b < place.Block; ++b) before += Blocks[b].Lines.size();
+  const TBlock& block = Blocks[place.Block];
+  for (std::size_t i = 1; i < block.EndLine; ++i) {
+    const std::string& line = block.Lines[i];
     if (Trim(line).empty() || IsComment(line)) continue;
     TSectionLine entry;
-    entry.Number = i + 1;
+    entry.Number = before + i + 1;
     std::string_view key, value;
     entry.IsKey = KeyAndValue(line, key, value);
     if (entry.IsKey) {
@@ -215,14 +304,16 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::
   line += '=';
   line += NeedsQuotes(Value) ? "\"" + std::string(Value) + "\"" : std::string(Value);
   const TPlace place = Find(Section, Key);
-  if (place.KeyLine != Lines.size()) {
-    if (Lines[place.KeyLine] == line) return;
-    Lines[place.KeyLine] = line;
-  } else if (place.SectionLine != Lines.size()) {
-    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(place.EndLine), line);
+  if (place.Block == Blocks.size()) {
+    AppendLine("[" + std::string(Section) + "]");
+    AppendLine(std::move(line));
+  } else if (place.KeyLine != NoLine) {
+    // The key read back is the one found, so the index stays as it is.
+    std::string& old = Blocks[place.Block].Lines[place.KeyLine];
+    if (old == line) return;
+    old = std::move(line);
   } else {
-    Lines.push_back("[" + std::string(Section) + "]");
-    Lines.push_back(line);
+    InsertLine(place.Block, Blocks[place.Block].EndLine, std::move(line));
   }
   Dirty = true;
 }
@@ -236,8 +327,18 @@ void TIniFile::WriteBool(std::string_view Section, std::string_view Key, bool Va
 }
 
 std::string TIniFile::Text() const {
-  std::string text(ByteOrderMark ? Utf8ByteOrderMark : std::string_view());
-  for (const std::string& line : Lines) text += line + "\r\n";
+  std::size_t size = ByteOrderMark ? Utf8ByteOrderMark.size() : 0;
+  for (const TBlock& block : Blocks)
+    for (const std::string& line : block.Lines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  if (ByteOrderMark) text += Utf8ByteOrderMark;
+  for (const TBlock& block : Blocks) {
+    for (const std::string& line : block.Lines) {
+      text += line;
+      text += "\r\n";
+    }
+  }
   return text;
 }
 

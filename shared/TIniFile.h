@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/WholeFile.h"
@@ -95,18 +96,51 @@ class TIniFile {
   const std::string& LoadError() const { return ReadFailure; }
 
  private:
-  // Where a key's line is, or where the section's lines end.
-  struct TPlace {
-    std::size_t SectionLine = 0;  // index of the "[Section]" line; Lines.size() when absent
-    std::size_t EndLine = 0;      // one past the section's last key line
-    std::size_t KeyLine = 0;      // index of the key's line; Lines.size() when absent
+  // The lines from one "[Name]" line up to the next one; the first block
+  // holds those before any, and no reader looks there. Every key is found
+  // through the index, so that a read or a write costs about as much in a file
+  // of a million lines as in one of sixty.
+  struct TBlock {
+    std::vector<std::string> Lines;  // without line ends; the first is the "[Name]" line
+    std::size_t EndLine = 1;         // one past the last line that is not blank
+    // The first line of each key name, the one a reader sees: a table open
+    // to every name, each slot a line and the hash of its name, so that a
+    // million keys are indexed without a million allocations.
+    struct TSlot {
+      std::size_t Hash = 0;
+      std::size_t Line = 0;  // 0: an empty slot (line 0 is the "[Name]" line)
+    };
+    std::vector<TSlot> Slots;
+    std::size_t KeyCount = 0;
   };
 
+  // Where a key's line is: its block (Blocks.size() when the section is
+  // absent) and its line there (NoLine when the key is absent).
+  struct TPlace {
+    std::size_t Block = 0;
+    std::size_t KeyLine = 0;
+  };
+  static constexpr std::size_t NoLine = static_cast<std::size_t>(-1);
+
+  void Clear();
+  // Takes line Line of Block into the block's index.
+  static void IndexLine(TBlock& Block, std::size_t Line);
+  // The slot of Block that holds Key (whose NameHash is Hash), or the empty
+  // slot where it goes; Block has one.
+  static std::size_t KeySlot(const TBlock& Block, std::string_view Key, std::size_t Hash);
+  // The first line of Block whose key is Key, or NoLine.
+  static std::size_t FindKey(const TBlock& Block, std::string_view Key);
+  // Adds Line at the end of the file.
+  void AppendLine(std::string Line);
+  // Adds Line at Place of Block, which is past every key of it.
+  void InsertLine(std::size_t Block, std::size_t Place, std::string Line);
   TPlace Find(std::string_view Section, std::string_view Key) const;
   bool Lookup(std::string_view Section, std::string_view Key, std::string& Value) const;
 
   std::filesystem::path Path;
-  std::vector<std::string> Lines;  // without line ends
+  std::vector<TBlock> Blocks = std::vector<TBlock>(1);
+  // The folded name of each section to its first block: the one a reader sees.
+  std::unordered_map<std::string, std::size_t> Sections;
   bool Dirty = false;
   bool ByteOrderMark = false;  // the file began with one
   std::string ReadFailure;

@@ -4,7 +4,9 @@
 
 #include <QtTest>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +118,75 @@ std::string Joined(const std::vector<std::string>& Lines) {
   return all;
 }
 
+// Whether this test has mounts of its own (made at the start of main): the
+// superuser, whom modes do not stop, gets read-only folders from them.
+bool OwnMounts = false;
+
+// Folder read-only as the system sees it while the object lives: by a
+// read-only mount of it on itself for the superuser, by its mode for
+// anyone else. Made() is false where neither can be had.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const fs::path& folder) : Folder(folder) {
+    if (::geteuid() != 0) {
+      fs::permissions(Folder, fs::perms::owner_write, fs::perm_options::remove);
+      Done = true;
+    } else if (OwnMounts) {
+      Mounted = ::mount(Folder.c_str(), Folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+      Done = Mounted && ::mount(nullptr, Folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                                nullptr) == 0;
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (Mounted) {
+      ::umount2(Folder.c_str(), MNT_DETACH);
+    } else if (Done) {
+      fs::permissions(Folder, fs::perms::owner_write, fs::perm_options::add);
+    }
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+  bool Made() const { return Done; }
+
+ private:
+  fs::path Folder;
+  bool Mounted = false;
+  bool Done = false;
+};
+
+// What the volume slider says when the sound device has no mixer, as the
+// test's devices have none.
+const QString NoMixer = QStringLiteral("Can`t open mixer.");
+
+// The texts of the warnings that wait for no answer, as they stand once the
+// main window is up, the mixer's aside; then the window is closed as the
+// operator closes it.
+QStringList WarningsOfAStart(const fs::path& program, const TFolderEnvironment& environment,
+                             int& result) {
+  QStringList texts;
+  bool shown = false;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&texts, &shown] {
+    TMainModemForm* form = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* main = qobject_cast<TMainModemForm*>(widget); main && main->isVisible())
+        form = main;
+    if (form == nullptr || shown) return;
+    shown = true;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget);
+          box && box->isVisible() && !box->isModal() && box->text() != NoMixer)
+        texts << box->text();
+    form->close();
+  });
+  look.start();
+  ModalBoxes boxes;  // the contact list's password window, should one come
+  result = RunModem(program, environment);
+  return texts;
+}
+
 }  // namespace
 
 class ProgramStartTest : public QObject {
@@ -177,15 +248,19 @@ class ProgramStartTest : public QObject {
     QCOMPARE(NetworkKeysPath(UserFolder, Program), UserFolder / NetworkKeysFileName);
   }
 
-  // A second start ends at once: no window, no box, no file touched.
+  // A second start ends at once, saying which folder is in use: no window,
+  // no file touched, and an end that a script sees as a failure.
   void aSecondStartEndsAtOnce() {
     fs::create_directories(UserFolder);
     WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
     const TInstanceLock first(UserFolder);
     QVERIFY(first.State() == TInstanceLock::TState::Held);
     ModalBoxes boxes;
-    QCOMPARE(RunModem(Program, Environment), 0);
-    QVERIFY(boxes.Texts.isEmpty());
+    QCOMPARE(RunModem(Program, Environment), 1);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts[0].contains(QString::fromStdString(
+                 "already running on the settings folder \"" + UserFolder.string() + "\"")),
+             qPrintable(boxes.Texts[0]));
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     QVERIFY(!fs::exists(UserFolder / SettingsFileName));
     QVERIFY(!fs::exists(UserFolder / "InBox"));
@@ -201,6 +276,11 @@ class ProgramStartTest : public QObject {
       QVERIFY2(boxes.Texts[0].contains(QString::fromStdString(
                    (Program / NetworkKeysFileName).string() + " is missing")),
                qPrintable(boxes.Texts[0]));
+      // Every place the program looks is named.
+      for (const fs::path& place : {UserFolder, Program, InstalledDataFolder(Program)})
+        QVERIFY2(boxes.Texts[0].contains(
+                     QString::fromStdString("\"" + (place / NetworkKeysFileName).string() + "\"")),
+                 qPrintable(boxes.Texts[0]));
     }
     // The new settings folder is made, and only its owner may enter it.
     QVERIFY(fs::is_directory(UserFolder));
@@ -292,6 +372,118 @@ class ProgramStartTest : public QObject {
     }
   }
 
+  // A portable folder whose settings cannot be used: the start goes on in
+  // the user's folder and says which file or folder, why, and where the
+  // settings are kept instead.
+  void aPortableFolderThatCannotBeUsedIsNamed_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a link to nothing") << "link"
+                                       << "\"%1/Ormel.ini\" cannot be read: No such file";
+    QTest::newRow("a folder") << "folder"
+                              << "\"%1/Ormel.ini\" is not a file";
+    QTest::newRow("a read-only folder") << "read-only"
+                                        << "cannot be written: ";
+    QTest::newRow("an unreadable file") << "unreadable"
+                                        << "\"%1/Ormel.ini\" cannot be read: ";
+  }
+  void aPortableFolderThatCannotBeUsedIsNamed() {
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+    AlsaTestConfig alsa("programstart-portable");
+    const fs::path portable = Program / SettingsFileName;
+    if (fault == "link") {
+      fs::create_symlink(Program / "gone.ini", portable);
+    } else if (fault == "folder") {
+      fs::create_directory(portable);
+    } else {
+      WriteFile(portable, "[Orme]\r\nPTTControlName=OFF\r\n");
+    }
+    if (fault == "unreadable") {
+      if (::geteuid() == 0) QSKIP("the superuser reads every file");
+      fs::permissions(portable, fs::perms::owner_read, fs::perm_options::remove);
+    }
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (fault == "read-only") {
+      readOnly = std::make_unique<ReadOnlyFolder>(Program);
+      if (!readOnly->Made()) QSKIP("no read-only folder can be had here");
+    }
+    WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    WriteFile(UserFolder / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    const QString expected = said.arg(QString::fromStdString(Program.string()));
+
+    QCOMPARE(ChooseSettingsFolder(Program, Environment), UserFolder);
+    QVERIFY2(QString::fromStdString(PortableFolderFault(Program)).contains(expected),
+             PortableFolderFault(Program).c_str());
+    int result = -1;
+    const QStringList warnings = WarningsOfAStart(Program, Environment, result);
+    QCOMPARE(result, 0);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(expected), qPrintable(warnings[0]));
+    QVERIFY2(warnings[0].contains(
+                 QString::fromStdString("are kept in \"" + UserFolder.string() + "\" instead")),
+             qPrintable(warnings[0]));
+  }
+
+  // The usable portable folder, and the user's folder with no portable
+  // one, start without a word.
+  void aGoodFolderStartsWithoutAWord() {
+    AlsaTestConfig alsa("programstart-good");
+    WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    WriteFile(UserFolder / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    int result = -1;
+    QCOMPARE(WarningsOfAStart(Program, Environment, result), QStringList());
+    QCOMPARE(result, 0);
+    QCOMPARE(PortableFolderFault(Program), std::string());
+
+    WriteFile(Program / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    WriteFile(Program / NetworkKeysFileName, GoodKeys);
+    QCOMPARE(PortableFolderFault(Program), std::string());
+    QCOMPARE(WarningsOfAStart(Program, Environment, result), QStringList());
+    QCOMPARE(result, 0);
+    QVERIFY(fs::is_directory(Program / "InBox"));
+  }
+
+  // A home folder that cannot be written: the folder that could not be
+  // made is named with the system's own reason, not a missing parent's.
+  void aHomeThatCannotBeWrittenIsNamed() {
+    const fs::path home = Root / "home";
+    fs::create_directories(home);
+    const ReadOnlyFolder readOnly(home);
+    if (!readOnly.Made()) QSKIP("no read-only folder can be had here");
+    ModalBoxes boxes;
+    QCOMPARE(RunModem(Program, {home.string(), ""}), 1);
+    QCOMPARE(boxes.Texts.size(), 1);
+    const QString text = boxes.Texts[0];
+    QVERIFY2(text.contains(QString::fromStdString("Cannot make the settings folder \"" +
+                                                  (home / ".local" / "share" / "Orme").string() +
+                                                  "\": ")),
+             qPrintable(text));
+    QVERIFY2(text.contains("Permission denied") || text.contains("Read-only file system"),
+             qPrintable(text));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+  }
+
+  // The template's placeholder keys: the station starts, and says once
+  // that its keys are everyone's.
+  void thePlaceholderKeysAreToldOnce() {
+    AlsaTestConfig alsa("programstart-placeholder");
+    fs::create_directories(UserFolder);
+    fs::copy_file(ORME_NETWORK_TEMPLATE, Program / NetworkKeysFileName);
+    WriteFile(UserFolder / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    int result = -1;
+    const QStringList warnings = WarningsOfAStart(Program, Environment, result);
+    QCOMPARE(result, 0);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(
+                 QString::fromStdString("\"" + (Program / NetworkKeysFileName).string() +
+                                        "\" are the placeholder values shipped with the program")),
+             qPrintable(warnings[0]));
+    QVERIFY2(warnings[0].contains(
+                 QString::fromStdString("\"" + (UserFolder / NetworkKeysFileName).string() + "\"")),
+             qPrintable(warnings[0]));
+  }
+
   // The program itself, twice on one settings folder: the second ends at
   // once while the first runs on. A termination signal closes the first as
   // the operator would, writing its settings; its lock goes with it.
@@ -305,9 +497,10 @@ class ProgramStartTest : public QObject {
     environment.insert("HOME", QString::fromStdString(Environment.Home));
     environment.insert("XDG_DATA_HOME", QString::fromStdString(Environment.XdgDataHome));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    const auto start = [&environment](QProcess& process) {
+    const auto start = [&environment](QProcess& process, QProcess::ProcessChannelMode channels =
+                                                             QProcess::ForwardedChannels) {
       process.setProcessEnvironment(environment);
-      process.setProcessChannelMode(QProcess::ForwardedChannels);
+      process.setProcessChannelMode(channels);
       process.start(QStringLiteral(ORME_PROGRAM), QStringList());
       return process.waitForStarted(30000);
     };
@@ -316,11 +509,16 @@ class ProgramStartTest : public QObject {
     QVERIFY(start(first));
     QTRY_VERIFY_WITH_TIMEOUT(fs::is_directory(UserFolder / "InBox"), 60000);
 
+    // The second says which folder is in use, on its standard error too,
+    // and waits for its box to be answered: it is ended here instead.
     QProcess second;
-    QVERIFY(start(second));
+    QVERIFY(start(second, QProcess::ForwardedOutputChannel));
+    const QByteArray said = QByteArray::fromStdString("already running on the settings folder \"" +
+                                                      UserFolder.string() + "\"");
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += second.readAllStandardError()).contains(said), 60000);
+    second.kill();
     QVERIFY(second.waitForFinished(60000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(ReadFile(UserFolder / SettingsFileName), settings);
 
@@ -336,6 +534,11 @@ class ProgramStartTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
+  // Mounts of its own, before any thread, so that a read-only mount made
+  // for the superuser reaches no other process.
+  if (::geteuid() == 0)
+    OwnMounts = ::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   QApplication application(argc, argv);
   if (const char* program = std::getenv("ORME_START_CHILD")) return StartingChild(program);
   ProgramStartTest test;

@@ -288,6 +288,37 @@ class SettingsFileTest : public QObject {
     QCOMPARE(c->Messages.MemoSMSFrom->height(), 30);
   }
 
+  // Bounds at the ends of 32 bits, as a damaged or hostile file holds them:
+  // moving the window there overflowed its edges before any check. They
+  // are brought into the window system's range first, and the window comes
+  // onto the screen, no larger than the screen.
+  void extremeBoundsAreClampedBeforeUse_data() {
+    QTest::addColumn<QString>("bounds");
+    QTest::newRow("top") << "Top=2147483647";
+    QTest::newRow("left") << "Left=2147483647";
+    QTest::newRow("both lowest") << "Left=-2147483648\r\nTop=-2147483648";
+    QTest::newRow("largest size") << "Left=2147483647\r\nWidth=2147483647\r\nHeight=2147483647";
+    QTest::newRow("lowest size") << "Top=2147483647\r\nWidth=-2147483648\r\nHeight=-2147483648";
+  }
+  void extremeBoundsAreClampedBeforeUse() {
+    QFETCH(QString, bounds);
+    Start("[Quorvantel]\r\n" + bounds.toStdString() + "\r\n");
+    const QRect screen(QPoint(0, 0), QGuiApplication::primaryScreen()->size());
+    // The window's own area is as large as the screen at most; its frame
+    // may stand a little beyond.
+    const QRect window = form->geometry();
+    const QString where = QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                              .arg(window.x())
+                              .arg(window.y())
+                              .arg(window.width())
+                              .arg(window.height())
+                              .arg(screen.width())
+                              .arg(screen.height());
+    QVERIFY2(screen.contains(form->pos()), qPrintable(where));
+    QVERIFY2(window.width() <= screen.width() && window.height() <= screen.height(),
+             qPrintable(where));
+  }
+
   void theDeviceListsAndTheirPanels() {
     Start(DesignSettings);
     QVERIFY(settings->CbWaveInDevice->count() >= 1);

@@ -145,6 +145,15 @@ TEST_F(ModemSettingsTest, ValuesComeIntoRangeWhenRead) {
       {"RXPerception=101", &TModemSettings::RXPerception, 100},
       {"RXPerception=fifty", &TModemSettings::RXPerception, 50},
       {"SMSHeight=\x01\x02\xFF", &TModemSettings::SMSHeight, 30},
+      {"Left=2147483647", &TModemSettings::Left, 32767},
+      {"Top=2147483647", &TModemSettings::Top, 32767},
+      {"Left=-2147483648", &TModemSettings::Left, -32768},
+      {"Top=-40000", &TModemSettings::Top, -32768},
+      {"Top=-32768", &TModemSettings::Top, -32768},
+      {"Width=2147483647", &TModemSettings::Width, 32767},
+      {"Height=32768", &TModemSettings::Height, 32767},
+      {"Width=-1", &TModemSettings::Width, 0},
+      {"Height=-2147483648", &TModemSettings::Height, 0},
   };
   for (const auto& c : cases) {
     const TIniFile ini = Opened(std::string("[Quorvantel]\r\n") + c.line + "\r\n");

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -209,6 +211,126 @@ TEST_F(IniFileTest, SectionLinesWithTheirNumbers) {
   EXPECT_EQ(lines[2].Number, 8u);
   EXPECT_EQ(lines[2].Key, "Other");
   EXPECT_TRUE(ini.ReadSectionLines("Absent").empty());
+}
+
+// The file searched line by line at every look-up, as a reader of profile
+// files does: the first "[Name]" line of the section, the first line of the
+// section whose name before "=" is the key, the section's end after its
+// last line that is not blank. The index must find the same lines.
+class LineByLineProfile {
+ public:
+  explicit LineByLineProfile(const std::string& text) {
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find("\r\n", start);
+      Lines.push_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+  }
+
+  // The value a reader gets, "-" for none.
+  std::string Read(std::string_view section, std::string_view key) const {
+    const Place place = Find(section, key);
+    if (place.Key == Lines.size()) return "-";
+    std::string_view value =
+        Trim(std::string_view(Lines[place.Key]).substr(Lines[place.Key].find('=') + 1));
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+      value = value.substr(1, value.size() - 2);
+    return std::string(value);
+  }
+
+  void Write(std::string_view section, std::string_view key, const std::string& value) {
+    const std::string line = std::string(key) + "=" + value;
+    const Place place = Find(section, key);
+    if (place.Key != Lines.size()) {
+      Lines[place.Key] = line;
+    } else if (place.Section != Lines.size()) {
+      Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(place.End), line);
+    } else {
+      Lines.push_back("[" + std::string(section) + "]");
+      Lines.push_back(line);
+    }
+  }
+
+  std::string Text() const {
+    std::string text;
+    for (const std::string& line : Lines) text += line + "\r\n";
+    return text;
+  }
+
+ private:
+  struct Place {
+    std::size_t Section, End, Key;
+  };
+
+  static std::string_view Trim(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view()
+                                           : s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  }
+
+  Place Find(std::string_view section, std::string_view key) const {
+    Place place{Lines.size(), Lines.size(), Lines.size()};
+    std::size_t i = 0;
+    for (; i < Lines.size(); ++i) {
+      const std::string_view line = Trim(Lines[i]);
+      if (line.starts_with('[') &&
+          SameIniName(Trim(line.substr(1, std::min(line.find(']'), line.size()) - 1)), section))
+        break;
+    }
+    if (i == Lines.size()) return place;
+    place.Section = i;
+    place.End = i + 1;
+    for (++i; i < Lines.size(); ++i) {
+      const std::string_view line = Trim(Lines[i]);
+      if (line.empty()) continue;
+      if (line.front() == '[') break;
+      place.End = i + 1;
+      const std::size_t equals = line.find('=');
+      if (place.Key == Lines.size() && line.front() != ';' && line.front() != '#' &&
+          equals != std::string_view::npos && !key.empty() &&
+          SameIniName(Trim(line.substr(0, equals)), key))
+        place.Key = i;
+    }
+    return place;
+  }
+
+  std::vector<std::string> Lines;
+};
+
+// Odd files, written to through every kind of name, key names that read
+// as sections or comments among them: the same lines are found, read and
+// replaced as by a search of the whole file at every look-up.
+TEST_F(IniFileTest, TheIndexFindsWhatASearchOfEveryLineFinds) {
+  using namespace std::string_literals;
+  const std::vector<std::string> files = {
+      "",
+      "Key=outside\r\n[A]\r\nk=1\r\n[a]\r\nk=2\r\nj=3\r\n",
+      "[A]\r\nK=1\r\nk=2\r\n; c\r\n\r\n  \t\r\n[B]\r\n\r\n",
+      "[A\r\n k = 1 \r\n[ a ]x\r\nj=\"q\"\r\n[]\r\n=no key\r\n[\r\nk=in [\r\n",
+      "[B]\r\n\0=z\r\n]\r\n[A]junk\r\n# k=2\r\n  ;k=3\r\nj='x'\r\n"s,
+  };
+  const std::vector<std::string> sections = {"A", "a", "B", "", "New", "[x", " a "};
+  const std::vector<std::string> keys = {"k",    "K",  "j",  "new", "",
+                                         "[odd", " k", ";c", "a=b", "Key"};
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    SCOPED_TRACE("file " + std::to_string(f));
+    TIniFile ini = Opened(files[f]);
+    LineByLineProfile plain(ini.Text());
+    int written = 0;
+    for (const std::string& section : sections) {
+      for (const std::string& key : keys) {
+        SCOPED_TRACE("[" + section + "] " + key);
+        ASSERT_EQ(ini.ReadString(section, key, "-"), plain.Read(section, key));
+        const std::string value = "v" + std::to_string(++written);
+        ini.WriteString(section, key, value);
+        plain.Write(section, key, value);
+        ASSERT_EQ(ini.Text(), plain.Text());
+      }
+    }
+    for (const std::string& section : sections)
+      for (const std::string& key : keys)
+        EXPECT_EQ(ini.ReadString(section, key, "-"), plain.Read(section, key));
+  }
 }
 
 }  // namespace
