@@ -5,9 +5,6 @@
 
 #include <QtTest>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
@@ -75,21 +73,6 @@ class MemoryPorts final : public TLptRegisterAccess {
   std::array<bool, 3> Present;
   std::array<std::array<std::uint8_t, 3>, 3> Registers{};
 };
-
-// The size that this process may give a file, in bytes: below a file's
-// size, as on a full disk, writing it fails (and SIGXFSZ is ignored, so
-// that only the write fails).
-rlimit FileSizeLimit() {
-  rlimit limit{};
-  ::getrlimit(RLIMIT_FSIZE, &limit);
-  return limit;
-}
-void SetFileSizeLimit(rlim_t Bytes) {
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = FileSizeLimit();
-  limit.rlim_cur = Bytes;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-}
 
 }  // namespace
 
@@ -523,13 +506,13 @@ class SettingsFileTest : public QObject {
       QCOMPARE(int(form->Addressing().Protocol), int(ProtocolTestTone));
     }
 
-    const rlimit unlimited = FileSizeLimit();
+    std::optional<FileSizeLimit> full;
     if (refusal == "log") {
       form->LogMessage("T", "0", true, false, {"RA3XYZ", "", "", "0", "Hi", ""});
       fs::remove_all(folder->Path / "LogFiles");
       std::ofstream(folder->Path / "LogFiles") << "a file in the folder's place";
     } else if (refusal == "full disk") {
-      SetFileSizeLimit(64);
+      full.emplace(64);
     } else {
       // The message of a frame that the input's last buffers completed.
       connect(
@@ -544,7 +527,7 @@ class SettingsFileTest : public QObject {
       QVERIFY(!form->close());
       QCOMPARE(boxes.Texts.size(), refusal == "logged while closing" ? 0 : 1);
     }
-    SetFileSizeLimit(unlimited.rlim_cur);
+    full.reset();
     QVERIFY(form->isVisible());
     QVERIFY(settings->cbSimulationStability->isChecked());
     QVERIFY(c->Audio.BtnRX->isChecked());
