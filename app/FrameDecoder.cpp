@@ -137,7 +137,7 @@ void FrameDecoder::DecodeFrame() {
     field->clear();
   // From here on the receiver collects the next frame.
   const TTakenFrame frame = Detector.TakeFrame();
-  Guarded([&] { DecodeTaken(frame); });
+  GuardedLatest(DecodeFailure, &Form, [&] { DecodeTaken(frame); });
   --decodeDepth;
   ShowReceiverIdle();
 }

@@ -23,6 +23,7 @@
 
 #include "app/Beeper.h"
 #include "coding/FrameDetector.h"
+#include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
 
 class TMainModemForm;
@@ -44,7 +45,10 @@ class FrameDecoder : public QObject {
   // sample and error limits.
   void CheckReceiverLimits();
   // Decodes the frame that has ended and acts on it. Whatever fails on the
-  // way (a damaged body) is shown; the receiver is reset in every case. A
+  // way (a damaged body, a time field that is no number) is shown in a box
+  // that waits for no answer and shows the latest failure, so that a
+  // station that sends such frames cannot pile up boxes or hold the
+  // receiver; the receiver is reset in every case. A
   // received file that cannot be saved (a full disk, a folder that cannot
   // be written) loses only the file: the message is still shown and logged,
   // but not counted or answered, since nothing was delivered, and the
@@ -96,6 +100,7 @@ class FrameDecoder : public QObject {
   FrameDetector Detector;
   Beeper beeper;
   int decodeDepth = 0;         // decodes under way, nested ones included
-  TLatestWarning SaveWarning;  // the one box about files not saved
+  TLatestErrorReport DecodeFailure;  // the one box about frames that failed
+  TLatestWarning SaveWarning;        // the one box about files not saved
   int SaveFailures = 0;        // files not saved since it was opened
 };

@@ -415,10 +415,11 @@ class FrameDecoderTest : public QObject {
     QCOMPARE(LogItems().size(), 1u);
   }
 
-  // A failure inside the decode is shown, the message neither counted nor
-  // logged, and the receiver goes back to idle for the next frame. A file
-  // that cannot be saved loses only the file: the message is logged, not
-  // counted, and the reason shown in a box that waits for no answer.
+  // A failure inside the decode is shown in a box that waits for no
+  // answer, the message neither counted nor logged, and the receiver goes
+  // back to idle for the next frame. A file that cannot be saved loses only
+  // the file: the message is logged, not counted, and the reason shown in a
+  // box that waits for no answer as well.
   void failuresAreShownAndReset() {
     TProtocol badTime = Message('T', 0, "when?");
     badTime.Time = "soon";
@@ -427,17 +428,21 @@ class FrameDecoderTest : public QObject {
     {
       ModalBoxes boxes;
       Receive(badTime);
-      QTRY_COMPARE(boxes.Texts.size(), 1);
-      QVERIFY(boxes.Texts[0].contains("soon"));
       fs::remove_all(InBox());
       Receive(file);
-      QCOMPARE(boxes.Texts.size(), 1);
+      QTest::qWait(50);
+      QCOMPARE(boxes.Texts, QStringList());
     }
+    QMessageBox* failed = nullptr;
     QMessageBox* unsaved = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(window);
-          box && box->isVisible() && box->text().contains("received file"))
-        unsaved = box;
+      if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+        if (box->text().contains("received file")) unsaved = box;
+        if (box->text().contains("soon")) failed = box;
+      }
+    QVERIFY(failed && !failed->isModal());
+    QCOMPARE(failed->windowTitle(), QStringLiteral("Orme"));
+    delete failed;
     QVERIFY(unsaved && !unsaved->isModal());
     QVERIFY(unsaved->text().contains("kept.txt"));
     delete unsaved;
