@@ -12,7 +12,8 @@
 #include <chrono>
 #include <cstddef>
 #include <limits>
-#include <stdexcept>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/AddressingControls.h"
@@ -48,6 +49,8 @@ constexpr int MessageTones[] = {2500, 3500, 1500, 2000, 3000};
 const std::string DesktopOutput = "default";
 // How long a signal may take beyond its tones before it is given up, ms.
 constexpr int SignalSlackMs = 1000;
+// How long a decode waits for its file to be written, ms.
+constexpr int SaveWaitMs = 10000;
 // The pause before an automatic answer, ms: shorter after the five tones.
 constexpr int AnswerPauseMs = 250;
 constexpr int AnswerPauseAfterTonesMs = 125;
@@ -265,15 +268,35 @@ void FrameDecoder::PlaySignal(std::span<const int> FrequenciesHz) {
   beeper.Stop();
 }
 
+// The file is written on the InBox writer's thread; the decode waits for it
+// as it waits for its signals, processing events, so that the sound buffers
+// go on being handled meanwhile. A save that outlasts the wait is no longer
+// waited for: the message goes on unanswered, and the file is counted when
+// it lands, or its failure shown.
 bool FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
   const std::string name = QFile::encodeName(FromCp1251(InBoxName(Frame.RxFileName))).toStdString();
-  try {
-    SaveInBoxFile(Form.Settings().InBoxFolder, name, Frame.RxBody);
-    return true;
-  } catch (const std::runtime_error& e) {
-    ShowSaveFailure(e.what());
+  struct TWait {
+    bool Waiting = true;
+    std::optional<bool> Saved;
+  };
+  const auto wait = std::make_shared<TWait>();
+  const auto done = [this, wait](const TInBoxWriter::TResult& Result) {
+    wait->Saved = Result.Saved;
+    if (!Result.Saved) {
+      ShowSaveFailure(Result.Failure);
+    } else if (!wait->Waiting) {
+      ++NewFileCount;
+      Form.RebuildCaption();
+    }
+  };
+  if (!Writer.Save(Form.Settings().InBoxFolder, name, Frame.RxBody, done)) {
+    ShowSaveFailure("Cannot save the received file \"" + name +
+                    "\": too many received files are waiting to be written");
     return false;
   }
+  ProcessMessagesFor(SaveWaitMs, [&wait] { return wait->Saved.has_value(); });
+  wait->Waiting = false;
+  return wait->Saved.value_or(false);
 }
 
 // One box, kept up to date while it is open: how many files were lost and

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/Beeper.h"
+#include "app/InBoxWriter.h"
 #include "coding/FrameDetector.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
@@ -48,9 +49,10 @@ class FrameDecoder : public QObject {
   // way (a damaged body, a time field that is no number) is shown in a box
   // that waits for no answer and shows the latest failure, so that a
   // station that sends such frames cannot pile up boxes or hold the
-  // receiver; the receiver is reset in every case. A
-  // received file that cannot be saved (a full disk, a folder that cannot
-  // be written) loses only the file: the message is still shown and logged,
+  // receiver; the receiver is reset in every case. A received file is
+  // written on the InBox writer's thread while the decode waits, processing
+  // events. One that cannot be saved (a full disk, a folder that cannot be
+  // written) loses only the file: the message is still shown and logged,
   // but not counted or answered, since nothing was delivered, and the
   // operator is told in a box that waits for no answer, so that a station
   // left alone keeps receiving (a modal box would hold every further
@@ -102,5 +104,10 @@ class FrameDecoder : public QObject {
   int decodeDepth = 0;         // decodes under way, nested ones included
   TLatestErrorReport DecodeFailure;  // the one box about frames that failed
   TLatestWarning SaveWarning;        // the one box about files not saved
-  int SaveFailures = 0;        // files not saved since it was opened
+  int SaveFailures = 0;              // files not saved since it was opened
+
+ public:
+  // Last, so that it goes first: no save's result comes back to a decoder
+  // that is partly gone.
+  TInBoxWriter Writer;
 };

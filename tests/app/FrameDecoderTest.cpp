@@ -18,15 +18,20 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/DateTime.h"
 #include "app/FrameDecoder.h"
+#include "app/InBoxFile.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
 #include "app/ModemWindows.h"
@@ -258,6 +263,39 @@ class FrameDecoderTest : public QObject {
     QVERIFY(!fs::exists(folder->Path.parent_path() / "up.bin"));
     QCOMPARE(form->windowTitle(), QStringLiteral("UA9XYZ - Ormel 2.0b    New Files : %1").arg(n));
     QVERIFY(LogItems().back().find("\r\n\xEE\xF2\xF7\xB8\xF2.bin\r\n<<< ") != std::string::npos);
+  }
+
+  // A received file is written off the GUI thread: while a slow disk holds
+  // it, the window goes on handling events (the sound buffers among them),
+  // and the file is counted once it has landed.
+  void eventsGoOnWhileAFileIsWritten() {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::rep> savedFrom{0}, savedTo{0};
+    std::atomic<bool> onGuiThread{false};
+    decoder->Writer.SaveFile = [&](const fs::path& inBox, const std::string& name,
+                                   std::string_view body) {
+      onGuiThread = QThread::currentThread() == qApp->thread();
+      savedFrom = Clock::now().time_since_epoch().count();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const fs::path written = SaveInBoxFile(inBox, name, body);
+      savedTo = Clock::now().time_since_epoch().count();
+      return written;
+    };
+    std::vector<Clock::rep> ticks;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ticks.push_back(Clock::now().time_since_epoch().count()); });
+    ticker.start(5);
+    TProtocol m = Message('F', 0, std::string(MaxMessageBytes, 'R'));
+    m.FileName = "slow.bin";
+    Receive(m);
+    ticker.stop();
+    QVERIFY(!onGuiThread);
+    const auto during = std::count_if(ticks.begin(), ticks.end(), [&](Clock::rep t) {
+      return t > savedFrom.load() && t < savedTo.load();
+    });
+    QVERIFY2(during >= 10, std::to_string(during).c_str());
+    QCOMPARE(decoder->NewFileCount, 1);
+    QVERIFY(ReadFile(InBox() / "slow.bin") == m.Body);
   }
 
   void countersInTheCaption() {
