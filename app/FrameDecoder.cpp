@@ -130,6 +130,25 @@ void FrameDecoder::CheckReceiverLimits() {
 }
 
 void FrameDecoder::DecodeFrame() {
+  // From here on the receiver collects the next frame.
+  TTakenFrame frame = Detector.TakeFrame();
+  // A frame that ends while a received file is being written waits for the
+  // write, so that messages are shown and logged in the order they came;
+  // the decode that ends with no write pending takes the waiting ones.
+  if (savesAwaited > 0) {
+    Postponed.push_back(std::move(frame));
+    ShowReceiverIdle();
+    return;
+  }
+  DecodeOne(frame);
+  while (savesAwaited == 0 && !Postponed.empty()) {
+    const TTakenFrame next = std::move(Postponed.front());
+    Postponed.pop_front();
+    DecodeOne(next);
+  }
+}
+
+void FrameDecoder::DecodeOne(const TTakenFrame& Frame) {
   ++decodeDepth;
   RxDecoding = true;
   // A decode nested in another one's pause leaves the outer frame's answer
@@ -138,9 +157,7 @@ void FrameDecoder::DecodeFrame() {
   for (std::string* field :
        {&RxTime, &RxHeader, &RxRand1, &RxRand2, &RxFrom, &RxGroup, &RxFor, &RxFileName, &RxBody})
     field->clear();
-  // From here on the receiver collects the next frame.
-  const TTakenFrame frame = Detector.TakeFrame();
-  GuardedLatest(DecodeFailure, &Form, [&] { DecodeTaken(frame); });
+  GuardedLatest(DecodeFailure, &Form, [&] { DecodeTaken(Frame); });
   --decodeDepth;
   ShowReceiverIdle();
 }
@@ -294,7 +311,9 @@ bool FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
                     "\": too many received files are waiting to be written");
     return false;
   }
+  ++savesAwaited;
   ProcessMessagesFor(SaveWaitMs, [&wait] { return wait->Saved.has_value(); });
+  --savesAwaited;
   wait->Waiting = false;
   return wait->Saved.value_or(false);
 }

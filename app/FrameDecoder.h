@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -86,6 +87,7 @@ class FrameDecoder : public QObject {
   // received the lamp stays lit and the TX font grey.
   void ShowReceiverIdle();
   TRxFrameSettings FrameSettings(std::int64_t Arrival);
+  void DecodeOne(const TTakenFrame& Frame);
   void DecodeTaken(const TTakenFrame& Frame);
   void ActOnFrame(const TRxFrame& Frame, const std::string& CallSign);
   void ShowClockOk(bool Ok);
@@ -102,6 +104,8 @@ class FrameDecoder : public QObject {
   FrameDetector Detector;
   Beeper beeper;
   int decodeDepth = 0;         // decodes under way, nested ones included
+  int savesAwaited = 0;        // decodes waiting for their file to be written
+  std::deque<TTakenFrame> Postponed;  // frames that ended meanwhile, in order
   TLatestErrorReport DecodeFailure;  // the one box about frames that failed
   TLatestWarning SaveWarning;        // the one box about files not saved
   int SaveFailures = 0;              // files not saved since it was opened
