@@ -267,7 +267,8 @@ class FrameDecoderTest : public QObject {
 
   // A received file is written off the GUI thread: while a slow disk holds
   // it, the window goes on handling events (the sound buffers among them),
-  // and the file is counted once it has landed.
+  // the file is counted once it has landed, and a text that ends meanwhile
+  // is shown after it, in the order of arrival.
   void eventsGoOnWhileAFileIsWritten() {
     using Clock = std::chrono::steady_clock;
     std::atomic<Clock::rep> savedFrom{0}, savedTo{0};
@@ -283,11 +284,17 @@ class FrameDecoderTest : public QObject {
     };
     std::vector<Clock::rep> ticks;
     QTimer ticker;
-    connect(&ticker, &QTimer::timeout, [&] { ticks.push_back(Clock::now().time_since_epoch().count()); });
+    connect(&ticker, &QTimer::timeout,
+            [&] { ticks.push_back(Clock::now().time_since_epoch().count()); });
     ticker.start(5);
-    TProtocol m = Message('F', 0, std::string(MaxMessageBytes, 'R'));
-    m.FileName = "slow.bin";
-    Receive(m);
+    settings->cbAWS->setChecked(false);  // the signals would process events as well
+    TProtocol file = Message('F', 0, std::string(MaxMessageBytes, 'R'));
+    file.FileName = "slow.bin";
+    Feeder feeder(*form, 0);
+    feeder.Append(Transmission(file, frame_fixture::Sender()));
+    feeder.Append(Transmission(Message('T', 0, "behind the file"), frame_fixture::Sender()));
+    feeder.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(feeder.Done() && !decoder->RxDecoding, 30000);
     ticker.stop();
     QVERIFY(!onGuiThread);
     const auto during = std::count_if(ticks.begin(), ticks.end(), [&](Clock::rep t) {
@@ -295,7 +302,12 @@ class FrameDecoderTest : public QObject {
     });
     QVERIFY2(during >= 10, std::to_string(during).c_str());
     QCOMPARE(decoder->NewFileCount, 1);
-    QVERIFY(ReadFile(InBox() / "slow.bin") == m.Body);
+    QCOMPARE(decoder->NewSMSCount, 1);
+    QVERIFY(ReadFile(InBox() / "slow.bin") == file.Body);
+    const std::vector<std::string> items = LogItems();
+    QCOMPARE(items.size(), 2u);
+    QVERIFY(items[0].starts_with(">>> File From: RK3ABC"));
+    QVERIFY(items[1].find("behind the file") != std::string::npos);
   }
 
   void countersInTheCaption() {
