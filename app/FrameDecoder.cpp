@@ -89,7 +89,7 @@ FrameDecoder::FrameDecoder(TMainModemForm& form, DecoderWidgets& widgets)
       w(widgets),
       Detector(Form.Engine().Receiver, [this] { return Form.Shared().Clock.Read(); }) {
   Beep = [this](std::span<const int> tones) { PlaySignal(tones); };
-  SendAnswer = [this] { Form.Transmit().BtnTXClick(); };
+  SendAnswer = [this] { Form.Transmit().SendAutomaticAnswer(); };
 }
 
 void FrameDecoder::ResetReceiver() {

@@ -79,7 +79,7 @@ class FrameDecoder : public QObject {
   // default output, and not at all when that is the transmitter's.
   std::function<void(std::span<const int> FrequenciesHz)> Beep;
   // Sends the automatic answer from LastRxKind and LastRxFrom (the TX
-  // button's click).
+  // button's click, its refusals shown without waiting).
   std::function<void()> SendAnswer;
 
  private:

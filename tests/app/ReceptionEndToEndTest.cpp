@@ -23,6 +23,7 @@
 #include "app/FrameDecoder.h"
 #include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
+#include "app/Transmitter.h"
 #include "app/MessageDisplay.h"
 #include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
@@ -195,6 +196,29 @@ class ReceptionEndToEndTest : public QObject {
     QVERIFY(shown.contains("good one"));
     QVERIFY(shown.contains("good two"));
     QTest::mouseClick(station.c->Audio.BtnRX, Qt::LeftButton);
+  }
+
+  // Automatic answers that cannot be keyed (the serial port is not open)
+  // come during reception: their failure is shown in one box that waits
+  // for no answer, and every frame is received.
+  void failedAnswersWaitForNoOne() {
+    FeedMessages(alsa, {frame_fixture::TextMessage(ProtocolV20, 3, "answer me"),
+                        frame_fixture::TextMessage(ProtocolV20, 3, "and me")});
+    ReceivingStation station(folder);
+    station.form->Transmit().PTTMode = 0;
+    station.windows->Dialogs().SettingsForm->CbRTS->setChecked(true);
+    station.c->Addressing.BtnAutoanswer->setChecked(true);
+    ModalBoxes modal;
+    QTest::mouseClick(station.c->Audio.BtnRX, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(station.form->Decoder().NewSMSCount, 2, 30000);
+    QTRY_VERIFY(!station.form->Transmit().TxBusy);
+    QTest::mouseClick(station.c->Audio.BtnRX, Qt::LeftButton);
+    QCOMPARE(modal.Texts, QStringList());
+    const std::vector<QMessageBox*> boxes = ShownBoxes();
+    QCOMPARE(boxes.size(), 1u);
+    QVERIFY(!boxes[0]->isModal());
+    QVERIFY2(boxes[0]->text().startsWith("The transmitter could not be keyed"),
+             qPrintable(boxes[0]->text()));
   }
 
   // The RX button clicked twice while a decode sounds its signals restarts
