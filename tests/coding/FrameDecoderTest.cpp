@@ -5,9 +5,13 @@
 #include "coding/MessageCipher.h"
 #include "coding/MsgCompression.h"
 #include "coding/TextRoutines.h"
+#include "fuzz/FuzzDecodeFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -288,6 +292,29 @@ TEST(FrameDecoder, BodiesAnnouncingMoreThanTheLargestMessageAreRefused) {
           << e.what();
     }
   }
+}
+
+// Inputs kept from fuzzing the decoder, read as its fuzz target reads them:
+// each decodes or is refused with an exception, never reading or writing out
+// of bounds, and the body that announces too much is refused unexpanded.
+TEST(FrameDecoder, FuzzedInputsReplay) {
+  namespace fs = std::filesystem;
+  int replayed = 0, refused = 0;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(ORME_TEST_DATA) / "decode_frame-regressions")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (input.empty()) continue;
+    try {
+      fuzz_decode_frame::DecodeInput(reinterpret_cast<const std::uint8_t*>(input.data()),
+                                     input.size());
+    } catch (const std::exception& e) {
+      if (std::string(e.what()).find("a message holds at most") != std::string::npos) ++refused;
+    }
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
+  EXPECT_EQ(refused, 1);
 }
 
 TEST(FrameDecoder, FramesWithoutMarkersOrWithDamagedTextAreDropped) {
