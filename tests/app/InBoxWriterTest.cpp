@@ -8,9 +8,7 @@
 #include <QThread>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "app/InBoxFile.h"
 #include "app/InBoxWriter.h"
 #include "shared/ModemConst.h"
+#include "shared/WholeFile.h"
 #include "tests/support/SettingsFolder.h"
 
 namespace fs = std::filesystem;
@@ -25,10 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
 }
 
 // A save that waits for Open before it writes, as a slow disk would.
