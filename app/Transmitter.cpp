@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
@@ -132,8 +133,10 @@ void Transmitter::SetProtocolMenuEnabled(bool Enabled) {
 // Sending
 
 void Transmitter::SendAutomaticAnswer() {
-  Answering = true;
-  const auto answered = qScopeGuard([this] { Answering = false; });
+  // The click pumps events while it builds the frame, so a second answer
+  // may come nested inside it; the outer one is still an answer afterwards.
+  const bool outer = std::exchange(Answering, true);
+  const auto answered = qScopeGuard([this, outer] { Answering = outer; });
   BtnTXClick();
 }
 
