@@ -202,10 +202,12 @@ void AudioEngine::CloseInputDevices() {
 }
 
 // A device lost meanwhile refuses the buffer with the code it fails with,
-// and says so once itself (WimFailed).
+// and says so once itself (WimFailed). Other refusals come per buffer, so
+// their box waits for no answer.
 void AudioEngine::QueueInput(TWaveHeader& Header) {
   const std::uint32_t code = WaveIn->AddBuffer(&Header);
-  if (code != 0 && code != WaveIn->FailureCode()) Warning(&Form, MMErrorText(code));
+  if (code != 0 && code != WaveIn->FailureCode())
+    QueueWarning.Show(&Form, BoxText(MMErrorText(code)));
 }
 
 void AudioEngine::BtnRXClick() {
@@ -227,19 +229,29 @@ void AudioEngine::WimOpen() {
 }
 
 void AudioEngine::WimData(TWaveHeader* Header) {
-  // A display or the decoder that throws must not cost the input a buffer:
-  // its report is shown and the buffer goes back all the same.
-  if (!RxStopping && Header->SamplesRecorded > 0) Guarded([&] { ProcessBlock(*Header); });
-  Guarded([&] { Form.Decoder().CheckReceiverLimits(); });
+  // The buffer goes back to the device before anything that may wait: a
+  // decode processes events for its signals and pauses, and the device
+  // would run short of room meanwhile. Its samples are taken first. An
+  // input restarted inside that decode queues all four buffers itself, this
+  // one among them, so it must not be queued again afterwards. A display or
+  // the decoder that throws is reported in a box that waits for no answer.
+  const bool process = !RxStopping && Header->SamplesRecorded > 0;
+  if (process) TakeSamples(*Header);
   if (WaveIn->IsOpen()) QueueInput(*Header);
+  if (process) GuardedLatest(ReceiveFailure, &Form, [this] { ProcessBlock(); });
+  GuardedLatest(ReceiveFailure, &Form, [this] { Form.Decoder().CheckReceiverLimits(); });
 }
 
-// One recorded block: demodulated while the receiver is on, shown, and
-// searched for frames. Only the samples recorded count: a buffer that comes
-// back early (the device lost) holds fewer than a full block.
-void AudioEngine::ProcessBlock(const TWaveHeader& Header) {
+// Only the samples recorded count: a buffer that comes back early (the
+// device lost) holds fewer than a full block.
+void AudioEngine::TakeSamples(const TWaveHeader& Header) {
   RxSamplesRecorded = std::min(Header.SamplesRecorded, RxSamples.size());
   std::copy_n(Header.Samples.begin(), RxSamplesRecorded, RxSamples.begin());
+}
+
+// The recorded block in RxSamples: demodulated while the receiver is on,
+// shown, and searched for frames.
+void AudioEngine::ProcessBlock() {
   const std::span<const std::int16_t> block(RxSamples.data(), RxSamplesRecorded);
   const auto vectorShown = [this] { return Receiver.RxSynced || Form.Shared().VectorDisplayOn; };
   ModemDisplays& displays = Form.Displays();

@@ -5,8 +5,9 @@
 // the receive signal chain and the receiver's symbol state. The devices'
 // notifications (opened, buffer done, closed, failed) arrive as queued
 // events on the GUI thread and are handled here in order: each filled input
-// buffer is demodulated, shown (ModemDisplays) and searched for frames
-// (FrameDecoder) before it is queued again; each played output buffer is
+// buffer's samples are taken and the buffer queued again, then they are
+// demodulated, shown (ModemDisplays) and searched for frames
+// (FrameDecoder); each played output buffer is
 // refilled from the keying stream of the transmission (TransmitSynthesis).
 // Owned by TMainModemForm.
 //
@@ -35,6 +36,8 @@
 #include "coding/TransmitSynthesis.h"
 #include "devices/TAlsaPcm.h"
 #include "devices/TWaveHeader.h"
+#include "widgets/HandlerGuard.h"
+#include "widgets/WarningBox.h"
 
 class TMainModemForm;
 class TWaveDevice;
@@ -107,7 +110,8 @@ class AudioEngine : public QObject {
   void WomFailed(std::uint32_t Code);
 
   void CreateDevices(const TPcmDriver& Driver);
-  void ProcessBlock(const TWaveHeader& Header);
+  void TakeSamples(const TWaveHeader& Header);
+  void ProcessBlock();
   void QueueInput(TWaveHeader& Header);
   bool WriteOutput(TWaveHeader& Header);
   // What the input-close notification does once every opened handle has
@@ -129,6 +133,9 @@ class AudioEngine : public QObject {
   int OutputNotices = 0;      // output notifications handled, to tell a stalled device
   QTimer OutputWatchdog;      // runs while a transmission is open
   bool ForcingClose = false;  // ForceOutputClosed waits for the close notification
+  // The boxes of the input's per-buffer work, which wait for no answer.
+  TLatestWarning QueueWarning;          // a buffer the device refused
+  TLatestErrorReport ReceiveFailure;    // a display or the detector that threw
 
  public:
   std::array<std::array<std::int16_t, BufferSamples>, BufferCount> WaveInBuffers{};

@@ -12,7 +12,8 @@
 #include <chrono>
 #include <cstddef>
 #include <limits>
-#include <stdexcept>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/AddressingControls.h"
@@ -48,6 +49,8 @@ constexpr int MessageTones[] = {2500, 3500, 1500, 2000, 3000};
 const std::string DesktopOutput = "default";
 // How long a signal may take beyond its tones before it is given up, ms.
 constexpr int SignalSlackMs = 1000;
+// How long a decode waits for its file to be written, ms.
+constexpr int SaveWaitMs = 10000;
 // The pause before an automatic answer, ms: shorter after the five tones.
 constexpr int AnswerPauseMs = 250;
 constexpr int AnswerPauseAfterTonesMs = 125;
@@ -86,7 +89,7 @@ FrameDecoder::FrameDecoder(TMainModemForm& form, DecoderWidgets& widgets)
       w(widgets),
       Detector(Form.Engine().Receiver, [this] { return Form.Shared().Clock.Read(); }) {
   Beep = [this](std::span<const int> tones) { PlaySignal(tones); };
-  SendAnswer = [this] { Form.Transmit().BtnTXClick(); };
+  SendAnswer = [this] { Form.Transmit().SendAutomaticAnswer(); };
 }
 
 void FrameDecoder::ResetReceiver() {
@@ -127,6 +130,25 @@ void FrameDecoder::CheckReceiverLimits() {
 }
 
 void FrameDecoder::DecodeFrame() {
+  // From here on the receiver collects the next frame.
+  TTakenFrame frame = Detector.TakeFrame();
+  // A frame that ends while a received file is being written waits for the
+  // write, so that messages are shown and logged in the order they came;
+  // the decode that ends with no write pending takes the waiting ones.
+  if (savesAwaited > 0) {
+    Postponed.push_back(std::move(frame));
+    ShowReceiverIdle();
+    return;
+  }
+  DecodeOne(frame);
+  while (savesAwaited == 0 && !Postponed.empty()) {
+    const TTakenFrame next = std::move(Postponed.front());
+    Postponed.pop_front();
+    DecodeOne(next);
+  }
+}
+
+void FrameDecoder::DecodeOne(const TTakenFrame& Frame) {
   ++decodeDepth;
   RxDecoding = true;
   // A decode nested in another one's pause leaves the outer frame's answer
@@ -135,9 +157,7 @@ void FrameDecoder::DecodeFrame() {
   for (std::string* field :
        {&RxTime, &RxHeader, &RxRand1, &RxRand2, &RxFrom, &RxGroup, &RxFor, &RxFileName, &RxBody})
     field->clear();
-  // From here on the receiver collects the next frame.
-  const TTakenFrame frame = Detector.TakeFrame();
-  Guarded([&] { DecodeTaken(frame); });
+  GuardedLatest(DecodeFailure, &Form, [&] { DecodeTaken(Frame); });
   --decodeDepth;
   ShowReceiverIdle();
 }
@@ -265,15 +285,37 @@ void FrameDecoder::PlaySignal(std::span<const int> FrequenciesHz) {
   beeper.Stop();
 }
 
+// The file is written on the InBox writer's thread; the decode waits for it
+// as it waits for its signals, processing events, so that the sound buffers
+// go on being handled meanwhile. A save that outlasts the wait is no longer
+// waited for: the message goes on unanswered, and the file is counted when
+// it lands, or its failure shown.
 bool FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
   const std::string name = QFile::encodeName(FromCp1251(InBoxName(Frame.RxFileName))).toStdString();
-  try {
-    SaveInBoxFile(Form.Settings().InBoxFolder, name, Frame.RxBody);
-    return true;
-  } catch (const std::runtime_error& e) {
-    ShowSaveFailure(e.what());
+  struct TWait {
+    bool Waiting = true;
+    std::optional<bool> Saved;
+  };
+  const auto wait = std::make_shared<TWait>();
+  const auto done = [this, wait](const TInBoxWriter::TResult& Result) {
+    wait->Saved = Result.Saved;
+    if (!Result.Saved) {
+      ShowSaveFailure(Result.Failure);
+    } else if (!wait->Waiting) {
+      ++NewFileCount;
+      Form.RebuildCaption();
+    }
+  };
+  if (!Writer.Save(Form.Settings().InBoxFolder, name, Frame.RxBody, done)) {
+    ShowSaveFailure("Cannot save the received file \"" + name +
+                    "\": too many received files are waiting to be written");
     return false;
   }
+  ++savesAwaited;
+  ProcessMessagesFor(SaveWaitMs, [&wait] { return wait->Saved.has_value(); });
+  --savesAwaited;
+  wait->Waiting = false;
+  return wait->Saved.value_or(false);
 }
 
 // One box, kept up to date while it is open: how many files were lost and

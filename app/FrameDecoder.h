@@ -17,12 +17,15 @@
 
 #include <QObject>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
 
 #include "app/Beeper.h"
+#include "app/InBoxWriter.h"
 #include "coding/FrameDetector.h"
+#include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
 
 class TMainModemForm;
@@ -44,9 +47,13 @@ class FrameDecoder : public QObject {
   // sample and error limits.
   void CheckReceiverLimits();
   // Decodes the frame that has ended and acts on it. Whatever fails on the
-  // way (a damaged body) is shown; the receiver is reset in every case. A
-  // received file that cannot be saved (a full disk, a folder that cannot
-  // be written) loses only the file: the message is still shown and logged,
+  // way (a damaged body, a time field that is no number) is shown in a box
+  // that waits for no answer and shows the latest failure, so that a
+  // station that sends such frames cannot pile up boxes or hold the
+  // receiver; the receiver is reset in every case. A received file is
+  // written on the InBox writer's thread while the decode waits, processing
+  // events. One that cannot be saved (a full disk, a folder that cannot be
+  // written) loses only the file: the message is still shown and logged,
   // but not counted or answered, since nothing was delivered, and the
   // operator is told in a box that waits for no answer, so that a station
   // left alone keeps receiving (a modal box would hold every further
@@ -72,7 +79,7 @@ class FrameDecoder : public QObject {
   // default output, and not at all when that is the transmitter's.
   std::function<void(std::span<const int> FrequenciesHz)> Beep;
   // Sends the automatic answer from LastRxKind and LastRxFrom (the TX
-  // button's click).
+  // button's click, its refusals shown without waiting).
   std::function<void()> SendAnswer;
 
  private:
@@ -80,6 +87,7 @@ class FrameDecoder : public QObject {
   // received the lamp stays lit and the TX font grey.
   void ShowReceiverIdle();
   TRxFrameSettings FrameSettings(std::int64_t Arrival);
+  void DecodeOne(const TTakenFrame& Frame);
   void DecodeTaken(const TTakenFrame& Frame);
   void ActOnFrame(const TRxFrame& Frame, const std::string& CallSign);
   void ShowClockOk(bool Ok);
@@ -96,6 +104,14 @@ class FrameDecoder : public QObject {
   FrameDetector Detector;
   Beeper beeper;
   int decodeDepth = 0;         // decodes under way, nested ones included
-  TLatestWarning SaveWarning;  // the one box about files not saved
-  int SaveFailures = 0;        // files not saved since it was opened
+  int savesAwaited = 0;        // decodes waiting for their file to be written
+  std::deque<TTakenFrame> Postponed;  // frames that ended meanwhile, in order
+  TLatestErrorReport DecodeFailure;  // the one box about frames that failed
+  TLatestWarning SaveWarning;        // the one box about files not saved
+  int SaveFailures = 0;              // files not saved since it was opened
+
+ public:
+  // Last, so that it goes first: no save's result comes back to a decoder
+  // that is partly gone.
+  TInBoxWriter Writer;
 };

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/ModemConst.h"
+
 // Longest keying streams sent, in samples at 48000 per second: 29.8 s of a
 // frame, twice that of Morse code.
 inline constexpr std::size_t FrameStreamLimit = 1'431'808;
@@ -40,7 +42,7 @@ std::int32_t BeaconIntervalMs(std::size_t StreamLength, std::int32_t BeaconDelay
 // than 450 to 1, as long runs of one byte do and real files do not; reading
 // and compressing it whole would hold the window for half a second and
 // more per 4 MiB, and the memory of several copies of it.
-inline constexpr std::uintmax_t MaxTxFileBytes = 4 * 1024 * 1024;
+inline constexpr std::uintmax_t MaxTxFileBytes = MaxMessageBytes;
 
 // The whole file at Path, byte for byte. Throws std::runtime_error with a
 // text for the operator when it is larger than MaxTxFileBytes (before

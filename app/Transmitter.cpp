@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QThread>
@@ -131,6 +132,22 @@ void Transmitter::SetProtocolMenuEnabled(bool Enabled) {
 // ---------------------------------------------------------------------------
 // Sending
 
+void Transmitter::SendAutomaticAnswer() {
+  // The click pumps events while it builds the frame, so a second answer
+  // may come nested inside it; the outer one is still an answer afterwards.
+  const bool outer = std::exchange(Answering, true);
+  const auto answered = qScopeGuard([this, outer] { Answering = outer; });
+  BtnTXClick();
+}
+
+void Transmitter::Warn(const std::string& Text) {
+  if (Answering) {
+    AnswerWarning.Show(&Form, FromCp1251(Text));
+  } else {
+    ShowWarning(Text, &Form);
+  }
+}
+
 void Transmitter::BtnTXClick() {
   if (Form.Addressing().ChainRebuilding) {
     ClickHeld = true;
@@ -172,7 +189,7 @@ void Transmitter::BtnTXClick() {
     }
     BeaconInterval = BeaconIntervalMs(TxKeying.size(), Form.Shared().BeaconDelaySeconds);
     if (StreamTooLong(TxKeying.size(), protocol)) {
-      ShowWarning("Message Too Much.", &Form);
+      Warn("Message Too Much.");
       EndRefused();
       return;
     }
@@ -291,7 +308,7 @@ TTxFrameSettings Transmitter::FrameSettings() {
   s.PersonalWords = shared.PersonalWords;
   s.BuiltInKeyWord2 = shared.NetworkKeys.BuiltInKeyWord2;
   s.UtcNow = [&shared] { return shared.Clock.Read(); };
-  s.ShowWarning = [this](std::string_view text) { ShowWarning(std::string(text), &Form); };
+  s.ShowWarning = [this](std::string_view text) { Warn(std::string(text)); };
   s.ProcessMessages = [] { QCoreApplication::processEvents(); };
   return s;
 }
@@ -351,7 +368,7 @@ bool Transmitter::KeyForClick() {
   if (SetPTT(true)) return true;
   const std::string why = Fault;
   SetPTT(false);
-  ShowWarning("The transmitter could not be keyed, so nothing was sent.\r\n" + why, &Form);
+  Warn("The transmitter could not be keyed, so nothing was sent.\r\n" + why);
   EndRefused();
   return false;
 }

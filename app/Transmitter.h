@@ -27,6 +27,7 @@
 #include <string>
 
 #include "shared/ModemConst.h"
+#include "widgets/WarningBox.h"
 
 class TLptPortConnection;
 class TMainModemForm;
@@ -43,6 +44,11 @@ class Transmitter : public QObject {
   // Runs the click that came while the receive chain was being rebuilt
   // (BtnTXClick held it), once the new chain exists.
   void SendHeldClick();
+  // The decoder's automatic answer: the click of TX, but a refusal or a
+  // keying failure is shown in a box that waits for no answer, since it
+  // comes during reception, with nobody at the station perhaps, and one
+  // box per answered frame would pile up.
+  void SendAutomaticAnswer();
   void BeaconTimerTimer();
   void BtnBeaconClick();
   void BtnTestToneClick();
@@ -115,6 +121,10 @@ class Transmitter : public QObject {
   void ShowKeying(bool On, const std::string& Fault);
   void ReleaseAtExit();
 
+  // A warning of the click: modal, or the latest in AnswerWarning during
+  // an automatic answer.
+  void Warn(const std::string& Text);
+
   bool BeaconDown() const;
   void SetProtocolMenuEnabled(bool Enabled);
   TSettingsForm* Settings() const;
@@ -129,6 +139,8 @@ class Transmitter : public QObject {
   bool Cancelled = false;
   bool KeyedByClick = false;
   bool ClickHeld = false;  // a click came during the chain's rebuild
+  bool Answering = false;  // the click is an automatic answer
+  TLatestWarning AnswerWarning;
   QTimer LeadWatchdog;
   // What this room has keyed and not yet released, per port.
   bool SerialKeyed = false;

@@ -9,7 +9,7 @@
 #include "shared/ModemConst.h"
 
 #include <array>
-#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -95,15 +95,20 @@ std::optional<std::string> InnerKeyWord(char Digit, const TRxFrameSettings& Sett
 }
 
 // The header may announce up to 2^31 - 1 bytes however short the stream
-// behind it. The room is taken without filling it, so that only the bytes
-// actually inflated are ever touched: a damaged or forged stream fails after
-// using little memory, not after clearing gigabytes.
+// behind it, and a few hundred bytes of runs do expand to hundreds of
+// megabytes. No station of this program sends a body larger than
+// MaxMessageBytes, so a larger one is refused from its header alone, before
+// any room is taken; a smaller one is expanded straight into the result.
 std::string Inflate(const std::string& Deflated) {
   const int length = G_GetInflatedLength(Deflated.data(), static_cast<int>(Deflated.size()));
-  const auto room = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(length));
-  G_Inflate(Deflated.data(), static_cast<int>(Deflated.size()), room.get());
+  if (static_cast<std::size_t>(length) > MaxMessageBytes)
+    throw std::runtime_error("The received message would expand to " + std::to_string(length) +
+                             " bytes; a message holds at most " +
+                             std::to_string(MaxMessageBytes) + " bytes");
+  std::string body(static_cast<std::size_t>(length), '\0');
+  G_Inflate(Deflated.data(), static_cast<int>(Deflated.size()), body.data());
   ReleaseInflateBuffers();
-  return std::string(room.get(), static_cast<std::size_t>(length));
+  return body;
 }
 
 bool IsSkewed(std::int64_t FrameTime, std::int64_t Arrival) {

@@ -68,7 +68,9 @@ struct TRxFrame {
 };
 
 // Decodes the recorded frame symbols. A damaged compressed body lets the
-// decompressor's exception through, and a time field of an accepted frame
+// decompressor's exception through, one that announces more than
+// MaxMessageBytes throws std::runtime_error before it is expanded, and a
+// time field of an accepted frame
 // that StampValue cannot read as a decimal integer throws
 // std::invalid_argument; the caller shows the text and drops the frame.
 TRxFrame DecodeFrame(std::string_view FrameSymbols, const TRxFrameSettings& Settings);

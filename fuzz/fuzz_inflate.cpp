@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "coding/MsgCompression.h"
+#include "shared/ModemConst.h"
 
 namespace {
 
-// Forms that announce more are skipped. 4 MiB still lets a single match take
-// the longest length there is (2,097,296 bytes) at any distance.
-constexpr int MaxExpanded = 1 << 22;  // bytes
+// Forms that announce more are skipped, as the frame decoder refuses them
+// unexpanded. 4 MiB still lets a single match take the longest length there
+// is (2,097,296 bytes) at any distance.
+constexpr int MaxExpanded = static_cast<int>(MaxMessageBytes);  // bytes
 constexpr int MaxRecompressed = 1 << 16;
 
 // The room for the expanded text, allocated once and poisoned but for the

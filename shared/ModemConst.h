@@ -4,6 +4,7 @@
 // handed to the frame builder, the keying stream it returns, and the protocol
 // codes. Text is 8-bit Windows-1251 held byte for byte in std::string.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ inline constexpr std::uint8_t ProtocolV21 = 1;     // "Ormel v2.1 - Optimal", 24
 inline constexpr std::uint8_t ProtocolV22 = 2;     // "Ormel v2.2 - RS", 1800 Hz
 inline constexpr std::uint8_t ProtocolMorse = 64;  // "Morse Code", 1000 Hz tone
 inline constexpr std::uint8_t ProtocolTestTone = 255;
+
+// The largest message body a station of this program sends, bytes: the
+// transmit path reads files up to this size. A receiver refuses a compressed
+// body that announces more, before it takes any room for it, since a few
+// hundred bytes on the air can announce gigabytes.
+inline constexpr std::size_t MaxMessageBytes = 4 * 1024 * 1024;
 
 // The message to transmit, filled by the main window and read by the frame
 // builder. Fields in the record's order.

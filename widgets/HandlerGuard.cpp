@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr QMessageBox::Icon ErrorReportIcon = QMessageBox::Critical;
+const QString ErrorReportCaption = QStringLiteral("Orme");
+
 // Whether text is well-formed UTF-8 with at least one byte above ASCII. The
 // codecs' Windows-1251 texts practically never are: a Cyrillic letter there
 // is a byte of 0xC0 and up, rarely followed by one of 0x80 to 0xBF.
@@ -40,12 +43,18 @@ bool IsUtf8BeyondAscii(std::string_view text) {
 
 }  // namespace
 
-void ShowErrorReport(std::string_view Text) {
+QString ErrorReportText(std::string_view Text) {
   QString message = IsUtf8BeyondAscii(Text)
                         ? QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()))
                         : FromCp1251(std::string(Text));
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Orme"), message, QMessageBox::Ok,
+  return message;
+}
+
+void ShowErrorReport(std::string_view Text) {
+  QMessageBox box(ErrorReportIcon, ErrorReportCaption, ErrorReportText(Text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
 }
+
+TLatestErrorReport::TLatestErrorReport() : TLatestWarning(ErrorReportIcon, ErrorReportCaption) {}

@@ -12,8 +12,7 @@ void ShowWarning(const std::string& Text, QWidget* Parent) {
 
 void TLatestWarning::Show(QWidget* Parent, const QString& Text) {
   if (!Box) {
-    Box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), Text, QMessageBox::Ok,
-                          Parent);
+    Box = new QMessageBox(Icon, Caption, Text, QMessageBox::Ok, Parent);
     Box->setAttribute(Qt::WA_DeleteOnClose);
     Box->setModal(false);
   }

@@ -17,13 +17,19 @@ void ShowWarning(const std::string& Text, QWidget* Parent = nullptr);
 
 // One box that waits for no answer, for failures that may come while no
 // one is at the station or before the main window is up: while the
-// operator has not closed it, a new failure only changes its text.
+// operator has not closed it, a new failure only changes its text. A
+// warning unless another icon and caption are given.
 class TLatestWarning {
  public:
+  TLatestWarning() = default;
+  TLatestWarning(QMessageBox::Icon icon, const QString& caption) : Icon(icon), Caption(caption) {}
+
   // The box is open: the operator has not closed it yet.
   bool Showing() const { return !Box.isNull(); }
   void Show(QWidget* Parent, const QString& Text);
 
  private:
+  QMessageBox::Icon Icon = QMessageBox::Warning;
+  QString Caption = QStringLiteral("Warning");
   QPointer<QMessageBox> Box;
 };

@@ -18,15 +18,20 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/DateTime.h"
 #include "app/FrameDecoder.h"
+#include "app/InBoxFile.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
 #include "app/ModemWindows.h"
@@ -260,6 +265,51 @@ class FrameDecoderTest : public QObject {
     QVERIFY(LogItems().back().find("\r\n\xEE\xF2\xF7\xB8\xF2.bin\r\n<<< ") != std::string::npos);
   }
 
+  // A received file is written off the GUI thread: while a slow disk holds
+  // it, the window goes on handling events (the sound buffers among them),
+  // the file is counted once it has landed, and a text that ends meanwhile
+  // is shown after it, in the order of arrival.
+  void eventsGoOnWhileAFileIsWritten() {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::rep> savedFrom{0}, savedTo{0};
+    std::atomic<bool> onGuiThread{false};
+    decoder->Writer.SaveFile = [&](const fs::path& inBox, const std::string& name,
+                                   std::string_view body) {
+      onGuiThread = QThread::currentThread() == qApp->thread();
+      savedFrom = Clock::now().time_since_epoch().count();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const fs::path written = SaveInBoxFile(inBox, name, body);
+      savedTo = Clock::now().time_since_epoch().count();
+      return written;
+    };
+    std::vector<Clock::rep> ticks;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout,
+            [&] { ticks.push_back(Clock::now().time_since_epoch().count()); });
+    ticker.start(5);
+    settings->cbAWS->setChecked(false);  // the signals would process events as well
+    TProtocol file = Message('F', 0, std::string(MaxMessageBytes, 'R'));
+    file.FileName = "slow.bin";
+    Feeder feeder(*form, 0);
+    feeder.Append(Transmission(file, frame_fixture::Sender()));
+    feeder.Append(Transmission(Message('T', 0, "behind the file"), frame_fixture::Sender()));
+    feeder.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(feeder.Done() && !decoder->RxDecoding, 30000);
+    ticker.stop();
+    QVERIFY(!onGuiThread);
+    const auto during = std::count_if(ticks.begin(), ticks.end(), [&](Clock::rep t) {
+      return t > savedFrom.load() && t < savedTo.load();
+    });
+    QVERIFY2(during >= 10, std::to_string(during).c_str());
+    QCOMPARE(decoder->NewFileCount, 1);
+    QCOMPARE(decoder->NewSMSCount, 1);
+    QVERIFY(ReadFile(InBox() / "slow.bin") == file.Body);
+    const std::vector<std::string> items = LogItems();
+    QCOMPARE(items.size(), 2u);
+    QVERIFY(items[0].starts_with(">>> File From: RK3ABC"));
+    QVERIFY(items[1].find("behind the file") != std::string::npos);
+  }
+
   void countersInTheCaption() {
     for (int i = 0; i < 3; ++i) Receive(Message('T', 0, "text " + std::to_string(i)));
     TProtocol file = Message('F', 0, "contents");
@@ -415,10 +465,11 @@ class FrameDecoderTest : public QObject {
     QCOMPARE(LogItems().size(), 1u);
   }
 
-  // A failure inside the decode is shown, the message neither counted nor
-  // logged, and the receiver goes back to idle for the next frame. A file
-  // that cannot be saved loses only the file: the message is logged, not
-  // counted, and the reason shown in a box that waits for no answer.
+  // A failure inside the decode is shown in a box that waits for no
+  // answer, the message neither counted nor logged, and the receiver goes
+  // back to idle for the next frame. A file that cannot be saved loses only
+  // the file: the message is logged, not counted, and the reason shown in a
+  // box that waits for no answer as well.
   void failuresAreShownAndReset() {
     TProtocol badTime = Message('T', 0, "when?");
     badTime.Time = "soon";
@@ -427,17 +478,21 @@ class FrameDecoderTest : public QObject {
     {
       ModalBoxes boxes;
       Receive(badTime);
-      QTRY_COMPARE(boxes.Texts.size(), 1);
-      QVERIFY(boxes.Texts[0].contains("soon"));
       fs::remove_all(InBox());
       Receive(file);
-      QCOMPARE(boxes.Texts.size(), 1);
+      QTest::qWait(50);
+      QCOMPARE(boxes.Texts, QStringList());
     }
+    QMessageBox* failed = nullptr;
     QMessageBox* unsaved = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(window);
-          box && box->isVisible() && box->text().contains("received file"))
-        unsaved = box;
+      if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+        if (box->text().contains("received file")) unsaved = box;
+        if (box->text().contains("soon")) failed = box;
+      }
+    QVERIFY(failed && !failed->isModal());
+    QCOMPARE(failed->windowTitle(), QStringLiteral("Orme"));
+    delete failed;
     QVERIFY(unsaved && !unsaved->isModal());
     QVERIFY(unsaved->text().contains("kept.txt"));
     delete unsaved;

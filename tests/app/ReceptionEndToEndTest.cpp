@@ -10,26 +10,33 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
+#include <vector>
 
 #include "app/AddressingControls.h"
 #include "app/FrameDecoder.h"
+#include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
+#include "app/Transmitter.h"
 #include "app/MessageDisplay.h"
 #include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
 #include "app/SettingsFile.h"
 #include "coding/BuildTxStream.h"
+#include "devices/TMixerControl.h"
 #include "dsp/FillBlackmanWindow.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "tests/coding/CarrierChannel.h"
 #include "tests/coding/FrameFixture.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/ModalBoxes.h"
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
 
@@ -50,6 +57,53 @@ std::vector<std::int16_t> Played(TProtocol message) {
       .Samples;
 }
 
+// Each message as the sending station's output plays it, one after the
+// other, into the file that the capture device records.
+void FeedMessages(const AlsaTestConfig& alsa, const std::vector<TProtocol>& messages) {
+  std::ofstream fed(alsa.Fed(), std::ios::binary);
+  for (const TProtocol& m : messages) {
+    const std::vector<std::int16_t> samples = Played(m);
+    fed.write(reinterpret_cast<const char*>(samples.data()),
+              static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+  }
+}
+
+// The message boxes on the screen but the mixer's, which the test's sound
+// configuration (no mixer) gives at every start.
+std::vector<QMessageBox*> ShownBoxes() {
+  std::vector<QMessageBox*> boxes;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(window);
+        box && box->isVisible() && box->text() != QLatin1String(CantOpenMixerText))
+      boxes.push_back(box);
+  return boxes;
+}
+
+// The receiving station UA9XYZ of the frame fixture, its clock at the
+// frames' time, its audible signals off.
+struct ReceivingStation {
+  explicit ReceivingStation(const SettingsFolder& folder) {
+    shared.StartDir = folder.Path;
+    shared.Clock.SetSource([] { return std::int64_t{1797359328000}; });  // the frames' time
+    shared.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
+    windows = std::make_unique<ModemWindows>(shared);
+    KeepOffMachinePorts(*windows);
+    form = &windows->MainModemForm();
+    c = &form->Controls();
+    form->show();
+    c->Addressing.cbCallSign->clear();
+    c->Addressing.cbCallSign->addItems({"Unknown", "UA9XYZ"});
+    c->Addressing.cbCallSign->setCurrentIndex(1);
+    shared.CallSignWords = {NoWord, frame_fixture::PersonalWords[1]};
+    windows->Dialogs().SettingsForm->cbAWS->setChecked(false);
+  }
+
+  TSharedState shared;
+  std::unique_ptr<ModemWindows> windows;
+  TMainModemForm* form = nullptr;
+  MainFormControls* c = nullptr;
+};
+
 }  // namespace
 
 class ReceptionEndToEndTest : public QObject {
@@ -60,37 +114,19 @@ class ReceptionEndToEndTest : public QObject {
   SettingsFolder folder{"reception"};
 
  private slots:
+  void initTestCase() { FillBlackmanWindow(4096); }
+
   void framesFromTheSoundCardIntoTheWindow() {
-    FillBlackmanWindow(4096);
     TProtocol text = frame_fixture::TextMessage(ProtocolV20, 0, "First message from the air.");
     TProtocol file = frame_fixture::TextMessage(ProtocolV20, 4, std::string("\0\x01\xFF bytes", 9));
     file.Header = "F";
     file.FileName = "..\\logs\\station.bin";
     TProtocol reply = frame_fixture::TextMessage(ProtocolV20, 3, "Third, for UA9XYZ.");
-    {
-      std::ofstream fed(alsa.Fed(), std::ios::binary);
-      for (const TProtocol& m : {text, file, reply}) {
-        const std::vector<std::int16_t> samples = Played(m);
-        fed.write(reinterpret_cast<const char*>(samples.data()),
-                  static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
-      }
-    }
-
-    TSharedState shared;
-    shared.StartDir = folder.Path;
-    shared.Clock.SetSource([] { return std::int64_t{1797359328000}; });  // the frames' time
-    shared.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    TMainModemForm& form = windows.MainModemForm();
-    MainFormControls& c = form.Controls();
-    form.show();
+    FeedMessages(alsa, {text, file, reply});
+    ReceivingStation station(folder);
+    TMainModemForm& form = *station.form;
+    MainFormControls& c = *station.c;
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    c.Addressing.cbCallSign->clear();
-    c.Addressing.cbCallSign->addItems({"Unknown", "UA9XYZ"});
-    c.Addressing.cbCallSign->setCurrentIndex(1);
-    shared.CallSignWords = {NoWord, frame_fixture::PersonalWords[1]};
-    windows.Dialogs().SettingsForm->cbAWS->setChecked(false);
     form.Displays().N04800HzClick();
 
     QTest::mouseClick(c.Audio.BtnRX, Qt::LeftButton);
@@ -116,6 +152,101 @@ class ReceptionEndToEndTest : public QObject {
       if (qGreen(waterfall.pixel(x, row)) + qBlue(waterfall.pixel(x, row)) > 300) ++lit;
     QVERIFY2(lit > 20, std::to_string(lit).c_str());
     QVERIFY(form.grab().save(QStringLiteral(ORME_TEST_OUTPUT "/reception-end-to-end.png")));
+  }
+
+  // Frames that fail while they are decoded (a time field that is no
+  // number), with nobody at the station to answer a box: one box that
+  // waits for no answer shows the latest failure, the input keeps its
+  // buffers, and the good frames behind them are all decoded while the
+  // operator is still away.
+  void failingFramesDoNotStopReception() {
+    std::vector<TProtocol> messages;
+    for (int i = 0; i < 10; ++i) {
+      TProtocol bad = frame_fixture::TextMessage(ProtocolV20, 0, "bad " + std::to_string(i));
+      bad.Time = "soon" + std::to_string(i);
+      messages.push_back(bad);
+    }
+    messages.push_back(frame_fixture::TextMessage(ProtocolV20, 0, "good one"));
+    messages.push_back(frame_fixture::TextMessage(ProtocolV20, 3, "good two"));
+    FeedMessages(alsa, messages);
+    ReceivingStation station(folder);
+    FrameDecoder& decoder = station.form->Decoder();
+
+    // The operator comes back after AwayMs and answers whatever waits.
+    constexpr qint64 AwayMs = 20000;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 decodedAtMs = -1;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+      if (decodedAtMs < 0 && decoder.NewSMSCount == 2) decodedAtMs = clock.elapsed();
+      if (clock.elapsed() < AwayMs) return;
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
+    });
+    watch.start(10);
+    QTest::mouseClick(station.c->Audio.BtnRX, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(decodedAtMs >= 0, 2 * AwayMs);
+    QVERIFY2(decodedAtMs < AwayMs, std::to_string(decodedAtMs).c_str());
+    const std::vector<QMessageBox*> boxes = ShownBoxes();
+    QCOMPARE(boxes.size(), 1u);
+    QVERIFY(!boxes[0]->isModal());
+    QCOMPARE(boxes[0]->windowTitle(), QStringLiteral("Orme"));
+    QVERIFY2(boxes[0]->text().contains("soon9"), qPrintable(boxes[0]->text()));
+    const QString shown = station.c->Messages.MemoSMSFrom->toPlainText();
+    QVERIFY(shown.contains("good one"));
+    QVERIFY(shown.contains("good two"));
+    QTest::mouseClick(station.c->Audio.BtnRX, Qt::LeftButton);
+  }
+
+  // Automatic answers that cannot be keyed (the serial port is not open)
+  // come during reception: their failure is shown in one box that waits
+  // for no answer, and every frame is received.
+  void failedAnswersWaitForNoOne() {
+    FeedMessages(alsa, {frame_fixture::TextMessage(ProtocolV20, 3, "answer me"),
+                        frame_fixture::TextMessage(ProtocolV20, 3, "and me")});
+    ReceivingStation station(folder);
+    station.form->Transmit().PTTMode = 0;
+    station.windows->Dialogs().SettingsForm->CbRTS->setChecked(true);
+    station.c->Addressing.BtnAutoanswer->setChecked(true);
+    ModalBoxes modal;
+    QTest::mouseClick(station.c->Audio.BtnRX, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(station.form->Decoder().NewSMSCount, 2, 30000);
+    QTRY_VERIFY(!station.form->Transmit().TxBusy);
+    QTest::mouseClick(station.c->Audio.BtnRX, Qt::LeftButton);
+    QCOMPARE(modal.Texts, QStringList());
+    const std::vector<QMessageBox*> boxes = ShownBoxes();
+    QCOMPARE(boxes.size(), 1u);
+    QVERIFY(!boxes[0]->isModal());
+    QVERIFY2(boxes[0]->text().startsWith("The transmitter could not be keyed"),
+             qPrintable(boxes[0]->text()));
+  }
+
+  // The RX button clicked twice while a decode sounds its signals restarts
+  // the input inside the decode, which queues every buffer again, the one
+  // that brought the frame among them: it is not queued a second time,
+  // nothing is reported, and reception goes on.
+  void inputRestartedInsideADecode() {
+    FeedMessages(alsa, {frame_fixture::TextMessage(ProtocolV20, 0, "first"),
+                        frame_fixture::TextMessage(ProtocolV20, 0, "second")});
+    ReceivingStation station(folder);
+    station.windows->Dialogs().SettingsForm->cbAWS->setChecked(true);
+    FrameDecoder& decoder = station.form->Decoder();
+    QPushButton* rx = station.c->Audio.BtnRX;
+    int restarts = 0;
+    decoder.Beep = [&](std::span<const int>) {
+      if (restarts++ > 0) return;
+      QTest::mouseClick(rx, Qt::LeftButton);
+      QTest::mouseClick(rx, Qt::LeftButton);
+    };
+    ModalBoxes modal;
+    QTest::mouseClick(rx, Qt::LeftButton);
+    // The restarted input records the file from its start again.
+    QTRY_VERIFY_WITH_TIMEOUT(decoder.NewSMSCount >= 2, 30000);
+    QVERIFY(station.form->Engine().RxActive);
+    QTest::mouseClick(rx, Qt::LeftButton);
+    QCOMPARE(modal.Texts, QStringList());
+    QVERIFY(ShownBoxes().empty());
+    QVERIFY(restarts > 1);
   }
 };
 

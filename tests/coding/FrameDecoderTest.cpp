@@ -3,10 +3,15 @@
 #include "coding/DecodeFrame.h"
 #include "coding/FrameFormat.h"
 #include "coding/MessageCipher.h"
+#include "coding/MsgCompression.h"
 #include "coding/TextRoutines.h"
+#include "fuzz/FuzzDecodeFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -248,6 +253,68 @@ TEST(FrameDecoder, DamagedCompressedBodyEndsTheDecodingWithTheCodecError) {
     const std::string frame = HandMadeFrame(fields + FrameCrc(form) + form);
     EXPECT_THROW(DecodeFrame(frame, Receiver(ProtocolV20)), std::runtime_error) << form.size();
   }
+}
+
+// A compressed body expands to at most the largest message a station sends:
+// one that announces more is refused from its header, however genuine the
+// stream behind it (here runs of one byte, a few hundred bytes on the air
+// for many megabytes), and the largest one still comes back.
+TEST(FrameDecoder, BodiesAnnouncingMoreThanTheLargestMessageAreRefused) {
+  const std::string fields =
+      "4637177000\0FC0\0"
+      "1\0"
+      "2\0RK3ABC\0G\0F\0"
+      "bomb.bin\0"s;
+  const auto compressed = [](std::size_t bytes) {
+    const std::string text(bytes, 'A');
+    std::string form(text.size() + DeflatedHeaderSize, '\0');
+    form.resize(static_cast<std::size_t>(
+        G_Deflate(text.data(), static_cast<int>(text.size()), form.data(), CompressionMode(4))));
+    return form;
+  };
+  const std::string largest = compressed(MaxMessageBytes);
+  const TRxFrame rx =
+      DecodeFrame(HandMadeFrame(fields + FrameCrc(largest) + largest), Receiver(ProtocolV20));
+  EXPECT_EQ(rx.Status, TRxFrameStatus::Accepted);
+  EXPECT_EQ(rx.RxBody, std::string(MaxMessageBytes, 'A'));
+
+  std::string bomb = compressed(MaxMessageBytes + 1);
+  EXPECT_LT(bomb.size(), 8000u);
+  std::string forged = bomb;  // the same stream under the largest header
+  forged.replace(0, 4, "\xFF\xFF\xFF\x7F");
+  for (const std::string& form : {bomb, forged}) {
+    try {
+      DecodeFrame(HandMadeFrame(fields + FrameCrc(form) + form), Receiver(ProtocolV20));
+      ADD_FAILURE() << "expanded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("a message holds at most 4194304 bytes"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+// Inputs kept from fuzzing the decoder, read as its fuzz target reads them:
+// each decodes or is refused with an exception, never reading or writing out
+// of bounds, and the body that announces too much is refused unexpanded.
+TEST(FrameDecoder, FuzzedInputsReplay) {
+  namespace fs = std::filesystem;
+  int replayed = 0, refused = 0;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(ORME_TEST_DATA) / "decode_frame-regressions")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (input.empty()) continue;
+    try {
+      fuzz_decode_frame::DecodeInput(reinterpret_cast<const std::uint8_t*>(input.data()),
+                                     input.size());
+    } catch (const std::exception& e) {
+      if (std::string(e.what()).find("a message holds at most") != std::string::npos) ++refused;
+    }
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
+  EXPECT_EQ(refused, 1);
 }
 
 TEST(FrameDecoder, FramesWithoutMarkersOrWithDamagedTextAreDropped) {
