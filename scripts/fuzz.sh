@@ -39,6 +39,14 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   >/dev/null
 cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]}"
 
+# AddressSanitizer keeps 256 MB of freed memory from reuse by default; the
+# coders allocate a few hundred KB of tables per run, so every run then
+# touches fresh pages and a third of its time goes to page faults and
+# zeroing. 16 MB still holds the frees of the last few dozen runs, so a
+# use after free within a run, or from one run into the next, is still
+# caught. An ASAN_OPTIONS of the caller's own is taken as it is.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+
 # run <target>: one fuzzing run; its wall and processor seconds go to
 # build/fuzz/logs/<target>.time.
 run() {

@@ -39,10 +39,16 @@ int32_t TMemoryStream::Read(void* buffer, int32_t count) {
 
 void TMemoryStream::Write(const void* buffer, int32_t count) {
   if (count <= 0) return;
-  const auto end = static_cast<size_t>(Pos) + static_cast<size_t>(count);
-  if (end > Bytes.size()) Bytes.resize(end);
-  std::memcpy(Bytes.data() + Pos, buffer, static_cast<size_t>(count));
-  Pos = static_cast<int64_t>(end);
+  const auto at = static_cast<size_t>(Pos);
+  const auto n = static_cast<size_t>(count);
+  // Bytes past the end are appended, not zeroed first and then overwritten:
+  // the coders write their output this way, a block at a time. A gap left
+  // by a position past the end reads as zeros.
+  if (at > Bytes.size()) Bytes.resize(at);
+  const size_t inside = std::min(n, Bytes.size() - at);
+  std::memcpy(Bytes.data() + at, buffer, inside);
+  Bytes.append(static_cast<const char*>(buffer) + inside, n - inside);
+  Pos = static_cast<int64_t>(at + n);
 }
 
 void TMemoryStream::Reserve(int64_t size) {

@@ -168,6 +168,24 @@ TEST(TPackCoder, StreamsAreReadAndWrittenAtTheirPositions) {
   EXPECT_EQ(out.Data(), "head:" + in);
 }
 
+// The coders write through the stream's position: inside the bytes, across
+// their end, at the end and past it, where the gap reads as zeros.
+TEST(TMemoryStream, WritesAtItsPosition) {
+  struct Case {
+    int64_t At;
+    std::string Written, Expected;
+  } const cases[] = {
+      {1, "XY", "aXYd"}, {3, "XY", "abcXY"}, {4, "XY", "abcdXY"}, {6, "XY", std::string("abcd\0\0XY", 8)},
+  };
+  for (const Case& c : cases) {
+    TMemoryStream stream(std::string("abcd"));
+    stream.SetPosition(c.At);
+    stream.Write(c.Written.data(), static_cast<int32_t>(c.Written.size()));
+    EXPECT_EQ(stream.Data(), c.Expected) << c.At;
+    EXPECT_EQ(stream.Position(), c.At + 2) << c.At;
+  }
+}
+
 TEST(TPackCoder, CustomCoderAndItsCode) {
   TPackCoder coder;
   coder.OnCustomCompress = [](TStream& dest, TStream& source, int32_t& checksum, int32_t& count,
