@@ -37,7 +37,7 @@ int TNewFile::Create(const std::filesystem::path& Folder) {
   Folder_ = Folder.empty() ? std::filesystem::path(".") : Folder;
   // mkostemp creates with O_CREAT | O_EXCL and mode 0600 under a fresh
   // random name, trying others while a name is taken.
-  const std::string pattern = (Folder_ / ".orme-new-XXXXXX").string();
+  const std::string pattern = (Folder_ / (std::string(TemporaryPrefix) + "XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   Fd_ = ::mkostemp(name.data(), O_CLOEXEC | O_NOFOLLOW);

@@ -23,6 +23,9 @@
 
 class TNewFile {
  public:
+  // The temporary's name in the target's folder begins with this.
+  static constexpr std::string_view TemporaryPrefix = ".orme-new-";
+
   TNewFile() = default;
   // Removes the temporary unless it was moved into place.
   ~TNewFile();

@@ -25,7 +25,7 @@ namespace {
 
 std::string ReadFile(const fs::path& path) {
   std::string bytes;
-  ReadWholeFile(path, bytes);
+  ReadWholeFile(path, bytes, MaxMessageBytes);
   return bytes;
 }
 

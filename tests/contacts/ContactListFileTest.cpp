@@ -17,6 +17,7 @@
 #include "settings/contacts/ContactTable.h"
 #include "tests/support/ContactListSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TemporaryLeft.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST_F(ContactListDiskTest, NoFileReadsAsNoneAndAFileIsReplacedWhole) {
   EXPECT_EQ(ReadContactListFile(File), std::string("first\0contents", 14));
   WriteContactListFile(File, "second");
   EXPECT_EQ(ReadContactListFile(File), "second");
-  EXPECT_FALSE(fs::exists(File.string() + ".tmp"));
+  EXPECT_FALSE(TemporaryLeftBeside(File));
   struct stat status {};
   ASSERT_EQ(::stat(File.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);  // the key store is the owner's alone

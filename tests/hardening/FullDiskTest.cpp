@@ -36,6 +36,7 @@
 #include "tests/support/OffscreenModem.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
+#include "tests/support/TemporaryLeft.h"
 #include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 
@@ -228,7 +229,7 @@ class FullDiskTest : public QObject {
       QVERIFY2(boxes.Texts[0].contains(QString::fromStdString(NoSpace)),
                qPrintable(boxes.Texts[0]));
       QCOMPARE(folder->ReadSettings(), settingsText);
-      QVERIFY(!fs::exists(folder->SettingsFile().string() + ".tmp"));
+      QVERIFY(!TemporaryLeftBeside(folder->SettingsFile()));
     }
   }
 };

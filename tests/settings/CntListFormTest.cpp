@@ -6,6 +6,7 @@
 // selector left without a selection).
 
 #include "ContactListFixture.h"
+#include "tests/support/TemporaryLeft.h"
 
 #include <QToolButton>
 
@@ -117,7 +118,7 @@ class CntListFormTest : public QObject {
     QCOMPARE(w.Items(S::CallSign), Items{"Unknown"});
     QVERIFY(!w.CntList->GroupEdited);
     QVERIFY(w.Link.UpdateTxControlsCalls >= 1);
-    QVERIFY(!std::filesystem::exists(w.File().string() + ".tmp"));
+    QVERIFY(!TemporaryLeftBeside(w.File()));
     QVERIFY(boxes.Seen.isEmpty());
   }
 

@@ -1,6 +1,7 @@
 #include "shared/TIniFile.h"
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TemporaryLeft.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -99,7 +100,7 @@ TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
                                '\0' + " line\r\n[New]\r\nKey=v\r\n";
   EXPECT_EQ(Read(), expected);
   EXPECT_FALSE(ini.Modified());
-  EXPECT_FALSE(fs::exists(File.string() + ".tmp"));
+  EXPECT_FALSE(TemporaryLeftBeside(File));
 
   TIniFile again;
   again.Open(File);
@@ -182,7 +183,7 @@ TEST_F(IniFileTest, AnUnreadableFileReadsAsEmptyAndIsNeverWrittenOver) {
   ini.WriteInteger("Quorvantel", "Left", 4);
   EXPECT_THROW(ini.UpdateFile(), EIniFileError);
   EXPECT_TRUE(fs::is_directory(File));
-  EXPECT_FALSE(fs::exists(File.string() + ".tmp"));
+  EXPECT_FALSE(TemporaryLeftBeside(File));
 }
 
 TEST_F(IniFileTest, SectionLinesWithTheirNumbers) {
