@@ -6,7 +6,7 @@
 // picture only while a frame comes in or it is switched on. The last test
 // writes a screenshot of the window receiving a frame.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QPushButton>

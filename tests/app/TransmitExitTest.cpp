@@ -5,7 +5,7 @@
 // and the program ended by SIGTERM while it sends, with the transmitter
 // keyed by command strings on a real pseudo-terminal.
 
-#include <QtTest>
+#include <QTest>
 
 #include <signal.h>
 #include <sys/wait.h>
