@@ -41,9 +41,11 @@ suite() {
 mkdir -p build
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Neither suite builds the benchmarks, which no test runs; line tables are
+# all the debug information a failing test's backtrace needs.
+suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORME_BENCH=OFF -DORME_LINE_TABLES=ON \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORME_SANITIZE=ON -DORME_BENCH=OFF \
+suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORME_SANITIZE=ON -DORME_BENCH=OFF -DORME_LINE_TABLES=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 echo "$passed passed, $failed failed"

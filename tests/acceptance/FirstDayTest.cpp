@@ -10,7 +10,7 @@
 // is decoded from it), its input read from a file that holds what another
 // station sent.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QCheckBox>

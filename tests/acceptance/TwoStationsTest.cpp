@@ -18,7 +18,7 @@
 // sanitizers (the file plugin plays faster than real time), as long as the
 // longer window tests, so it runs with the others in the test command.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // selectors and their key-word marks, All Call, the two clickable status
 // labels, "Sync", the autoanswer button and the protocol menu.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QActionGroup>

@@ -5,7 +5,7 @@
 // the samples, and the transmitter is released by the output's close
 // alone, however the close comes.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // chosen for the transmitter; an output that cannot be opened costs no
 // wait.
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <filesystem>

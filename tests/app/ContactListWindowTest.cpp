@@ -2,7 +2,7 @@
 // address selectors (the user sees the entries there), and the password
 // window it asks with is the program's one.
 
-#include <QtTest>
+#include <QTest>
 
 #include <unistd.h>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>

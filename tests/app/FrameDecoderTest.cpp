@@ -6,7 +6,7 @@
 // dropped or fail on the way; and a second frame that starts while the
 // first one's signals sound or its answer waits.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QCheckBox>

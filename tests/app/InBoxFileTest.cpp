@@ -3,7 +3,7 @@
 // earlier file, never outside InBox, and a clear error when it cannot be
 // written.
 
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>

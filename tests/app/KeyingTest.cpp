@@ -2,7 +2,7 @@
 // "OFF", the "PTT" button, keying that fails (shown, nothing sent), and the
 // transmitter released on every way out of a transmission.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // the volume slider and its label, the sound image, the audible-warning
 // images and the contact-list openers.
 
-#include <QtTest>
+#include <QTest>
 
 #include <dlfcn.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 // shows of the displays is what a fresh paint of them shows. The last test
 // writes a screenshot of the window receiving a frame.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // and the hint of "Autoanswer", and the caret waits at the end of the
 // selected answer.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // per settings folder (also across processes, with the program itself),
 // and a start refused over the network keys.
 
-#include <QtTest>
+#include <QTest>
 
 #include <sched.h>
 #include <signal.h>

@@ -5,7 +5,7 @@
 // InBox; the waterfall shows their carrier. A screenshot of the window is
 // written to the build folder.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QCheckBox>
 #include <QComboBox>

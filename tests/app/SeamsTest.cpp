@@ -2,7 +2,7 @@
 // end with their room, device events still queued when the window goes reach
 // nothing, and the caption is built in one place.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QComboBox>
 #include <thread>

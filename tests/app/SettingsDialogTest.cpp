@@ -2,7 +2,8 @@
 // change there (the PTT label and button colours, the status panels, the
 // RX and TX buttons, the mixer of the output device, the Settings command).
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // seven windows on a settings folder of its own and ALSA's null devices;
 // the screen is wide enough for the waterfall panel's default width.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // protocol and with every KeyMode; a Morse transmission plays exactly
 // what the synthesis makes of the Morse stream.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QPlainTextEdit>
 

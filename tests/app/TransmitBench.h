@@ -7,7 +7,7 @@
 // can be decoded as the addressee would (Receiver, Decode), and modal boxes
 // are answered and remembered as they come (Boxes).
 
-#include <QtTest>
+#include <QTest>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 // keyed by command strings on a real pseudo-terminal, also while a box
 // waits for an answer that no one gives.
 
-#include <QtTest>
+#include <QTest>
 
 #include <signal.h>
 #include <sys/wait.h>

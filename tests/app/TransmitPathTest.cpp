@@ -3,7 +3,7 @@
 // inner key each addressing chooses, the stream limits and the refusals,
 // the lead before the output opens, the beacon cycle and the test tone.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QCheckBox>

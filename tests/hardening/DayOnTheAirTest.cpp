@@ -10,7 +10,7 @@
 // unless ORME_AIR_DAY_HOURS gives the hours to receive (and
 // ORME_AIR_DAY_EVERY, when given, the seconds from frame to frame).
 
-#include <QtTest>
+#include <QTest>
 #include <cstdlib>
 
 #include "tests/hardening/AirDay.h"

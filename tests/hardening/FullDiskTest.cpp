@@ -6,7 +6,7 @@
 // at the close are reported and keep the window open, and nothing already
 // on the disk is lost. Once there is room again everything works.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAction>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 // are as they were; the instance lock is free; the next start works and
 // finds everything as the last clean close left it.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -3,7 +3,7 @@
 // and the installed program started by its menu entry, which keeps the
 // user's data in the user's folder and reads the installed keys template.
 
-#include <QtTest>
+#include <QTest>
 
 #include <signal.h>
 

@@ -5,12 +5,13 @@
 // settings file lie in a fresh temporary folder, the file on disk, typing
 // into the tables as a user does, and the message boxes that appear.
 
-#include <QtTest>
+#include <QTest>
 
 #include <unistd.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

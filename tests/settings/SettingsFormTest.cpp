@@ -2,7 +2,7 @@
 // handlers of its three pages, its Default buttons, and keying a real
 // pseudo-terminal through its serial port.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 // gives.
 
 #include <QComboBox>
-#include <QtTest>
+#include <QTest>
 
 inline void ChooseItem(QComboBox* list, const QString& text) {
   const int index = list->findText(text);

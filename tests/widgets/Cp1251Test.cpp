@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "widgets/Cp1251.h"
 

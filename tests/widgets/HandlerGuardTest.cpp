@@ -1,8 +1,9 @@
-#include <QtTest>
+#include <QTest>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <stdexcept>
 
 #include "widgets/HandlerGuard.h"
