@@ -3,7 +3,7 @@
 // holding the caller; and a writer that goes waits, within its bound, for
 // the saves still pending, so that a close loses nothing received.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QThread>
 #include <atomic>

@@ -3,7 +3,7 @@
 // too long for their list in full on hover and in the opened list, and the
 // settings dialog keeping its width and going to its remembered place.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
