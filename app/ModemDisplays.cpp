@@ -163,7 +163,13 @@ void ModemDisplays::AddWaterfallColumn() {
   for (int y = 0; y < height; ++y)
     bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
          static_cast<std::size_t>(WaterfallNewest)] = Opaque | Spectrum.StretchedColumn.At(0, y);
-  w.pbss->update();
+  // What the box shows moves one column to the left where it already is on
+  // the screen (Qt moves it in the window's backing store, and the X server
+  // in its own copy), so that only the new column at the right edge is
+  // painted and sent, not the whole picture for every buffer.
+  const int boxWidth = w.pbss->width();
+  const int shown = std::min(boxWidth, width);
+  w.pbss->scroll(-1, 0, QRect(boxWidth - shown, 0, shown, w.pbss->height()));
 }
 
 void ModemDisplays::VectorPaintBoxDblClick() {
