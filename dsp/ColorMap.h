@@ -10,6 +10,10 @@
 // included, is black.
 void ColorMap(double Value, std::uint8_t& R, std::uint8_t& G, std::uint8_t& B);
 
+// The same colours worked out in extended precision throughout: the
+// definition of the scale, which ColorMap gives bit for bit.
+void ExtendedColorMap(double Value, std::uint8_t& R, std::uint8_t& G, std::uint8_t& B);
+
 // One colour byte: 0 for a zero Component, otherwise
 // Component x Brightness x 255 rounded half to even. Both factors are in
 // 0 .. 1 for every use in ColorMap.

@@ -42,3 +42,31 @@ TEST(ColorMap, KnownColours) {
 }
 
 }  // namespace
+
+// ColorMap works in double; its colours are those of the extended
+// computation for every level on a fine grid over the scale and past its
+// ends, on both sides of every whole level (where the zones and the
+// brightness step change) and at levels spread over the scale at random.
+TEST(ColorMap, SameColoursAsTheExtendedComputation) {
+  const auto expectSame = [](double value) {
+    std::uint8_t r, g, b, er, eg, eb;
+    ColorMap(value, r, g, b);
+    ExtendedColorMap(value, er, eg, eb);
+    if (r != er || g != eg || b != eb) {
+      ADD_FAILURE() << "value " << value << ": " << int{r} << " " << int{g} << " " << int{b}
+                    << ", extended " << int{er} << " " << int{eg} << " " << int{eb};
+      return false;
+    }
+    return true;
+  };
+  bool same = true;
+  for (int step = -3 * 64; step <= 32770 * 64 && same; ++step) same = expectSame(step / 64.0);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int level = -2; level <= 32770 && same; ++level)
+    same = expectSame(std::nextafter(level, -inf)) && expectSame(std::nextafter(level, inf));
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 1'000'000 && same; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    same = expectSame(static_cast<double>(state >> 11) * 0x1p-53 * 33000 - 100);
+  }
+}
