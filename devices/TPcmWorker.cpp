@@ -63,7 +63,10 @@ std::uint32_t TPcmWorker::Queue(TWaveHeader* Header) {
   Header->InQueue = true;
   Header->SamplesRecorded = 0;
   Waiting.push_back(Header);
-  Wake();
+  // The thread waits for a buffer only while it has none; behind others,
+  // a buffer changes nothing it waits for, and a wake would only make it
+  // look at the device again for nothing.
+  if (Waiting.size() == 1) Wake();
   return MMSYSERR_NOERROR;
 }
 
@@ -359,7 +362,9 @@ void TPcmWorker::Wait(Lock& L, bool ForDevice, int TimeoutMs) {
   fds.push_back({WakeFd, POLLIN, 0});
   if (::poll(fds.data(), fds.size(), TimeoutMs) > 0 && deviceFds > 0)
     Stream->PollDone(std::span(fds.data(), deviceFds));
-  std::uint64_t count;
-  [[maybe_unused]] const ssize_t n = ::read(WakeFd, &count, sizeof count);
+  if (fds.back().revents & POLLIN) {  // else there is nothing to take
+    std::uint64_t count;
+    [[maybe_unused]] const ssize_t n = ::read(WakeFd, &count, sizeof count);
+  }
   L.lock();
 }
