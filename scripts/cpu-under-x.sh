@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The running cost of the real program under an X server: PROGRAM (default
+# build/release/app/orme) starts on a private Xvfb display with a settings
+# folder of its own, receiving at real time with the waterfall, the vector
+# display and the level meter shown: its sound input is the ALSA file plugin
+# reading from a named pipe that the tests' day writer plays a day into
+# (noise at 20 dB with a frame every 20 s), passed on in whole input buffers.
+# After a settling time, prints the CPU time of the program's process (every
+# thread) over SECONDS (default 60) of wall time, in per cent of one core.
+# Two runs side by side on different DISPLAY numbers compare two builds
+# under the same load. Needs Xvfb and a release build with the tests:
+#   cmake --build build/release --target orme orme_air_day_writer
+#   bash scripts/cpu-under-x.sh [PROGRAM] [SECONDS] [DISPLAY_NUMBER]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=$(realpath "${1:-$root/build/release/app/orme}")
+seconds=${2:-60}
+display=${3:-57}
+writer=$root/build/release/tests/hardening/daywriter/orme_air_day_writer
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/data/Orme"
+mkfifo "$work/day" "$work/played"
+# Held open for reading and writing, so that neither end waits for the
+# other to open.
+exec 8<>"$work/played" 9<>"$work/day"
+cat >"$work/asound.conf" <<CONF
+pcm.!default { type file slave.pcm "null" file "/dev/null" infile "$work/day" format "raw" }
+pcm.null { type null }
+CONF
+# The keys of the day writer's frames, so that its frames are decoded.
+printf '[Network]\nBuiltInKeyWord1=%s\nBuiltInKeyWord2=%s\nDefaultContactListPassword=%s\n' \
+  'network key word one, 32 chars!!' 'network key word two, 32 chars!!' \
+  'a password of 24 chars!!' >"$work/data/Orme/orme-network.ini"
+
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb ALSA_CONFIG_PATH="$work/asound.conf" \
+  XDG_DATA_HOME="$work/data" HOME="$work"
+
+# A first start writes the settings file; then the receiver, the waterfall
+# and the vector display are switched on in it, in a large window.
+"$program" >/dev/null 2>&1 &
+first=$!
+sleep 3
+kill -TERM "$first"
+wait "$first" || true
+sed -i -e 's/^Width=.*/Width=1200/' -e 's/^Height=.*/Height=800/' -e 's/^SpectrWidth=.*/SpectrWidth=700/' \
+  -e 's/^RX=.*/RX=1/' -e 's/^Waterfall=.*/Waterfall=1/' -e 's/^ShowVector=.*/ShowVector=1/' \
+  -e 's/^WInDevice=.*/WInDevice=0/' "$work/data/Orme/Ormel.ini"
+
+"$writer" "$work/played" paced $(((seconds + 60) / 20)) 20 20 1 48000 >/dev/null 2>&1 &
+pids+=($!)
+dd if="$work/played" of="$work/day" bs=4096 iflag=fullblock status=none &
+pids+=($!)
+"$program" >"$work/program.log" 2>&1 &
+station=$!
+pids+=("$station")
+sleep 10
+ticks() { awk '{print $14 + $15}' "/proc/$station/stat"; }
+before=$(ticks)
+sleep "$seconds"
+after=$(ticks)
+awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v p="$program" \
+  'BEGIN { printf "%s: %.2f %% of a core over %d s\n", p, t * 100 / hz / s, s }'
