@@ -3,17 +3,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <algorithm>
 #include <span>
 #include <string>
 
 #include "app/AddressingControls.h"
+#include "app/EventWait.h"
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
@@ -78,19 +77,6 @@ void ErrorBox(QWidget* parent, const std::string& text) {
   ShowBox(parent, QMessageBox::NoIcon, QStringLiteral("Error"), text);
 }
 
-// Processes pending events, sleeping a millisecond in between, until Done
-// or until Ms milliseconds have passed; false when the time ran out.
-template <class Condition>
-bool PumpUntil(Condition done, int Ms) {
-  const QDeadlineTimer deadline(Ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!done()) QThread::msleep(1);
-  }
-  return true;
-}
-
 // The notifications a device has posted and the event loop has not yet
 // delivered, delivered now.
 void DeliverPending(TWaveDevice& Device) {
@@ -99,7 +85,8 @@ void DeliverPending(TWaveDevice& Device) {
 
 }  // namespace
 
-AudioEngine::AudioEngine(TMainModemForm& form, AudioWidgets& widgets) : Form(form), w(widgets) {
+AudioEngine::AudioEngine(TMainModemForm& form, AudioWidgets& widgets)
+    : Form(form), w(widgets), receiver_([this] { return Form.Shared().Clock.Read(); }) {
   for (std::size_t i = 0; i < BufferCount; ++i) {
     WaveInHeaders[i].Samples = WaveInBuffers[i];
     WaveOutHeaders[i].Samples = WaveOutBuffers[i];
@@ -141,12 +128,12 @@ void AudioEngine::UseSoundDriver(const TPcmDriver& Driver) {
 
 void AudioEngine::CreateDspChain() {
   ORME_ASSERT(!TxActive);
-  Chain = std::make_unique<ReceiveChain>(Form.Addressing().CarrierHz);
+  receiver_.Rebuild(Form.Addressing().CarrierHz);
 }
 
 void AudioEngine::FreeDspChain() {
   ORME_ASSERT(!TxActive);
-  Chain.reset();
+  receiver_.Free();
 }
 
 // ---------------------------------------------------------------- input
@@ -175,7 +162,7 @@ void AudioEngine::SwitchWaveIn(bool On) {
     // The close notifications follow once the device has let go of its
     // stream; a device that does not in time is given up, and the stop is
     // ended here as they would end it.
-    if (!PumpUntil([this] { return !RxStopping; }, StopWaitMs)) {
+    if (!WaitForEvents(StopWaitMs, [this] { return !RxStopping; })) {
       DeliverPending(*WaveIn);
       DeliverPending(*WaveIn2);
       if (RxStopping) {
@@ -253,15 +240,13 @@ void AudioEngine::TakeSamples(const TWaveHeader& Header) {
 // shown, and searched for frames.
 void AudioEngine::ProcessBlock() {
   const std::span<const std::int16_t> block(RxSamples.data(), RxSamplesRecorded);
-  const auto vectorShown = [this] { return Receiver.RxSynced || Form.Shared().VectorDisplayOn; };
+  const auto vectorShown = [this] { return receiver_.Synced() || Form.Shared().VectorDisplayOn; };
   ModemDisplays& displays = Form.Displays();
   if (vectorShown()) displays.VectorBitmap.Clear();
   const bool rxDown = w.BtnRX->isChecked();
-  if (rxDown) {
-    ORME_ASSERT(Chain);
-    Receiver.DemodulateBlock(block.data(), block.size(), Form.Addressing().Protocol, *Chain,
-                             Form.Shared().VectorDisplayOn, displays.VectorBitmap);
-  }
+  if (rxDown)
+    receiver_.Demodulate(block, Form.Addressing().Protocol, Form.Shared().VectorDisplayOn,
+                         displays.VectorBitmap);
   displays.InputSamples(block, rxDown);
   if (vectorShown()) displays.VectorPaintBoxPaint();
   displays.BufferDone();
@@ -315,7 +300,7 @@ void AudioEngine::TouchOutput() {
 void AudioEngine::WomOpen() {
   TouchOutput();
   if (!WaveOut->IsOpen()) return;  // forced closed before this notice came
-  ORME_ASSERT(Chain);
+  ORME_ASSERT(receiver_.HasChain());
   const AddressingControls& addressing = Form.Addressing();
   TxSettings settings;
   settings.Protocol = addressing.Protocol;
@@ -324,7 +309,7 @@ void AudioEngine::WomOpen() {
   settings.TxBinHigh = addressing.TxBinHigh;
   settings.MorseChecked = Form.Controls().Addressing.mnuMorse->isChecked();
   try {
-    Synthesis.Open(Form.Transmit().TxKeying, settings, Chain ? &Chain->MorseFilter : nullptr);
+    Synthesis.Open(Form.Transmit().TxKeying, settings, receiver_.MorseFilter());
   } catch (...) {
     ForceOutputClosed();  // nothing can be played: the transmitter is released
     throw;
@@ -401,7 +386,7 @@ void AudioEngine::StopTransmission() {
   if (!TxActive) return;
   TxStopRequested = true;
   while (TxActive)
-    if (!PumpUntil([this] { return !TxActive; }, StopWaitMs)) OutputStalled();
+    if (!WaitForEvents(StopWaitMs, [this] { return !TxActive; })) OutputStalled();
 }
 
 void AudioEngine::OutputStalled() {
@@ -422,7 +407,7 @@ void AudioEngine::ForceOutputClosed() {
   TxStopRequested = true;  // buffers it still hands back are not written again
   ForcingClose = true;
   CloseOutputDevice();
-  const bool closed = PumpUntil([this] { return !TxActive; }, StopWaitMs);
+  const bool closed = WaitForEvents(StopWaitMs, [this] { return !TxActive; });
   ForcingClose = false;
   if (closed) return;
   WaveOut->Abandon();

@@ -2,11 +2,11 @@
 
 // The audio engine: all sound input and output of the modem. It owns the
 // input and output devices with their four 2048-sample buffers each way,
-// the receive signal chain and the receiver's symbol state. The devices'
+// and the receiver (its signal chain and symbol state). The devices'
 // notifications (opened, buffer done, closed, failed) arrive as queued
 // events on the GUI thread and are handled here in order: each filled input
 // buffer's samples are taken and the buffer queued again, then they are
-// demodulated, shown (ModemDisplays) and searched for frames
+// demodulated (TReceiver), shown (ModemDisplays) and searched for frames
 // (FrameDecoder); each played output buffer is
 // refilled from the keying stream of the transmission (TransmitSynthesis).
 // Owned by TMainModemForm.
@@ -31,8 +31,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "coding/FrameReceiver.h"
-#include "coding/ReceiveChain.h"
+#include "coding/TReceiver.h"
 #include "coding/TransmitSynthesis.h"
 #include "devices/TAlsaPcm.h"
 #include "devices/TWaveHeader.h"
@@ -73,6 +72,11 @@ class AudioEngine : public QObject {
   // Asks a running transmission to stop and waits until the output closed.
   void StopTransmission();
 
+  // The receiver this engine drives: its chain built for the carrier, each
+  // processed block demodulated. The decoder detects and takes frames
+  // through it.
+  TReceiver& Receiver() { return receiver_; }
+
   // Devices from Driver instead of ALSA (tests); only while both sides are
   // off.
   void UseSoundDriver(const TPcmDriver& Driver);
@@ -86,8 +90,6 @@ class AudioEngine : public QObject {
   bool RxActive = false;
   bool RxStopping = false;
   int WimCloseCount = 0;
-  std::unique_ptr<ReceiveChain> Chain;  // MorseFilter and the Rx filters
-  FrameReceiver Receiver;               // RxSymbols, FrameSymbols, RxSynced, ...
   // The block being processed: the samples the device recorded into it.
   std::array<std::int16_t, BufferSamples> RxSamples{};
   std::size_t RxSamplesRecorded = 0;
@@ -129,6 +131,7 @@ class AudioEngine : public QObject {
 
   TMainModemForm& Form;
   AudioWidgets& w;
+  TReceiver receiver_;
   int InputHandlesOpen = 0;   // handles opened by the last start: 1 or 2
   int OutputNotices = 0;      // output notifications handled, to tell a stalled device
   QTimer OutputWatchdog;      // runs while a transmission is open

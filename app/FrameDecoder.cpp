@@ -3,22 +3,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <chrono>
 #include <cstddef>
-#include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/DateTime.h"
+#include "app/EventWait.h"
+#include "app/FrameSettings.h"
 #include "app/Glyphs.h"
 #include "app/InBoxFile.h"
 #include "app/MainFormControls.h"
@@ -55,52 +53,29 @@ constexpr int SaveWaitMs = 10000;
 constexpr int AnswerPauseMs = 250;
 constexpr int AnswerPauseAfterTonesMs = 125;
 
-// Processes events, sleeping 1 ms in between, until Done holds or more
-// than Ms milliseconds have passed.
-void ProcessMessagesFor(int Ms, const std::function<bool()>& Done = {}) {
-  QElapsedTimer clock;
-  clock.start();
-  for (;;) {
-    QCoreApplication::processEvents();
-    if ((Done && Done()) || clock.elapsed() > Ms) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
 // A header character as the text the log and the answer take: empty for a
 // header that is too short.
 std::string Letter(char c) { return c == '\0' ? std::string() : std::string(1, c); }
 
-// A selector with no item chosen indexes no key-word list.
-std::size_t ItemIndex(const QComboBox* Selector) {
-  const int index = Selector->currentIndex();
-  return index < 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(index);
-}
-
-std::string TextOf(const QComboBox* Selector) { return ToCp1251(Selector->currentText()); }
-
 }  // namespace
 
-FrameDecoder::FrameDecoder(TMainModemForm& form, DecoderWidgets& widgets)
-    : SetClock(SetClockFromTimestamp),
-      Form(form),
-      w(widgets),
-      Detector(Form.Engine().Receiver, [this] { return Form.Shared().Clock.Read(); }) {
+FrameDecoder::FrameDecoder(TMainModemForm& form, DecoderWidgets& widgets, TReceiver& receiver)
+    : SetClock(SetClockFromTimestamp), Form(form), w(widgets), receiver_(receiver) {
   Beep = [this](std::span<const int> tones) { PlaySignal(tones); };
   SendAnswer = [this] { Form.Transmit().SendAutomaticAnswer(); };
 }
 
 void FrameDecoder::ResetReceiver() {
-  Detector.ResetReceiver();
+  receiver_.Reset();
   ShowReceiverIdle();
 }
 
 void FrameDecoder::ShowReceiverIdle() {
   TransmitWidgets& t = Form.Controls().Transmit;
   w.imgFrs->hide();
-  if (!Form.Engine().Receiver.RxSynced) {
+  if (!receiver_.Synced()) {
     w.imgSync->hide();
     SetFontColor(t.BtnTX, Red);
   }
@@ -110,10 +85,10 @@ void FrameDecoder::ShowReceiverIdle() {
 }
 
 void FrameDecoder::DetectFrame() {
-  const TDetectorResult result = Detector.DetectFrame(Form.Addressing().Protocol);
+  const TDetectorResult result = receiver_.Detect(Form.Addressing().Protocol);
   if (result.Synced) {
     SetFontColor(Form.Controls().Transmit.BtnTX, Grey);
-    RxTimeStamp = Detector.RxTimeStamp;
+    RxTimeStamp = receiver_.ArrivalStamp();
   }
   if (result.Receiving) w.imgSync->show();
   if (result.Reset) ShowReceiverIdle();
@@ -126,12 +101,12 @@ void FrameDecoder::DetectFrame() {
 }
 
 void FrameDecoder::CheckReceiverLimits() {
-  if (Detector.CheckLimits()) ShowReceiverIdle();
+  if (receiver_.CheckLimits()) ShowReceiverIdle();
 }
 
 void FrameDecoder::DecodeFrame() {
   // From here on the receiver collects the next frame.
-  TTakenFrame frame = Detector.TakeFrame();
+  TTakenFrame frame = receiver_.TakeFrame();
   // A frame that ends while a received file is being written waits for the
   // write, so that messages are shown and logged in the order they came;
   // the decode that ends with no write pending takes the waiting ones.
@@ -163,26 +138,12 @@ void FrameDecoder::DecodeOne(const TTakenFrame& Frame) {
 }
 
 TRxFrameSettings FrameDecoder::FrameSettings(std::int64_t Arrival) {
-  TSharedState& shared = Form.Shared();
   const AddressingWidgets& a = Form.Controls().Addressing;
   const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
-  TRxFrameSettings s;
-  s.Protocol = Form.Addressing().Protocol;
-  s.AllCallDisabled =
-      settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled();
-  s.SimulationStabilityOn = shared.SimulationStabilityOn;
-  s.SyncWord = ToCp1251(settings.EditSyncWord->text());
-  s.GroupText = TextOf(a.cbGroup);
-  s.GroupIndex = ItemIndex(a.cbGroup);
-  s.CallSignText = TextOf(a.cbCallSign);
-  s.CallSignIndex = ItemIndex(a.cbCallSign);
-  s.GroupWords = shared.GroupWords;
-  s.CallSignWords = shared.CallSignWords;
-  s.BuiltInKeyWord1 = shared.NetworkKeys.BuiltInKeyWord1;
-  s.BuiltInKeyWord2 = shared.NetworkKeys.BuiltInKeyWord2;
-  s.UtcNow = shared.Clock.Read();
-  s.RxTimeStamp = Arrival;
-  return s;
+  return ReceiveFrameSettings(
+      {Form.Shared(), ToCp1251(settings.EditSyncWord->text()), *a.cbGroup, *a.cbCallSign},
+      Form.Addressing().Protocol,
+      settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled(), Arrival);
 }
 
 void FrameDecoder::DecodeTaken(const TTakenFrame& Frame) {
@@ -279,9 +240,9 @@ void FrameDecoder::PlaySignal(std::span<const int> FrequenciesHz) {
       outputs[static_cast<std::size_t>(transmitter)] == DesktopOutput)
     return;
   const auto over = [this] { return !beeper.Busy(); };
-  ProcessMessagesFor(SignalSlackMs, over);  // a nested decode's signal may still sound
+  WaitForEvents(SignalSlackMs, over);  // a nested decode's signal may still sound
   if (!beeper.Play(FrequenciesHz, DesktopOutput)) return;
-  ProcessMessagesFor(static_cast<int>(FrequenciesHz.size()) * 100 + SignalSlackMs, over);
+  WaitForEvents(static_cast<int>(FrequenciesHz.size()) * 100 + SignalSlackMs, over);
   beeper.Stop();
 }
 
@@ -312,7 +273,7 @@ bool FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
     return false;
   }
   ++savesAwaited;
-  ProcessMessagesFor(SaveWaitMs, [&wait] { return wait->Saved.has_value(); });
+  WaitForEvents(SaveWaitMs, [&wait] { return wait->Saved.has_value(); });
   --savesAwaited;
   wait->Waiting = false;
   return wait->Saved.value_or(false);
@@ -335,7 +296,7 @@ void FrameDecoder::ShowSaveFailure(const std::string& Why) {
 void FrameDecoder::AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps) {
   TransmitWidgets& t = Form.Controls().Transmit;
   SetFontColor(t.BtnTX, Red);
-  ProcessMessagesFor(FiveBeeps ? AnswerPauseAfterTonesMs : AnswerPauseMs);
+  WaitForEvents(FiveBeeps ? AnswerPauseAfterTonesMs : AnswerPauseMs);
   // A click of TX meanwhile may have sent the answer already, or dropped it.
   if (!AutoAnswerPending) return;
   if (Form.Engine().TxActive) Form.Engine().StopTransmission();

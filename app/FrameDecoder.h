@@ -24,7 +24,7 @@
 
 #include "app/Beeper.h"
 #include "app/InBoxWriter.h"
-#include "coding/FrameDetector.h"
+#include "coding/TReceiver.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
 
@@ -35,7 +35,9 @@ struct TRxFrameSettings;
 
 class FrameDecoder : public QObject {
  public:
-  FrameDecoder(TMainModemForm& Form, DecoderWidgets& Widgets);
+  // Receiver: the engine's, whose frames this room detects, takes and
+  // decodes.
+  FrameDecoder(TMainModemForm& Form, DecoderWidgets& Widgets, TReceiver& Receiver);
 
   // Returns the detector to idle: the receiver's symbol state, the lamps,
   // the TX button's colour and enabling, RxDecoding.
@@ -101,7 +103,7 @@ class FrameDecoder : public QObject {
 
   TMainModemForm& Form;
   DecoderWidgets& w;
-  FrameDetector Detector;
+  TReceiver& receiver_;
   Beeper beeper;
   int decodeDepth = 0;         // decodes under way, nested ones included
   int savesAwaited = 0;        // decodes waiting for their file to be written

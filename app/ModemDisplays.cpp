@@ -139,7 +139,7 @@ void ModemDisplays::VectorPaintBoxPaint() { w.VectorPaintBox->update(); }
 // the box is its black.
 void ModemDisplays::PaintVector(QPainter& p) {
   const TPaintBox& box = *w.VectorPaintBox;
-  const bool shown = Form.Engine().Receiver.RxSynced || Form.Shared().VectorDisplayOn;
+  const bool shown = Form.Engine().Receiver().Synced() || Form.Shared().VectorDisplayOn;
   if (!shown || box.width() > vectorImage_.width() || box.height() > vectorImage_.height())
     p.fillRect(box.rect(), box.palette().color(QPalette::Window));
   if (!shown) return;

@@ -26,7 +26,7 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, QWidget* parent)
       displays(std::make_unique<ModemDisplays>(*this, controls->Displays)),
       messages(std::make_unique<MessageDisplay>(*controls->Messages.MemoSMSFrom)),
       engine(std::make_unique<AudioEngine>(*this, controls->Audio)),
-      decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder)),
+      decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder, engine->Receiver())),
       transmitter(std::make_unique<Transmitter>(*this, controls->Transmit)),
       addressing(std::make_unique<AddressingControls>(*this, controls->Addressing)),
       editing(std::make_unique<MessageEditing>(*this, controls->Editing)),

@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -15,7 +13,6 @@
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QThread>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +20,8 @@
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
+#include "app/EventWait.h"
+#include "app/FrameSettings.h"
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
@@ -61,10 +60,6 @@ std::string MemoText(const QPlainTextEdit& Memo) {
 }
 
 std::string Text(const QComboBox* List) { return ToCp1251(List->currentText()); }
-
-std::size_t Index(const QComboBox* List) {
-  return static_cast<std::size_t>(std::max(0, List->currentIndex()));
-}
 
 std::string LptName(std::uint8_t PortId) { return "LPT" + std::to_string(PortId >> 4); }
 
@@ -293,24 +288,11 @@ void Transmitter::FillAnswer() {
 
 TTxFrameSettings Transmitter::FrameSettings() {
   const AddressingWidgets& a = Form.Controls().Addressing;
-  TSharedState& shared = Form.Shared();
   const TSettingsForm* settings = Settings();
-  TTxFrameSettings s;
-  s.VoxOn = settings && settings->cbVox->isChecked();
-  s.SimulationStabilityOn = shared.SimulationStabilityOn;
-  if (settings) s.SyncWord = ToCp1251(settings->EditSyncWord->text());
-  s.GroupText = Text(a.cbGroup);
-  s.GroupIndex = Index(a.cbGroup);
-  s.ForText = Text(a.cbFor);
-  s.ForIndex = Index(a.cbFor);
-  // The builder reads the lists before it first pumps events.
-  s.GroupWords = shared.GroupWords;
-  s.PersonalWords = shared.PersonalWords;
-  s.BuiltInKeyWord2 = shared.NetworkKeys.BuiltInKeyWord2;
-  s.UtcNow = [&shared] { return shared.Clock.Read(); };
-  s.ShowWarning = [this](std::string_view text) { Warn(std::string(text)); };
-  s.ProcessMessages = [] { QCoreApplication::processEvents(); };
-  return s;
+  return TransmitFrameSettings(
+      {Form.Shared(), settings ? ToCp1251(settings->EditSyncWord->text()) : "", *a.cbGroup, *a.cbFor},
+      settings && settings->cbVox->isChecked(),
+      [this](std::string_view text) { Warn(std::string(text)); });
 }
 
 // Keys, waits the lead, logs the frame and hands the stream to the audio
@@ -376,13 +358,8 @@ bool Transmitter::KeyForClick() {
 // More than LeadMs with events pumped, so that the radio is on the air
 // before the first sample. A release meanwhile ends the lead at once.
 void Transmitter::WaitLead() {
-  QElapsedTimer lead;
-  lead.start();
   LeadWatchdog.start(LeadLimitMs);
-  while (!lead.hasExpired(LeadMs) && !Cancelled) {
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
+  WaitForEvents(LeadMs, [this] { return Cancelled; });
   LeadWatchdog.stop();
 }
 

@@ -513,14 +513,17 @@ class FrameDecoderTest : public QObject {
         Transmission(Message('T', 0, "cut short"), frame_fixture::Sender());
     samples.resize(samples.size() / 2);
     Feed(*form, samples);
-    QVERIFY(form->Engine().Receiver.RxSynced);
+    QVERIFY(form->Engine().Receiver().Synced());
     QVERIFY(!c->Decoder.imgSync->isHidden());
     QCOMPARE(FontColor(c->Transmit.BtnTX), QColor(128, 128, 128));
     QCOMPARE(decoder->RxTimeStamp, std::int64_t{4637177000});
 
-    form->Engine().Receiver.RxSampleCount = 1'584'001;
+    // A carrier that stops: every sample of the endless run counts as an
+    // error, well past the error limit.
+    form->Engine().Receiver().Demodulate(std::vector<std::int16_t>(12'000, 0), ProtocolV20, false,
+                                         form->Displays().VectorBitmap);
     decoder->CheckReceiverLimits();
-    QVERIFY(!form->Engine().Receiver.RxSynced);
+    QVERIFY(!form->Engine().Receiver().Synced());
     QVERIFY(c->Decoder.imgSync->isHidden());
     QCOMPARE(FontColor(c->Transmit.BtnTX), QColor(255, 0, 0));
 
@@ -530,7 +533,7 @@ class FrameDecoderTest : public QObject {
     decoder->ResetReceiver();
     QVERIFY(c->Decoder.imgSync->isHidden());
     QVERIFY(c->Transmit.BtnTX->isEnabled());
-    QVERIFY(form->Engine().Receiver.FrameSymbols.empty());
+    QVERIFY(form->Engine().Receiver().State().FrameSymbols.empty());
   }
 
   // A second frame that begins while the first one's signals sound, or
