@@ -10,6 +10,7 @@
 #include "app/MessageDisplay.h"
 #include "app/MessageEditing.h"
 #include "app/ModemDisplays.h"
+#include "app/ModemWiring.h"
 #include "app/SettingsFile.h"
 #include "app/TPanel.h"
 #include "app/Transmitter.h"
@@ -31,6 +32,7 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, QWidget* parent)
       addressing(std::make_unique<AddressingControls>(*this, controls->Addressing)),
       editing(std::make_unique<MessageEditing>(*this, controls->Editing)),
       settingsFile(std::make_unique<SettingsFile>(*this)) {
+  WireRooms(*this);
   RebuildCaption();
 }
 
