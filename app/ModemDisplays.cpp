@@ -126,6 +126,8 @@ void ModemDisplays::PanelSpectrResize() {
 
 void ModemDisplays::InputOpened() { Spectrum.ClearBlocks(); }
 
+void ModemDisplays::InputClosed() { w.LedDisplay->SetPosition(0); }
+
 void ModemDisplays::InputSamples(std::span<const std::int16_t> Samples, bool RxButtonDown) {
   if (RxButtonDown)
     Spectrum.TakeSamples(Samples);

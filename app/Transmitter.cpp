@@ -316,7 +316,9 @@ void Transmitter::SendKeying() {
   // Only a frame that really goes out is logged as sent. The output opens
   // without pumping events, so the entry keeps its place among the others.
   AudioEngine& engine = Form.Engine();
-  if (!engine.OpenWaveOut() || protocol > ProtocolV22) return;
+  if (!engine.OpenWaveOut(TxKeying, Form.Addressing().ProtocolSettings()) ||
+      protocol > ProtocolV22)
+    return;
   try {
     Form.LogMessage(TxMessage.Header, std::to_string(TxMessage.KeyMode), false, false,
                     FieldsOfSent(TxMessage));
@@ -340,7 +342,7 @@ void Transmitter::StartTestTone() {
   }
   Form.Decoder().AutoAnswerPending = false;
   Preparing = false;
-  Form.Engine().OpenWaveOut();
+  Form.Engine().OpenWaveOut(TxKeying, Form.Addressing().ProtocolSettings());
 }
 
 // Keys for the click; a port that does not take it gets every line
@@ -389,6 +391,22 @@ void Transmitter::Abandon() {
 
 // ---------------------------------------------------------------------------
 // The end of a transmission
+
+void Transmitter::OfferTx() {
+  if (!Form.Engine().TxActive && !BeaconDown()) w.BtnTX->setEnabled(true);
+}
+
+void Transmitter::ShowReception(bool FrameComing) {
+  SetFontColor(w.BtnTX, FrameComing ? Grey : Red);
+}
+
+// The bar ends at the stream's length, which the synthesis passes in the
+// last block: Qt would ignore such a value instead of showing the end.
+void Transmitter::ShowProgress(std::int64_t Samples) {
+  QProgressBar* bar = w.ProgressBar;
+  bar->setValue(
+      static_cast<int>(std::clamp<std::int64_t>(Samples, bar->minimum(), bar->maximum())));
+}
 
 void Transmitter::OutputClosed() {
   SetPTT(false);

@@ -142,7 +142,7 @@ class AudioEngineTest : public QObject {
     };
     connect(engine->WaveOut.get(), &TWaveDevice::Opened, engine, check);
     connect(engine->WaveOut.get(), &TWaveDevice::Done, engine, check);
-    engine->OpenWaveOut();
+    engine->OpenWaveOut(stream, Settings());
   }
 
   void ExpectIdleOutput() {
