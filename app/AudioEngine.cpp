@@ -74,6 +74,11 @@ void DeliverPending(TWaveDevice& Device) {
   QCoreApplication::sendPostedEvents(&Device, QEvent::MetaCall);
 }
 
+// UTC as the receiver reads it when a frame synchronises.
+std::function<double()> ClockOf(TSharedState& Shared) {
+  return [&Shared] { return Shared.Clock.Read(); };
+}
+
 }  // namespace
 
 AudioEngine::AudioEngine(QWidget& BoxParent, AudioWidgets& Widgets, TSharedState& Shared,
@@ -82,7 +87,7 @@ AudioEngine::AudioEngine(QWidget& BoxParent, AudioWidgets& Widgets, TSharedState
       w(Widgets),
       shared_(Shared),
       displays_(Displays),
-      receiver_([this] { return shared_.Clock.Read(); }) {
+      receiver_(ClockOf(Shared)) {
   for (std::size_t i = 0; i < BufferCount; ++i) {
     WaveInHeaders[i].Samples = WaveInBuffers[i];
     WaveOutHeaders[i].Samples = WaveOutBuffers[i];

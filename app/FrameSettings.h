@@ -33,8 +33,8 @@ TSelectedItem SelectedItem(const QComboBox& Selector);
 
 // What both snapshots read.
 struct TFrameInputs {
-  TSharedState& Shared;   // key-word lists, network keys, clock, Simulation Stability
-  std::string SyncWord;   // the options' sync word
+  TSharedState& Shared;    // key-word lists, network keys, clock, Simulation Stability
+  std::string SyncWord;    // the options' sync word
   const QComboBox& Group;  // the own group
   // The other selector that keys a frame: the addressee (cbFor) on
   // transmit, the own call sign (cbCallSign) on receive.

@@ -53,20 +53,20 @@ void WireRooms(TMainModemForm& Form) {
         .FrameSettings =
             [&Form, &addressing, &controls](std::int64_t Arrival) {
               const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
-              return ReceiveFrameSettings({Form.Shared(), ToCp1251(settings.EditSyncWord->text()),
-                                           *controls.Addressing.cbGroup,
-                                           *controls.Addressing.cbCallSign},
-                                          addressing.Protocol,
-                                          settings.cbDisableAllCall->isChecked() &&
-                                              settings.cbDisableAllCall->isEnabled(),
-                                          Arrival);
+              return ReceiveFrameSettings(
+                  {Form.Shared(), ToCp1251(settings.EditSyncWord->text()),
+                   *controls.Addressing.cbGroup, *controls.Addressing.cbCallSign},
+                  addressing.Protocol,
+                  settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled(),
+                  Arrival);
             },
         .Audible = [&Form] { return Form.Dialogs().SettingsForm->cbAWS->isChecked(); },
         .AutoanswerOn = [&addressing] { return addressing.AutoanswerOn(); },
         .TimeRequested = [&addressing] { return addressing.TimeRequestPending; },
         .TimeAnswered = [&addressing] { addressing.TimeRequestPending = false; },
         .ShowClockOk = [&addressing](bool Ok) { addressing.ShowClockOk(Ok); },
-        .ShowReception = [&transmitter](bool FrameComing) { transmitter.ShowReception(FrameComing); },
+        .ShowReception =
+            [&transmitter](bool FrameComing) { transmitter.ShowReception(FrameComing); },
         .OfferTx = [&transmitter] { transmitter.OfferTx(); },
         .ClearTx = [&editing] { editing.SbClearTxClick(); },
         .Received =

@@ -21,8 +21,8 @@
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/EventWait.h"
-#include "app/FrameSettings.h"
 #include "app/FrameDecoder.h"
+#include "app/FrameSettings.h"
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
 #include "app/MessageLog.h"
@@ -290,7 +290,8 @@ TTxFrameSettings Transmitter::FrameSettings() {
   const AddressingWidgets& a = Form.Controls().Addressing;
   const TSettingsForm* settings = Settings();
   return TransmitFrameSettings(
-      {Form.Shared(), settings ? ToCp1251(settings->EditSyncWord->text()) : "", *a.cbGroup, *a.cbFor},
+      {Form.Shared(), settings ? ToCp1251(settings->EditSyncWord->text()) : "", *a.cbGroup,
+       *a.cbFor},
       settings && settings->cbVox->isChecked(),
       [this](std::string_view text) { Warn(std::string(text)); });
 }
@@ -316,8 +317,7 @@ void Transmitter::SendKeying() {
   // Only a frame that really goes out is logged as sent. The output opens
   // without pumping events, so the entry keeps its place among the others.
   AudioEngine& engine = Form.Engine();
-  if (!engine.OpenWaveOut(TxKeying, Form.Addressing().ProtocolSettings()) ||
-      protocol > ProtocolV22)
+  if (!engine.OpenWaveOut(TxKeying, Form.Addressing().ProtocolSettings()) || protocol > ProtocolV22)
     return;
   try {
     Form.LogMessage(TxMessage.Header, std::to_string(TxMessage.KeyMode), false, false,

@@ -42,8 +42,8 @@ class TReceiver {
   // One input block of Protocol through the chain (which must exist): the
   // demodulator's points go to Vector while a frame is synchronised or
   // VectorDisplayOn is set.
-  void Demodulate(std::span<const std::int16_t> Block, std::uint8_t Protocol,
-                  bool VectorDisplayOn, VectorBitmap& Vector);
+  void Demodulate(std::span<const std::int16_t> Block, std::uint8_t Protocol, bool VectorDisplayOn,
+                  VectorBitmap& Vector);
 
   // The detector steps after a processed block, and the limits after every
   // returned one (FrameDetector).

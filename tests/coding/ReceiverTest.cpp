@@ -41,14 +41,13 @@ std::vector<std::string> Receive(TReceiver& Rx, std::span<const std::int16_t> Sa
   std::vector<std::string> bodies;
   VectorBitmap vector;
   for (std::size_t at = 0; at < Samples.size(); at += 2048) {
-    Rx.Demodulate(Samples.subspan(at, std::min<std::size_t>(2048, Samples.size() - at)),
-                  Protocol, false, vector);
+    Rx.Demodulate(Samples.subspan(at, std::min<std::size_t>(2048, Samples.size() - at)), Protocol,
+                  false, vector);
     if (Rx.Detect(Protocol).DecodeDue) {
       const TTakenFrame frame = Rx.TakeFrame();
       EXPECT_FALSE(Rx.Synced());  // what follows is the next frame's
       EXPECT_EQ(frame.RxTimeStamp, std::int64_t{4637177000});
-      const TRxFrame decoded =
-          DecodeFrame(frame.FrameSymbols, frame_fixture::Receiver(Protocol));
+      const TRxFrame decoded = DecodeFrame(frame.FrameSymbols, frame_fixture::Receiver(Protocol));
       EXPECT_EQ(decoded.Status, TRxFrameStatus::Accepted);
       bodies.push_back(decoded.RxBody);
     }
