@@ -518,10 +518,12 @@ class FrameDecoderTest : public QObject {
     QCOMPARE(FontColor(c->Transmit.BtnTX), QColor(128, 128, 128));
     QCOMPARE(decoder->RxTimeStamp, std::int64_t{4637177000});
 
-    // A carrier that stops: every sample of the endless run counts as an
-    // error, well past the error limit.
-    form->Engine().Receiver().Demodulate(std::vector<std::int16_t>(12'000, 0), ProtocolV20, false,
+    // 33 s of clean symbols that end no frame: the sample limit passes.
+    const std::vector<std::int16_t> endless = carrier_channel::PlayCarrier(
+        carrier_channel::KeyingStream(std::string(20'000, '0'), ProtocolV20), 1800);
+    form->Engine().Receiver().Demodulate(endless, ProtocolV20, false,
                                          form->Displays().VectorBitmap);
+    QVERIFY(form->Engine().Receiver().State().RxSampleCount > RxSampleLimit);
     decoder->CheckReceiverLimits();
     QVERIFY(!form->Engine().Receiver().Synced());
     QVERIFY(c->Decoder.imgSync->isHidden());
