@@ -14,6 +14,7 @@
 
 #include "app/AudioEngine.h"
 #include "app/FrameDecoder.h"
+#include "app/Glyphs.h"
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
 #include "app/TMainModemForm.h"
@@ -203,6 +204,14 @@ void AddressingControls::ShowAutoanswerSetup() {
   dialog->raise();
   dialog->activateWindow();
 }
+
+TxSettings AddressingControls::ProtocolSettings() const {
+  return {Protocol, CarrierHz, TxBinLow, TxBinHigh, w.mnuMorse->isChecked()};
+}
+
+bool AddressingControls::AutoanswerOn() const { return w.BtnAutoanswer->isChecked(); }
+
+void AddressingControls::ShowClockOk(bool Ok) { w.sbTimeSync->setIcon(Glyphs::Timer(Ok)); }
 
 void AddressingControls::ReadProtocolMenu() {
   if (!ProtocolChangeAllowed) return;

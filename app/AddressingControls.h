@@ -13,6 +13,7 @@
 #include <QObject>
 #include <cstdint>
 
+#include "coding/TransmitSynthesis.h"
 #include "shared/ModemConst.h"
 
 class QComboBox;
@@ -38,6 +39,15 @@ class AddressingControls : public QObject {
   // The transmit source back to the memo's text, the memo writable and
   // empty: what the memo's Clear does, and how a time request is dropped.
   void ClearTxSource();
+
+  // The protocol in force as the audio engine receives and transmits it:
+  // its code, carrier and transmit band, and whether the Morse item is
+  // chosen (the test tone then plays steady).
+  TxSettings ProtocolSettings() const;
+  // "Autoanswer" is down.
+  bool AutoanswerOn() const;
+  // "Sync" shows the clock in agreement with a received frame's, or not.
+  void ShowClockOk(bool Ok);
 
   std::uint8_t Protocol = ProtocolV20;  // in force; ProtocolTestTone while "Test Tone" is down
   std::int32_t CarrierHz = 1800;        // of the receive chain and the transmission

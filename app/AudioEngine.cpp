@@ -1,29 +1,19 @@
 #include "app/AudioEngine.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <algorithm>
 #include <span>
 #include <string>
 
-#include "app/AddressingControls.h"
-#include "app/FrameDecoder.h"
+#include "app/EventWait.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
-#include "app/TLedDisplay.h"
-#include "app/TMainModemForm.h"
-#include "app/Transmitter.h"
 #include "devices/MMErrorText.h"
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
-#include "settings/TSettingsForm.h"
 #include "shared/Assert.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
@@ -78,28 +68,26 @@ void ErrorBox(QWidget* parent, const std::string& text) {
   ShowBox(parent, QMessageBox::NoIcon, QStringLiteral("Error"), text);
 }
 
-// Processes pending events, sleeping a millisecond in between, until Done
-// or until Ms milliseconds have passed; false when the time ran out.
-template <class Condition>
-bool PumpUntil(Condition done, int Ms) {
-  const QDeadlineTimer deadline(Ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!done()) QThread::msleep(1);
-  }
-  return true;
-}
-
 // The notifications a device has posted and the event loop has not yet
 // delivered, delivered now.
 void DeliverPending(TWaveDevice& Device) {
   QCoreApplication::sendPostedEvents(&Device, QEvent::MetaCall);
 }
 
+// UTC as the receiver reads it when a frame synchronises.
+std::function<double()> ClockOf(TSharedState& Shared) {
+  return [&Shared] { return Shared.Clock.Read(); };
+}
+
 }  // namespace
 
-AudioEngine::AudioEngine(TMainModemForm& form, AudioWidgets& widgets) : Form(form), w(widgets) {
+AudioEngine::AudioEngine(QWidget& BoxParent, AudioWidgets& Widgets, TSharedState& Shared,
+                         ModemDisplays& Displays)
+    : parent_(BoxParent),
+      w(Widgets),
+      shared_(Shared),
+      displays_(Displays),
+      receiver_(ClockOf(Shared)) {
   for (std::size_t i = 0; i < BufferCount; ++i) {
     WaveInHeaders[i].Samples = WaveInBuffers[i];
     WaveOutHeaders[i].Samples = WaveOutBuffers[i];
@@ -139,24 +127,25 @@ void AudioEngine::UseSoundDriver(const TPcmDriver& Driver) {
   CreateDevices(Driver);
 }
 
+void AudioEngine::ShowFrameStatus(const QString& Text) { w.StatusPanels[0]->setText(Text); }
+
 void AudioEngine::CreateDspChain() {
   ORME_ASSERT(!TxActive);
-  Chain = std::make_unique<ReceiveChain>(Form.Addressing().CarrierHz);
+  receiver_.Rebuild(Links.ProtocolInForce().CarrierHz);
 }
 
 void AudioEngine::FreeDspChain() {
   ORME_ASSERT(!TxActive);
-  Chain.reset();
+  receiver_.Free();
 }
 
 // ---------------------------------------------------------------- input
 
 void AudioEngine::SwitchWaveIn(bool On) {
-  FrameDecoder& decoder = Form.Decoder();
   if (On) {
     if (RxActive || WaveIn->IsOpen()) return;
     if (const std::uint32_t code = WaveIn->Open(WaveInDevice); code != 0) {
-      Warning(&Form, CantOpenText + CrLf + MMErrorText(code));
+      Warning(&parent_, CantOpenText + CrLf + MMErrorText(code));
       return;
     }
     // The second handle only ever mirrors the first (the device layer
@@ -165,8 +154,8 @@ void AudioEngine::SwitchWaveIn(bool On) {
     InputHandlesOpen = WaveIn2->Open(WaveInDevice) == 0 ? 2 : 1;
     WimCloseCount = 0;
     for (TWaveHeader& header : WaveInHeaders) QueueInput(header);
-    if (const std::uint32_t code = WaveIn->Start(); code != 0) Warning(&Form, MMErrorText(code));
-    decoder.ResetReceiver();
+    if (const std::uint32_t code = WaveIn->Start(); code != 0) Warning(&parent_, MMErrorText(code));
+    Links.ResetReceiver();
     return;
   }
   if (WaveIn->IsOpen()) {
@@ -175,18 +164,18 @@ void AudioEngine::SwitchWaveIn(bool On) {
     // The close notifications follow once the device has let go of its
     // stream; a device that does not in time is given up, and the stop is
     // ended here as they would end it.
-    if (!PumpUntil([this] { return !RxStopping; }, StopWaitMs)) {
+    if (!WaitForEvents(StopWaitMs, [this] { return !RxStopping; })) {
       DeliverPending(*WaveIn);
       DeliverPending(*WaveIn2);
       if (RxStopping) {
         WaveIn->Abandon();
         WaveIn2->Abandon();
         InputClosed();
-        Warning(&Form, InputSilentText);
+        Warning(&parent_, InputSilentText);
       }
     }
   }
-  decoder.ResetReceiver();
+  Links.ResetReceiver();
 }
 
 // The handles the last start opened: the second only when its open
@@ -207,7 +196,7 @@ void AudioEngine::CloseInputDevices() {
 void AudioEngine::QueueInput(TWaveHeader& Header) {
   const std::uint32_t code = WaveIn->AddBuffer(&Header);
   if (code != 0 && code != WaveIn->FailureCode())
-    QueueWarning.Show(&Form, BoxText(MMErrorText(code)));
+    QueueWarning.Show(&parent_, BoxText(MMErrorText(code)));
 }
 
 void AudioEngine::BtnRXClick() {
@@ -215,17 +204,16 @@ void AudioEngine::BtnRXClick() {
   if (!RxActive && down) SwitchWaveIn(true);
   if (!down) SwitchWaveIn(false);
   SetFontColor(w.LabelRX, down ? Lime : Grey);
-  Form.Shared().VectorDisplayOn = Form.Dialogs().SettingsForm->CbVector->isChecked() && down;
-  const TransmitWidgets& t = Form.Controls().Transmit;
-  if (!TxActive && !t.BtnBeacon->isChecked()) t.BtnTX->setEnabled(true);
-  Form.Decoder().ResetReceiver();
+  shared_.VectorDisplayOn = Links.VectorChosen() && down;
+  Links.OfferTx();
+  Links.ResetReceiver();
 }
 
 void AudioEngine::WimOpen() {
-  Form.Decoder().ResetReceiver();
+  Links.ResetReceiver();
   RxActive = true;
   SetFontColor(w.LabelRX, Lime);
-  Form.Displays().InputOpened();
+  displays_.InputOpened();
 }
 
 void AudioEngine::WimData(TWaveHeader* Header) {
@@ -238,8 +226,8 @@ void AudioEngine::WimData(TWaveHeader* Header) {
   const bool process = !RxStopping && Header->SamplesRecorded > 0;
   if (process) TakeSamples(*Header);
   if (WaveIn->IsOpen()) QueueInput(*Header);
-  if (process) GuardedLatest(ReceiveFailure, &Form, [this] { ProcessBlock(); });
-  GuardedLatest(ReceiveFailure, &Form, [this] { Form.Decoder().CheckReceiverLimits(); });
+  if (process) GuardedLatest(ReceiveFailure, &parent_, [this] { ProcessBlock(); });
+  GuardedLatest(ReceiveFailure, &parent_, [this] { Links.CheckReceiverLimits(); });
 }
 
 // Only the samples recorded count: a buffer that comes back early (the
@@ -253,19 +241,16 @@ void AudioEngine::TakeSamples(const TWaveHeader& Header) {
 // shown, and searched for frames.
 void AudioEngine::ProcessBlock() {
   const std::span<const std::int16_t> block(RxSamples.data(), RxSamplesRecorded);
-  const auto vectorShown = [this] { return Receiver.RxSynced || Form.Shared().VectorDisplayOn; };
-  ModemDisplays& displays = Form.Displays();
-  if (vectorShown()) displays.VectorBitmap.Clear();
+  const auto vectorShown = [this] { return receiver_.Synced() || shared_.VectorDisplayOn; };
+  if (vectorShown()) displays_.VectorBitmap.Clear();
   const bool rxDown = w.BtnRX->isChecked();
-  if (rxDown) {
-    ORME_ASSERT(Chain);
-    Receiver.DemodulateBlock(block.data(), block.size(), Form.Addressing().Protocol, *Chain,
-                             Form.Shared().VectorDisplayOn, displays.VectorBitmap);
-  }
-  displays.InputSamples(block, rxDown);
-  if (vectorShown()) displays.VectorPaintBoxPaint();
-  displays.BufferDone();
-  Form.Decoder().DetectFrame();
+  if (rxDown)
+    receiver_.Demodulate(block, Links.ProtocolInForce().Protocol, shared_.VectorDisplayOn,
+                         displays_.VectorBitmap);
+  displays_.InputSamples(block, rxDown);
+  if (vectorShown()) displays_.VectorPaintBoxPaint();
+  displays_.BufferDone();
+  Links.DetectFrame();
 }
 
 void AudioEngine::WimClose() {
@@ -278,8 +263,8 @@ void AudioEngine::InputClosed() {
   WimCloseCount = 0;
   RxStopping = false;
   SetFontColor(w.LabelRX, Grey);
-  Form.Controls().Displays.LedDisplay->SetPosition(0);
-  Form.Decoder().ResetReceiver();
+  displays_.InputClosed();
+  Links.ResetReceiver();
 }
 
 // The input device is gone: the input is stopped as the operator would stop
@@ -287,19 +272,21 @@ void AudioEngine::InputClosed() {
 void AudioEngine::WimFailed(std::uint32_t Code) {
   if (!WaveIn->IsOpen()) return;  // being closed already
   SwitchWaveIn(false);
-  Warning(&Form, InputLostText + CrLf + MMErrorText(Code));
+  Warning(&parent_, InputLostText + CrLf + MMErrorText(Code));
 }
 
 // ---------------------------------------------------------------- output
 
-bool AudioEngine::OpenWaveOut() {
+bool AudioEngine::OpenWaveOut(const ByteArray& Keying, const TxSettings& Protocol) {
+  keying_ = Keying;
+  txProtocol_ = Protocol;
   TxActive = true;
   if (const std::uint32_t code = WaveOut->Open(WaveOutDevice); code != 0) {
     // Back to idle as at the close notification (there is no generator
     // yet), and the transmitter released before the box waits for the
     // operator.
     WomClose();
-    ErrorBox(&Form, "WaveOutOpen.");
+    ErrorBox(&parent_, "WaveOutOpen.");
     return false;
   }
   TouchOutput();
@@ -315,16 +302,9 @@ void AudioEngine::TouchOutput() {
 void AudioEngine::WomOpen() {
   TouchOutput();
   if (!WaveOut->IsOpen()) return;  // forced closed before this notice came
-  ORME_ASSERT(Chain);
-  const AddressingControls& addressing = Form.Addressing();
-  TxSettings settings;
-  settings.Protocol = addressing.Protocol;
-  settings.CarrierHz = addressing.CarrierHz;
-  settings.TxBinLow = addressing.TxBinLow;
-  settings.TxBinHigh = addressing.TxBinHigh;
-  settings.MorseChecked = Form.Controls().Addressing.mnuMorse->isChecked();
+  ORME_ASSERT(receiver_.HasChain());
   try {
-    Synthesis.Open(Form.Transmit().TxKeying, settings, Chain ? &Chain->MorseFilter : nullptr);
+    Synthesis.Open(keying_, txProtocol_, receiver_.MorseFilter());
   } catch (...) {
     ForceOutputClosed();  // nothing can be played: the transmitter is released
     throw;
@@ -334,7 +314,7 @@ void AudioEngine::WomOpen() {
   for (TWaveHeader& header : WaveOutHeaders)
     std::copy(Synthesis.TxOut.begin(), Synthesis.TxOut.end(), header.Samples.begin());
   for (TWaveHeader& header : WaveOutHeaders)
-    if (!WriteOutput(header)) ErrorBox(&Form, "WaveOutWrite");
+    if (!WriteOutput(header)) ErrorBox(&parent_, "WaveOutWrite");
 }
 
 // False when the device refuses the buffer for another reason than being
@@ -358,22 +338,16 @@ void AudioEngine::WomDone(TWaveHeader* Header) {
     TxStopRequested = true;
     return;
   }
-  if (next == TxNext::Block) {
-    // The bar ends at the stream's length, which TxPos passes in the last
-    // block: Qt would ignore such a value instead of showing the end.
-    QProgressBar* bar = Form.Controls().Transmit.ProgressBar;
-    bar->setValue(static_cast<int>(
-        std::clamp<std::int64_t>(Synthesis.TxPos, bar->minimum(), bar->maximum())));
-  }
+  if (next == TxNext::Block) Links.Played(Synthesis.TxPos);
   std::copy(Synthesis.TxOut.begin(), Synthesis.TxOut.end(), Header->Samples.begin());
-  if (!WriteOutput(*Header)) ErrorBox(&Form, "WaveOutWrite.");
+  if (!WriteOutput(*Header)) ErrorBox(&parent_, "WaveOutWrite.");
 }
 
 // The transmitter is released before the device is touched: whatever the
 // device does with its stop, the radio is not keyed meanwhile.
 void AudioEngine::CloseOutputDevice() {
   if (!WaveOut->IsOpen()) return;
-  Form.Transmit().SetPTT(false);
+  Links.ReleaseTransmitter();
   WaveOut->Reset();
   WaveOut->Close();
 }
@@ -385,23 +359,22 @@ void AudioEngine::WomClose() {
   OutputWatchdog.stop();
   Synthesis.Close();  // TxRemaining, TxTailCount, TxGenerator
   TxStopRequested = false;
-  Transmitter& transmitter = Form.Transmit();
-  Guarded([&] { transmitter.OutputClosed(); });
+  Guarded([this] { Links.OutputClosed(); });
   TxActive = false;
-  Guarded([&] { transmitter.OutputIdle(); });
+  Guarded([this] { Links.OutputIdle(); });
 }
 
 void AudioEngine::WomFailed(std::uint32_t Code) {
   if (!WaveOut->IsOpen()) return;  // being closed already: its close notification follows
   ForceOutputClosed();
-  ErrorBox(&Form, OutputLostText + CrLf + MMErrorText(Code));
+  ErrorBox(&parent_, OutputLostText + CrLf + MMErrorText(Code));
 }
 
 void AudioEngine::StopTransmission() {
   if (!TxActive) return;
   TxStopRequested = true;
   while (TxActive)
-    if (!PumpUntil([this] { return !TxActive; }, StopWaitMs)) OutputStalled();
+    if (!WaitForEvents(StopWaitMs, [this] { return !TxActive; })) OutputStalled();
 }
 
 void AudioEngine::OutputStalled() {
@@ -412,7 +385,7 @@ void AudioEngine::OutputStalled() {
   DeliverPending(*WaveOut);
   if (!TxActive || OutputNotices != notices) return;
   ForceOutputClosed();
-  ErrorBox(&Form, OutputSilentText + CrLf + TransmissionEndedText);
+  ErrorBox(&parent_, OutputSilentText + CrLf + TransmissionEndedText);
 }
 
 // The close notification follows once the device has let go of its
@@ -422,7 +395,7 @@ void AudioEngine::ForceOutputClosed() {
   TxStopRequested = true;  // buffers it still hands back are not written again
   ForcingClose = true;
   CloseOutputDevice();
-  const bool closed = PumpUntil([this] { return !TxActive; }, StopWaitMs);
+  const bool closed = WaitForEvents(StopWaitMs, [this] { return !TxActive; });
   ForcingClose = false;
   if (closed) return;
   WaveOut->Abandon();

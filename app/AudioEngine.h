@@ -2,14 +2,17 @@
 
 // The audio engine: all sound input and output of the modem. It owns the
 // input and output devices with their four 2048-sample buffers each way,
-// the receive signal chain and the receiver's symbol state. The devices'
+// and the receiver (its signal chain and symbol state). The devices'
 // notifications (opened, buffer done, closed, failed) arrive as queued
 // events on the GUI thread and are handled here in order: each filled input
 // buffer's samples are taken and the buffer queued again, then they are
-// demodulated, shown (ModemDisplays) and searched for frames
+// demodulated (TReceiver), shown (ModemDisplays) and searched for frames
 // (FrameDecoder); each played output buffer is
 // refilled from the keying stream of the transmission (TransmitSynthesis).
-// Owned by TMainModemForm.
+// Owned by TMainModemForm; made with its controls, the box parent, the
+// shared state and the displays. What the rooms made after it must do
+// (the decoder per block, the transmitter around the output) goes through
+// Links, which the wiring sets.
 //
 // Both devices run 48000 Hz mono 16-bit PCM (the WaveFormat of every
 // device, which the device layer sets at each open).
@@ -29,29 +32,53 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
-#include "coding/FrameReceiver.h"
-#include "coding/ReceiveChain.h"
+#include "coding/TReceiver.h"
 #include "coding/TransmitSynthesis.h"
 #include "devices/TAlsaPcm.h"
 #include "devices/TWaveHeader.h"
+#include "shared/ModemConst.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
 
-class TMainModemForm;
+class ModemDisplays;
+class QWidget;
 class TWaveDevice;
 class TWaveIn;
 class TWaveOut;
 struct AudioWidgets;
+struct TSharedState;
 
 class AudioEngine : public QObject {
  public:
   static constexpr std::size_t BufferSamples = 2048;  // per buffer, 42.7 ms
   static constexpr std::size_t BufferCount = 4;       // each way
 
-  AudioEngine(TMainModemForm& Form, AudioWidgets& Widgets);
+  // BoxParent: the window the engine's boxes belong to.
+  AudioEngine(QWidget& BoxParent, AudioWidgets& Widgets, TSharedState& Shared,
+              ModemDisplays& Displays);
   ~AudioEngine() override;
+
+  // What the engine asks of and tells the rooms made after it; the wiring
+  // sets every one before the window is shown.
+  struct TLinks {
+    // The protocol in force: the receiver listens on its code and carrier.
+    std::function<TxSettings()> ProtocolInForce;
+    // "Show Vector" is chosen in the settings.
+    std::function<bool()> VectorChosen;
+    // The decoder: the receiver back to idle; after each processed block
+    // the detector; after every returned buffer the limits.
+    std::function<void()> ResetReceiver, DetectFrame, CheckReceiverLimits;
+    // The transmitter: released before the output is stopped; its part of
+    // the output's close, in two steps around TxActive clearing
+    // (OutputClosed, OutputIdle); its TX button offered again; the samples
+    // of the keying stream played so far.
+    std::function<void()> ReleaseTransmitter, OutputClosed, OutputIdle, OfferTx;
+    std::function<void(std::int64_t Samples)> Played;
+  };
+  TLinks Links;
 
   // The receive chain (and the Morse filter) for the current CarrierHz.
   // Rebuilt while the input is off (the demodulator's states start again)
@@ -65,13 +92,21 @@ class AudioEngine : public QObject {
   void SwitchWaveIn(bool On);
   void BtnRXClick();
 
-  // Starts a transmission of the transmitter's keying stream (TxKeying,
-  // which stays untouched until the output has closed). False when the
-  // output could not be opened: the operator has been told, and the engine
-  // is idle again.
-  bool OpenWaveOut();
+  // Starts a transmission of Keying (copied: the caller may change its own
+  // at once) on Protocol's carrier and band. False when the output could
+  // not be opened: the operator has been told, and the engine is idle
+  // again.
+  bool OpenWaveOut(const ByteArray& Keying, const TxSettings& Protocol);
   // Asks a running transmission to stop and waits until the output closed.
   void StopTransmission();
+
+  // The receiver this engine drives: its chain built for the carrier, each
+  // processed block demodulated. The decoder detects and takes frames
+  // through it.
+  TReceiver& Receiver() { return receiver_; }
+
+  // Status bar panel 0: what became of the last frame's repair.
+  void ShowFrameStatus(const QString& Text);
 
   // Devices from Driver instead of ALSA (tests); only while both sides are
   // off.
@@ -86,8 +121,6 @@ class AudioEngine : public QObject {
   bool RxActive = false;
   bool RxStopping = false;
   int WimCloseCount = 0;
-  std::unique_ptr<ReceiveChain> Chain;  // MorseFilter and the Rx filters
-  FrameReceiver Receiver;               // RxSymbols, FrameSymbols, RxSynced, ...
   // The block being processed: the samples the device recorded into it.
   std::array<std::int16_t, BufferSamples> RxSamples{};
   std::size_t RxSamplesRecorded = 0;
@@ -127,8 +160,15 @@ class AudioEngine : public QObject {
   void ForceOutputClosed();
   void TouchOutput();
 
-  TMainModemForm& Form;
+  QWidget& parent_;
   AudioWidgets& w;
+  TSharedState& shared_;
+  ModemDisplays& displays_;
+  TReceiver receiver_;
+  // The stream of the last transmission and its protocol: the synthesis
+  // plays from it until the output has closed.
+  ByteArray keying_;
+  TxSettings txProtocol_;
   int InputHandlesOpen = 0;   // handles opened by the last start: 1 or 2
   int OutputNotices = 0;      // output notifications handled, to tell a stalled device
   QTimer OutputWatchdog;      // runs while a transmission is open

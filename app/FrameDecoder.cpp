@@ -1,45 +1,25 @@
 #include "app/FrameDecoder.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
-#include <chrono>
 #include <cstddef>
-#include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 
-#include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/DateTime.h"
-#include "app/Glyphs.h"
+#include "app/EventWait.h"
 #include "app/InBoxFile.h"
 #include "app/MainFormControls.h"
-#include "app/MessageEditing.h"
+#include "app/MessageLog.h"
 #include "app/ModemDisplays.h"
-#include "app/SettingsFile.h"
-#include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
-#include "app/Transmitter.h"
-#include "coding/DecodeFrame.h"
 #include "devices/WaveDevices.h"
-#include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
-#include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
 
 namespace {
-
-const QColor Grey(128, 128, 128);
-const QColor Red(255, 0, 0);
 
 constexpr int TimedAnswerTones[] = {2500, 1500, 2500};
 constexpr int AnswerTones[] = {1500, 2000};
@@ -55,83 +35,65 @@ constexpr int SaveWaitMs = 10000;
 constexpr int AnswerPauseMs = 250;
 constexpr int AnswerPauseAfterTonesMs = 125;
 
-// Processes events, sleeping 1 ms in between, until Done holds or more
-// than Ms milliseconds have passed.
-void ProcessMessagesFor(int Ms, const std::function<bool()>& Done = {}) {
-  QElapsedTimer clock;
-  clock.start();
-  for (;;) {
-    QCoreApplication::processEvents();
-    if ((Done && Done()) || clock.elapsed() > Ms) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
 // A header character as the text the log and the answer take: empty for a
 // header that is too short.
 std::string Letter(char c) { return c == '\0' ? std::string() : std::string(1, c); }
 
-// A selector with no item chosen indexes no key-word list.
-std::size_t ItemIndex(const QComboBox* Selector) {
-  const int index = Selector->currentIndex();
-  return index < 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(index);
-}
-
-std::string TextOf(const QComboBox* Selector) { return ToCp1251(Selector->currentText()); }
-
 }  // namespace
 
-FrameDecoder::FrameDecoder(TMainModemForm& form, DecoderWidgets& widgets)
+FrameDecoder::FrameDecoder(QWidget& BoxParent, DecoderWidgets& Widgets, TSharedState& Shared,
+                           AudioEngine& Engine, ModemDisplays& Displays)
     : SetClock(SetClockFromTimestamp),
-      Form(form),
-      w(widgets),
-      Detector(Form.Engine().Receiver, [this] { return Form.Shared().Clock.Read(); }) {
+      parent_(BoxParent),
+      w(Widgets),
+      shared_(Shared),
+      engine_(Engine),
+      displays_(Displays),
+      receiver_(Engine.Receiver()) {
   Beep = [this](std::span<const int> tones) { PlaySignal(tones); };
-  SendAnswer = [this] { Form.Transmit().SendAutomaticAnswer(); };
 }
 
 void FrameDecoder::ResetReceiver() {
-  Detector.ResetReceiver();
+  receiver_.Reset();
   ShowReceiverIdle();
 }
 
 void FrameDecoder::ShowReceiverIdle() {
-  TransmitWidgets& t = Form.Controls().Transmit;
   w.imgFrs->hide();
-  if (!Form.Engine().Receiver.RxSynced) {
+  if (!receiver_.Synced()) {
     w.imgSync->hide();
-    SetFontColor(t.BtnTX, Red);
+    Links.ShowReception(false);
   }
-  Form.Controls().Displays.VectorPaintBox->update();
-  if (!Form.Engine().TxActive && !t.BtnBeacon->isChecked()) t.BtnTX->setEnabled(true);
+  displays_.VectorPaintBoxPaint();
+  Links.OfferTx();
   RxDecoding = decodeDepth > 0;
 }
 
 void FrameDecoder::DetectFrame() {
-  const TDetectorResult result = Detector.DetectFrame(Form.Addressing().Protocol);
+  const TDetectorResult result = receiver_.Detect(Links.Protocol());
   if (result.Synced) {
-    SetFontColor(Form.Controls().Transmit.BtnTX, Grey);
-    RxTimeStamp = Detector.RxTimeStamp;
+    Links.ShowReception(true);
+    RxTimeStamp = receiver_.ArrivalStamp();
   }
   if (result.Receiving) w.imgSync->show();
   if (result.Reset) ShowReceiverIdle();
   if (!result.DecodeDue) return;
-  if (Form.Shared().VectorDisplayOn) {
-    Form.Displays().VectorBitmap.Clear();
-    Form.Displays().VectorPaintBoxPaint();
+  if (shared_.VectorDisplayOn) {
+    displays_.VectorBitmap.Clear();
+    displays_.VectorPaintBoxPaint();
   }
   DecodeFrame();
 }
 
 void FrameDecoder::CheckReceiverLimits() {
-  if (Detector.CheckLimits()) ShowReceiverIdle();
+  if (receiver_.CheckLimits()) ShowReceiverIdle();
 }
 
 void FrameDecoder::DecodeFrame() {
   // From here on the receiver collects the next frame.
-  TTakenFrame frame = Detector.TakeFrame();
+  TTakenFrame frame = receiver_.TakeFrame();
   // A frame that ends while a received file is being written waits for the
   // write, so that messages are shown and logged in the order they came;
   // the decode that ends with no write pending takes the waiting ones.
@@ -157,41 +119,18 @@ void FrameDecoder::DecodeOne(const TTakenFrame& Frame) {
   for (std::string* field :
        {&RxTime, &RxHeader, &RxRand1, &RxRand2, &RxFrom, &RxGroup, &RxFor, &RxFileName, &RxBody})
     field->clear();
-  GuardedLatest(DecodeFailure, &Form, [&] { DecodeTaken(Frame); });
+  GuardedLatest(DecodeFailure, &parent_, [&] { DecodeTaken(Frame); });
   --decodeDepth;
   ShowReceiverIdle();
 }
 
-TRxFrameSettings FrameDecoder::FrameSettings(std::int64_t Arrival) {
-  TSharedState& shared = Form.Shared();
-  const AddressingWidgets& a = Form.Controls().Addressing;
-  const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
-  TRxFrameSettings s;
-  s.Protocol = Form.Addressing().Protocol;
-  s.AllCallDisabled =
-      settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled();
-  s.SimulationStabilityOn = shared.SimulationStabilityOn;
-  s.SyncWord = ToCp1251(settings.EditSyncWord->text());
-  s.GroupText = TextOf(a.cbGroup);
-  s.GroupIndex = ItemIndex(a.cbGroup);
-  s.CallSignText = TextOf(a.cbCallSign);
-  s.CallSignIndex = ItemIndex(a.cbCallSign);
-  s.GroupWords = shared.GroupWords;
-  s.CallSignWords = shared.CallSignWords;
-  s.BuiltInKeyWord1 = shared.NetworkKeys.BuiltInKeyWord1;
-  s.BuiltInKeyWord2 = shared.NetworkKeys.BuiltInKeyWord2;
-  s.UtcNow = shared.Clock.Read();
-  s.RxTimeStamp = Arrival;
-  return s;
-}
-
 void FrameDecoder::DecodeTaken(const TTakenFrame& Frame) {
-  const TRxFrameSettings settings = FrameSettings(Frame.RxTimeStamp);
+  const TRxFrameSettings settings = Links.FrameSettings(Frame.RxTimeStamp);
   const TRxFrame frame = ::DecodeFrame(Frame.FrameSymbols, settings);
   if (frame.ErrorsCorrected) {
     const int n = *frame.ErrorsCorrected;
-    Form.Controls().Audio.StatusPanels[0]->setText(
-        n == -1 ? QStringLiteral(" ERROR") : QStringLiteral(" Errors Corrected : %1").arg(n));
+    engine_.ShowFrameStatus(n == -1 ? QStringLiteral(" ERROR")
+                                    : QStringLiteral(" Errors Corrected : %1").arg(n));
   }
   if (frame.Status == TRxFrameStatus::NoKeyFits) return;
   LastRxFrom = frame.RxFrom;
@@ -211,7 +150,7 @@ void FrameDecoder::DecodeTaken(const TTakenFrame& Frame) {
 
 void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign) {
   const char kind = Frame.Kind();
-  const bool audible = Form.Dialogs().SettingsForm->cbAWS->isChecked();
+  const bool audible = Links.Audible();
   bool skew = Frame.Skew;
   bool fiveBeeps = false;
 
@@ -220,14 +159,12 @@ void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign
   else if (!skew && !ClockOkShown)
     ShowClockOk(true);
 
-  AddressingControls& addressing = Form.Addressing();
-  if (kind == '$' && Frame.RxFor == CallSign && addressing.TimeRequestPending &&
-      SetClock(Frame.RxTime)) {
-    Form.Editing().SbClearTxClick();
+  if (kind == '$' && Frame.RxFor == CallSign && Links.TimeRequested() && SetClock(Frame.RxTime)) {
+    Links.ClearTx();
     ProcessMessages();
-    RxTimeStamp = Form.Shared().Clock.ReadStamp();
+    RxTimeStamp = shared_.Clock.ReadStamp();
     ShowClockOk(true);
-    addressing.TimeRequestPending = false;
+    Links.TimeAnswered();
     skew = false;
     if (audible) AudibleSignal(TimedAnswerTones);
   }
@@ -236,8 +173,7 @@ void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign
   const bool delivered = kind != 'F' || SaveReceivedFile(Frame);
   bool answerDue = false;
   if (kind == 'T' || kind == 'F' || kind == 'S') {
-    if (delivered && Frame.RxFor == CallSign &&
-        Form.Controls().Addressing.BtnAutoanswer->isChecked()) {
+    if (delivered && Frame.RxFor == CallSign && Links.AutoanswerOn()) {
       AutoAnswerPending = true;
       answerDue = true;
     }
@@ -251,17 +187,16 @@ void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign
   RxTime = timeText;
   if (kind == 'T') ++NewSMSCount;
   if (kind == 'F' && delivered) ++NewFileCount;
-  Form.RebuildCaption();
-  Form.LogMessage(
-      Letter(kind), Letter(Frame.Digit()), true, skew,
+  Links.CountsChanged();
+  Links.Received(
+      Letter(kind), Letter(Frame.Digit()), skew,
       {Frame.RxFrom, Frame.RxGroup, Frame.RxFor, Frame.RxFileName, Frame.RxBody, timeText});
   if (answerDue) AnswerFrame(Letter(kind), Frame.RxFrom, fiveBeeps);
-  Form.Controls().Editing.SbLog->setEnabled(true);
-  Form.Controls().Editing.mnuSaveLog->setEnabled(true);
+  Links.LogOffered();
 }
 
 void FrameDecoder::ShowClockOk(bool Ok) {
-  Form.Controls().Addressing.sbTimeSync->setIcon(Glyphs::Timer(Ok));
+  Links.ShowClockOk(Ok);
   ClockOkShown = Ok;
 }
 
@@ -274,14 +209,14 @@ void FrameDecoder::AudibleSignal(std::span<const int> FrequenciesHz) {
 void FrameDecoder::PlaySignal(std::span<const int> FrequenciesHz) {
   // A VOX-keyed radio on that output would put the tones on the air.
   const std::vector<std::string> outputs = WaveDevicePcms(TWaveDirection::Output);
-  const int transmitter = Form.Engine().WaveOutDevice;
+  const int transmitter = engine_.WaveOutDevice;
   if (transmitter >= 0 && static_cast<std::size_t>(transmitter) < outputs.size() &&
       outputs[static_cast<std::size_t>(transmitter)] == DesktopOutput)
     return;
   const auto over = [this] { return !beeper.Busy(); };
-  ProcessMessagesFor(SignalSlackMs, over);  // a nested decode's signal may still sound
+  WaitForEvents(SignalSlackMs, over);  // a nested decode's signal may still sound
   if (!beeper.Play(FrequenciesHz, DesktopOutput)) return;
-  ProcessMessagesFor(static_cast<int>(FrequenciesHz.size()) * 100 + SignalSlackMs, over);
+  WaitForEvents(static_cast<int>(FrequenciesHz.size()) * 100 + SignalSlackMs, over);
   beeper.Stop();
 }
 
@@ -303,16 +238,16 @@ bool FrameDecoder::SaveReceivedFile(const TRxFrame& Frame) {
       ShowSaveFailure(Result.Failure);
     } else if (!wait->Waiting) {
       ++NewFileCount;
-      Form.RebuildCaption();
+      Links.CountsChanged();
     }
   };
-  if (!Writer.Save(Form.Settings().InBoxFolder, name, Frame.RxBody, done)) {
+  if (!Writer.Save(Links.InBoxFolder(), name, Frame.RxBody, done)) {
     ShowSaveFailure("Cannot save the received file \"" + name +
                     "\": too many received files are waiting to be written");
     return false;
   }
   ++savesAwaited;
-  ProcessMessagesFor(SaveWaitMs, [&wait] { return wait->Saved.has_value(); });
+  WaitForEvents(SaveWaitMs, [&wait] { return wait->Saved.has_value(); });
   --savesAwaited;
   wait->Waiting = false;
   return wait->Saved.value_or(false);
@@ -329,20 +264,19 @@ void FrameDecoder::ShowSaveFailure(const std::string& Why) {
     text =
         QStringLiteral("%1 received files could not be saved. The last one:\n").arg(SaveFailures) +
         text;
-  SaveWarning.Show(&Form, text);
+  SaveWarning.Show(&parent_, text);
 }
 
 void FrameDecoder::AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps) {
-  TransmitWidgets& t = Form.Controls().Transmit;
-  SetFontColor(t.BtnTX, Red);
-  ProcessMessagesFor(FiveBeeps ? AnswerPauseAfterTonesMs : AnswerPauseMs);
+  Links.ShowReception(false);
+  WaitForEvents(FiveBeeps ? AnswerPauseAfterTonesMs : AnswerPauseMs);
   // A click of TX meanwhile may have sent the answer already, or dropped it.
   if (!AutoAnswerPending) return;
-  if (Form.Engine().TxActive) Form.Engine().StopTransmission();
+  if (engine_.TxActive) engine_.StopTransmission();
   // The stop processes events as well: the window may have closed
   // meanwhile, which drops the answer.
   if (!AutoAnswerPending) return;
-  if (!t.BtnBeacon->isChecked()) t.BtnTX->setEnabled(true);
+  Links.OfferTx();
   // A decode nested in the pause has left its own frame's kind and sender.
   LastRxKind = Kind;
   LastRxFrom = From;

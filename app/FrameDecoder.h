@@ -6,7 +6,11 @@
 // and decodes the frame (coding/DecodeFrame), then acts on it: the clock
 // indicator and the timed answer, the audible signals, a received file
 // saved in InBox, the new-message counters in the caption, the receive
-// window and the log, and the automatic answer. Owned by TMainModemForm.
+// window and the log, and the automatic answer. Owned by TMainModemForm;
+// made with its lamps, the box parent, the shared state, the audio engine
+// (whose receiver it reads) and the displays. What it asks of the rooms
+// made after it, and what they must learn of a received frame, goes
+// through Links, which the wiring sets.
 //
 // A decode processes events while its signals sound and before its answer,
 // so input buffers go on being received meanwhile: the frame's symbols are
@@ -18,24 +22,63 @@
 #include <QObject>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
 
 #include "app/Beeper.h"
 #include "app/InBoxWriter.h"
-#include "coding/FrameDetector.h"
+#include "coding/DecodeFrame.h"
+#include "coding/TReceiver.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
 
-class TMainModemForm;
+class AudioEngine;
+class ModemDisplays;
+class QWidget;
 struct DecoderWidgets;
-struct TRxFrame;
-struct TRxFrameSettings;
+struct LogFields;
+struct TSharedState;
 
 class FrameDecoder : public QObject {
  public:
-  FrameDecoder(TMainModemForm& Form, DecoderWidgets& Widgets);
+  // BoxParent: the window the decoder's boxes belong to. Detects, takes
+  // and decodes the frames of Engine's receiver.
+  FrameDecoder(QWidget& BoxParent, DecoderWidgets& Widgets, TSharedState& Shared,
+               AudioEngine& Engine, ModemDisplays& Displays);
+
+  // What the decoder asks of and tells the rooms made after it; the wiring
+  // sets every one before the window is shown.
+  struct TLinks {
+    // The protocol in force, and the snapshot a frame that arrived at
+    // Arrival is decoded with.
+    std::function<std::uint8_t()> Protocol;
+    std::function<TRxFrameSettings(std::int64_t Arrival)> FrameSettings;
+    // "Audible Warning Signal" and "Autoanswer" are on; a time request
+    // waits for its answer, and has had it.
+    std::function<bool()> Audible, AutoanswerOn, TimeRequested;
+    std::function<void()> TimeAnswered;
+    // The clock indicator ("Sync") shows the clock in agreement or not.
+    std::function<void(bool Ok)> ShowClockOk;
+    // The TX button: grey while a frame comes in, red otherwise; offered
+    // again unless a transmission runs or the beacon is on.
+    std::function<void(bool FrameComing)> ShowReception;
+    std::function<void()> OfferTx;
+    // The transmit memo cleared, as the time request's answer clears it.
+    std::function<void()> ClearTx;
+    // A message received: its entry in the receive window and the log;
+    // then, after its answer, Log and Save Log offered.
+    std::function<void(const std::string& Kind, const std::string& Digit, bool Skew,
+                       const LogFields& Fields)>
+        Received;
+    std::function<void()> LogOffered;
+    // NewSMSCount or NewFileCount changed: the caption follows.
+    std::function<void()> CountsChanged;
+    // Where received files are saved.
+    std::function<std::filesystem::path()> InBoxFolder;
+  };
+  TLinks Links;
 
   // Returns the detector to idle: the receiver's symbol state, the lamps,
   // the TX button's colour and enabling, RxDecoding.
@@ -79,14 +122,14 @@ class FrameDecoder : public QObject {
   // default output, and not at all when that is the transmitter's.
   std::function<void(std::span<const int> FrequenciesHz)> Beep;
   // Sends the automatic answer from LastRxKind and LastRxFrom (the TX
-  // button's click, its refusals shown without waiting).
+  // button's click, its refusals shown without waiting); set by the
+  // wiring.
   std::function<void()> SendAnswer;
 
  private:
   // The part of the reset that shows: while a next frame is already being
   // received the lamp stays lit and the TX font grey.
   void ShowReceiverIdle();
-  TRxFrameSettings FrameSettings(std::int64_t Arrival);
   void DecodeOne(const TTakenFrame& Frame);
   void DecodeTaken(const TTakenFrame& Frame);
   void ActOnFrame(const TRxFrame& Frame, const std::string& CallSign);
@@ -99,9 +142,12 @@ class FrameDecoder : public QObject {
   void ShowSaveFailure(const std::string& Why);
   void AnswerFrame(const std::string& Kind, const std::string& From, bool FiveBeeps);
 
-  TMainModemForm& Form;
+  QWidget& parent_;
   DecoderWidgets& w;
-  FrameDetector Detector;
+  TSharedState& shared_;
+  AudioEngine& engine_;
+  ModemDisplays& displays_;
+  TReceiver& receiver_;
   Beeper beeper;
   int decodeDepth = 0;         // decodes under way, nested ones included
   int savesAwaited = 0;        // decodes waiting for their file to be written

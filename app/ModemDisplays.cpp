@@ -126,6 +126,8 @@ void ModemDisplays::PanelSpectrResize() {
 
 void ModemDisplays::InputOpened() { Spectrum.ClearBlocks(); }
 
+void ModemDisplays::InputClosed() { w.LedDisplay->SetPosition(0); }
+
 void ModemDisplays::InputSamples(std::span<const std::int16_t> Samples, bool RxButtonDown) {
   if (RxButtonDown)
     Spectrum.TakeSamples(Samples);
@@ -139,7 +141,7 @@ void ModemDisplays::VectorPaintBoxPaint() { w.VectorPaintBox->update(); }
 // the box is its black.
 void ModemDisplays::PaintVector(QPainter& p) {
   const TPaintBox& box = *w.VectorPaintBox;
-  const bool shown = Form.Engine().Receiver.RxSynced || Form.Shared().VectorDisplayOn;
+  const bool shown = Form.Engine().Receiver().Synced() || Form.Shared().VectorDisplayOn;
   if (!shown || box.width() > vectorImage_.width() || box.height() > vectorImage_.height())
     p.fillRect(box.rect(), box.palette().color(QPalette::Window));
   if (!shown) return;

@@ -66,6 +66,8 @@ class ModemDisplays : public QObject {
   // BufferDone (level meter, and the waterfall column while the waterfall
   // is shown).
   void InputOpened();
+  // The input has closed: the level meter goes dark.
+  void InputClosed();
   void InputSamples(std::span<const std::int16_t> Samples, bool RxButtonDown);
   // Repaints the vector display, which shows VectorBitmap while a frame is
   // being received or "Always Show Vector" is on, and else stays black.

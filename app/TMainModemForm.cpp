@@ -10,6 +10,7 @@
 #include "app/MessageDisplay.h"
 #include "app/MessageEditing.h"
 #include "app/ModemDisplays.h"
+#include "app/ModemWiring.h"
 #include "app/SettingsFile.h"
 #include "app/TPanel.h"
 #include "app/Transmitter.h"
@@ -25,12 +26,13 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, QWidget* parent)
       layout(std::make_unique<WindowLayout>(*this, controls->Layout)),
       displays(std::make_unique<ModemDisplays>(*this, controls->Displays)),
       messages(std::make_unique<MessageDisplay>(*controls->Messages.MemoSMSFrom)),
-      engine(std::make_unique<AudioEngine>(*this, controls->Audio)),
-      decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder)),
+      engine(std::make_unique<AudioEngine>(*this, controls->Audio, Shared, *displays)),
+      decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder, Shared, *engine, *displays)),
       transmitter(std::make_unique<Transmitter>(*this, controls->Transmit)),
       addressing(std::make_unique<AddressingControls>(*this, controls->Addressing)),
       editing(std::make_unique<MessageEditing>(*this, controls->Editing)),
       settingsFile(std::make_unique<SettingsFile>(*this)) {
+  WireRooms(*this);
   RebuildCaption();
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "app/MessageLog.h"
+#include "settings/TOptionsView.h"
 
 class AddressingControls;
 class AudioEngine;
@@ -83,6 +84,9 @@ class TMainModemForm : public QMainWindow {
   void AttachDialogs(const ModemDialogs& dialogs) { Windows = dialogs; }
   const ModemDialogs& Dialogs() const { return Windows; }
   TSharedState& Shared() { return State; }
+  // What the rooms tell the settings dialog of an option they changed;
+  // ModemWindows attaches the dialog.
+  TOptionsViewRelay& OptionsView() { return OptionsRelay; }
 
   MainFormControls& Controls() { return *controls; }
   WindowLayout& Layout() { return *layout; }
@@ -108,6 +112,7 @@ class TMainModemForm : public QMainWindow {
  private:
   TSharedState& State;
   ModemDialogs Windows;
+  TOptionsViewRelay OptionsRelay;
   bool Shown = false;
   bool SignalCloseRequested = false;
 

@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -15,7 +13,6 @@
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QThread>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
@@ -23,7 +20,9 @@
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
+#include "app/EventWait.h"
 #include "app/FrameDecoder.h"
+#include "app/FrameSettings.h"
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
 #include "app/MessageLog.h"
@@ -61,10 +60,6 @@ std::string MemoText(const QPlainTextEdit& Memo) {
 }
 
 std::string Text(const QComboBox* List) { return ToCp1251(List->currentText()); }
-
-std::size_t Index(const QComboBox* List) {
-  return static_cast<std::size_t>(std::max(0, List->currentIndex()));
-}
 
 std::string LptName(std::uint8_t PortId) { return "LPT" + std::to_string(PortId >> 4); }
 
@@ -293,24 +288,12 @@ void Transmitter::FillAnswer() {
 
 TTxFrameSettings Transmitter::FrameSettings() {
   const AddressingWidgets& a = Form.Controls().Addressing;
-  TSharedState& shared = Form.Shared();
   const TSettingsForm* settings = Settings();
-  TTxFrameSettings s;
-  s.VoxOn = settings && settings->cbVox->isChecked();
-  s.SimulationStabilityOn = shared.SimulationStabilityOn;
-  if (settings) s.SyncWord = ToCp1251(settings->EditSyncWord->text());
-  s.GroupText = Text(a.cbGroup);
-  s.GroupIndex = Index(a.cbGroup);
-  s.ForText = Text(a.cbFor);
-  s.ForIndex = Index(a.cbFor);
-  // The builder reads the lists before it first pumps events.
-  s.GroupWords = shared.GroupWords;
-  s.PersonalWords = shared.PersonalWords;
-  s.BuiltInKeyWord2 = shared.NetworkKeys.BuiltInKeyWord2;
-  s.UtcNow = [&shared] { return shared.Clock.Read(); };
-  s.ShowWarning = [this](std::string_view text) { Warn(std::string(text)); };
-  s.ProcessMessages = [] { QCoreApplication::processEvents(); };
-  return s;
+  return TransmitFrameSettings(
+      {Form.Shared(), settings ? ToCp1251(settings->EditSyncWord->text()) : "", *a.cbGroup,
+       *a.cbFor},
+      settings && settings->cbVox->isChecked(),
+      [this](std::string_view text) { Warn(std::string(text)); });
 }
 
 // Keys, waits the lead, logs the frame and hands the stream to the audio
@@ -334,7 +317,8 @@ void Transmitter::SendKeying() {
   // Only a frame that really goes out is logged as sent. The output opens
   // without pumping events, so the entry keeps its place among the others.
   AudioEngine& engine = Form.Engine();
-  if (!engine.OpenWaveOut() || protocol > ProtocolV22) return;
+  if (!engine.OpenWaveOut(TxKeying, Form.Addressing().ProtocolSettings()) || protocol > ProtocolV22)
+    return;
   try {
     Form.LogMessage(TxMessage.Header, std::to_string(TxMessage.KeyMode), false, false,
                     FieldsOfSent(TxMessage));
@@ -358,7 +342,7 @@ void Transmitter::StartTestTone() {
   }
   Form.Decoder().AutoAnswerPending = false;
   Preparing = false;
-  Form.Engine().OpenWaveOut();
+  Form.Engine().OpenWaveOut(TxKeying, Form.Addressing().ProtocolSettings());
 }
 
 // Keys for the click; a port that does not take it gets every line
@@ -376,13 +360,8 @@ bool Transmitter::KeyForClick() {
 // More than LeadMs with events pumped, so that the radio is on the air
 // before the first sample. A release meanwhile ends the lead at once.
 void Transmitter::WaitLead() {
-  QElapsedTimer lead;
-  lead.start();
   LeadWatchdog.start(LeadLimitMs);
-  while (!lead.hasExpired(LeadMs) && !Cancelled) {
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
+  WaitForEvents(LeadMs, [this] { return Cancelled; });
   LeadWatchdog.stop();
 }
 
@@ -412,6 +391,22 @@ void Transmitter::Abandon() {
 
 // ---------------------------------------------------------------------------
 // The end of a transmission
+
+void Transmitter::OfferTx() {
+  if (!Form.Engine().TxActive && !BeaconDown()) w.BtnTX->setEnabled(true);
+}
+
+void Transmitter::ShowReception(bool FrameComing) {
+  SetFontColor(w.BtnTX, FrameComing ? Grey : Red);
+}
+
+// The bar ends at the stream's length, which the synthesis passes in the
+// last block: Qt would ignore such a value instead of showing the end.
+void Transmitter::ShowProgress(std::int64_t Samples) {
+  QProgressBar* bar = w.ProgressBar;
+  bar->setValue(
+      static_cast<int>(std::clamp<std::int64_t>(Samples, bar->minimum(), bar->maximum())));
+}
 
 void Transmitter::OutputClosed() {
   SetPTT(false);

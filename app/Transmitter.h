@@ -60,6 +60,12 @@ class Transmitter : public QObject {
   // buttons, clears TxBusy and re-arms the beacon.
   void OutputClosed();
   void OutputIdle();
+  // The TX button back, unless a transmission runs or the beacon is on.
+  void OfferTx();
+  // The TX button grey while a frame comes in, red otherwise.
+  void ShowReception(bool FrameComing);
+  // The progress bar at Samples of the keying stream played.
+  void ShowProgress(std::int64_t Samples);
 
   // Keys (On) or releases the transmitter on the chosen port; "OFF" keys
   // nothing. Returns false, and shows it in the PTT label, when the port

@@ -440,6 +440,18 @@ void TSettingsForm::CbVectorClick() {
   MainWindow.RepaintVectorDisplay();
 }
 
+void TSettingsForm::ShowAWS() { cbAWS->setChecked(Shared.Options.AWS); }
+
+void TSettingsForm::ShowSimulationStability() {
+  cbSimulationStability->setChecked(Shared.Options.SimulationStability == 1);
+}
+
+void TSettingsForm::ShowDisableAllCall() {
+  cbDisableAllCall->setChecked(Shared.Options.DisableAllCall == 1);
+}
+
+void TSettingsForm::ShowVector() { CbVector->setChecked(Shared.Options.ShowVector); }
+
 void TSettingsForm::tbRXPerceptionChange() {
   Shared.WaterfallGain = tbRXPerception->value();
   LabelvRX->setText(QStringLiteral("%1%").arg(Shared.WaterfallGain, 2, 10, QLatin1Char('0')));

@@ -15,6 +15,7 @@
 
 #include "devices/TCustomDummyComPort.h"
 #include "settings/SerialKeying.h"
+#include "settings/TOptionsView.h"
 #include "widgets/WarningBox.h"
 
 class QCheckBox;
@@ -29,7 +30,7 @@ class QTabWidget;
 class TMainWindowLink;
 struct TSharedState;
 
-class TSettingsForm : public QDialog {
+class TSettingsForm : public QDialog, public TOptionsView {
  public:
   TSettingsForm(TMainWindowLink& MainWindow, TSharedState& Shared, QWidget* Parent = nullptr);
   ~TSettingsForm() override;
@@ -38,6 +39,12 @@ class TSettingsForm : public QDialog {
   // the result tells whether the line took it.
   TKeyingResult PTTDown();
   TKeyingResult PTTUp();
+
+  // A room changed one of these options: its control follows.
+  void ShowAWS() override;
+  void ShowSimulationStability() override;
+  void ShowDisableAllCall() override;
+  void ShowVector() override;
 
   // Handlers that program start runs directly as well.
   void CbWaveInDeviceChange();

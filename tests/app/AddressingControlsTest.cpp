@@ -479,7 +479,7 @@ class AddressingControlsTest : public QObject {
     QTimer probe;  // runs at every turn of the event loop
     probe.setInterval(0);
     connect(&probe, &QTimer::timeout, this, [&] {
-      if (engine.Chain) return;
+      if (engine.Receiver().HasChain()) return;
       chainFreed = true;
       inputWithoutChain = inputWithoutChain || engine.RxActive;
     });
@@ -488,7 +488,7 @@ class AddressingControlsTest : public QObject {
     probe.stop();
     QVERIFY(chainFreed);
     QVERIFY(!inputWithoutChain);
-    QVERIFY(engine.Chain);
+    QVERIFY(engine.Receiver().HasChain());
     QCOMPARE(addressing->CarrierHz, 2400);
     QVERIFY(QTest::qWaitFor([&] { return engine.RxActive; }, 5000));
     // Buffers are processed again: the level meter's phase turns with each

@@ -142,7 +142,7 @@ class AudioEngineTest : public QObject {
     };
     connect(engine->WaveOut.get(), &TWaveDevice::Opened, engine, check);
     connect(engine->WaveOut.get(), &TWaveDevice::Done, engine, check);
-    engine->OpenWaveOut();
+    engine->OpenWaveOut(stream, Settings());
   }
 
   void ExpectIdleOutput() {
@@ -248,8 +248,8 @@ class AudioEngineTest : public QObject {
     std::int64_t samples = 0;
     connect(engine->WaveIn.get(), &TWaveDevice::Done, engine, [&] {
       if (++done != blocks) return;
-      symbols = engine->Receiver.RxSymbols;
-      samples = engine->Receiver.RxSampleCount;
+      symbols = engine->Receiver().State().RxSymbols;
+      samples = engine->Receiver().State().RxSampleCount;
     });
     ModalBoxes boxes;
     QTest::mouseClick(btnRX, Qt::LeftButton);

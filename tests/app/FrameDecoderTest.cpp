@@ -513,14 +513,19 @@ class FrameDecoderTest : public QObject {
         Transmission(Message('T', 0, "cut short"), frame_fixture::Sender());
     samples.resize(samples.size() / 2);
     Feed(*form, samples);
-    QVERIFY(form->Engine().Receiver.RxSynced);
+    QVERIFY(form->Engine().Receiver().Synced());
     QVERIFY(!c->Decoder.imgSync->isHidden());
     QCOMPARE(FontColor(c->Transmit.BtnTX), QColor(128, 128, 128));
     QCOMPARE(decoder->RxTimeStamp, std::int64_t{4637177000});
 
-    form->Engine().Receiver.RxSampleCount = 1'584'001;
+    // 33 s of clean symbols that end no frame: the sample limit passes.
+    const std::vector<std::int16_t> endless = carrier_channel::PlayCarrier(
+        carrier_channel::KeyingStream(std::string(20'000, '0'), ProtocolV20), 1800);
+    form->Engine().Receiver().Demodulate(endless, ProtocolV20, false,
+                                         form->Displays().VectorBitmap);
+    QVERIFY(form->Engine().Receiver().State().RxSampleCount > RxSampleLimit);
     decoder->CheckReceiverLimits();
-    QVERIFY(!form->Engine().Receiver.RxSynced);
+    QVERIFY(!form->Engine().Receiver().Synced());
     QVERIFY(c->Decoder.imgSync->isHidden());
     QCOMPARE(FontColor(c->Transmit.BtnTX), QColor(255, 0, 0));
 
@@ -530,7 +535,7 @@ class FrameDecoderTest : public QObject {
     decoder->ResetReceiver();
     QVERIFY(c->Decoder.imgSync->isHidden());
     QVERIFY(c->Transmit.BtnTX->isEnabled());
-    QVERIFY(form->Engine().Receiver.FrameSymbols.empty());
+    QVERIFY(form->Engine().Receiver().State().FrameSymbols.empty());
   }
 
   // A second frame that begins while the first one's signals sound, or

@@ -224,7 +224,15 @@ class ModemDisplaysTest : public QObject {
 
     shared->VectorDisplayOn = false;
     QCOMPARE(box->grab().toImage().pixelColor(32, 32), QColor(Qt::black));
-    form->Engine().Receiver.RxSynced = true;  // a frame comes in
+    // A frame comes in: its first half synchronises the receiver.
+    std::vector<std::int16_t> frame = reception_feed::Transmission(
+        frame_fixture::TextMessage(ProtocolV20, 0, "coming in"), frame_fixture::Sender());
+    frame.resize(frame.size() / 2);
+    reception_feed::Listen(*form, ProtocolV20);
+    reception_feed::Feed(*form, frame);
+    QVERIFY(form->Engine().Receiver().Synced());
+    displays->VectorBitmap.Clear();
+    displays->VectorBitmap.Plot(0, 0, 0);
     QCOMPARE(box->grab().toImage().pixelColor(32, 32), point);
   }
 

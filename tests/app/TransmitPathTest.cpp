@@ -473,7 +473,7 @@ class TransmitPathTest : public QObject {
     QTimer probe;  // runs at every turn of the event loop
     probe.setInterval(0);
     connect(&probe, &QTimer::timeout, this, [&] {
-      if (!engine.Chain && (engine.TxActive || bench.Tx().TxBusy)) sendingWithoutChain = true;
+      if (!engine.Receiver().HasChain() && (engine.TxActive || bench.Tx().TxBusy)) sendingWithoutChain = true;
     });
     probe.start();
     QTimer::singleShot(0, this, [&] {
@@ -488,7 +488,7 @@ class TransmitPathTest : public QObject {
     item(to)->trigger();
     probe.stop();
     QVERIFY(!sendingWithoutChain);
-    QVERIFY(engine.Chain);
+    QVERIFY(engine.Receiver().HasChain());
     QCOMPARE(int(bench.Addressing().Protocol), to);
     QVERIFY(bench.Tx().TxBusy);  // the held click has gone out
     QTRY_VERIFY_WITH_TIMEOUT(engine.TxActive, 10000);

@@ -29,7 +29,7 @@
 #include "app/ModemDisplays.h"
 #include "app/TMainModemForm.h"
 #include "coding/BuildTxStream.h"
-#include "coding/ReceiveChain.h"
+#include "coding/TReceiver.h"
 #include "shared/SharedState.h"
 #include "tests/coding/CarrierChannel.h"
 
@@ -38,20 +38,20 @@ namespace reception_feed {
 // The receiver listening on Protocol's carrier with the RX button down.
 inline void Listen(TMainModemForm& Form, std::uint8_t Protocol) {
   Form.Addressing().Protocol = Protocol;
-  Form.Engine().Chain = std::make_unique<ReceiveChain>(carrier_channel::CarrierHzOf(Protocol));
+  Form.Engine().Receiver().Rebuild(carrier_channel::CarrierHzOf(Protocol));
   Form.Controls().Audio.BtnRX->setChecked(true);
 }
 
 inline void FeedBuffer(TMainModemForm& Form, std::span<const std::int16_t> Block) {
   AudioEngine& engine = Form.Engine();
   ModemDisplays& displays = Form.Displays();
-  FrameReceiver& rx = engine.Receiver;
-  const auto vectorShown = [&] { return rx.RxSynced || Form.Shared().VectorDisplayOn; };
+  TReceiver& rx = engine.Receiver();
+  const auto vectorShown = [&] { return rx.Synced() || Form.Shared().VectorDisplayOn; };
   if (vectorShown()) displays.VectorBitmap.Clear();
   const bool rxDown = Form.Controls().Audio.BtnRX->isChecked();
   if (rxDown)
-    rx.DemodulateBlock(Block.data(), Block.size(), Form.Addressing().Protocol, *engine.Chain,
-                       Form.Shared().VectorDisplayOn, displays.VectorBitmap);
+    rx.Demodulate(Block, Form.Addressing().Protocol, Form.Shared().VectorDisplayOn,
+                  displays.VectorBitmap);
   displays.InputSamples(Block, rxDown);
   if (vectorShown()) displays.VectorPaintBoxPaint();
   displays.BufferDone();

@@ -1,0 +1,85 @@
+#include "app/ModemWiring.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "app/AddressingControls.h"
+#include "app/AudioEngine.h"
+#include "app/FrameDecoder.h"
+#include "app/FrameSettings.h"
+#include "app/MainFormControls.h"
+#include "app/MessageEditing.h"
+#include "app/SettingsFile.h"
+#include "app/TMainModemForm.h"
+#include "app/Transmitter.h"
+#include "settings/TSettingsForm.h"
+#include "widgets/Cp1251.h"
+
+void WireRooms(TMainModemForm& Form) {
+  // AudioEngine: the protocol it listens on, the decoder's per-buffer
+  // entries, the transmitter around the output.
+  {
+    AudioEngine& engine = Form.Engine();
+    AddressingControls& addressing = Form.Addressing();
+    FrameDecoder& decoder = Form.Decoder();
+    Transmitter& transmitter = Form.Transmit();
+    engine.Links = {
+        .ProtocolInForce = [&addressing] { return addressing.ProtocolSettings(); },
+        .VectorChosen = [&Form] { return Form.Dialogs().SettingsForm->CbVector->isChecked(); },
+        .ResetReceiver = [&decoder] { decoder.ResetReceiver(); },
+        .DetectFrame = [&decoder] { decoder.DetectFrame(); },
+        .CheckReceiverLimits = [&decoder] { decoder.CheckReceiverLimits(); },
+        .ReleaseTransmitter = [&transmitter] { transmitter.SetPTT(false); },
+        .OutputClosed = [&transmitter] { transmitter.OutputClosed(); },
+        .OutputIdle = [&transmitter] { transmitter.OutputIdle(); },
+        .OfferTx = [&transmitter] { transmitter.OfferTx(); },
+        .Played = [&transmitter](std::int64_t Samples) { transmitter.ShowProgress(Samples); },
+    };
+  }
+
+  // FrameDecoder: the protocol and the snapshot it decodes with, the rooms
+  // that show what a received frame did, the automatic answer.
+  {
+    FrameDecoder& decoder = Form.Decoder();
+    AddressingControls& addressing = Form.Addressing();
+    Transmitter& transmitter = Form.Transmit();
+    MessageEditing& editing = Form.Editing();
+    const MainFormControls& controls = Form.Controls();
+    decoder.Links = {
+        .Protocol = [&addressing] { return addressing.Protocol; },
+        .FrameSettings =
+            [&Form, &addressing, &controls](std::int64_t Arrival) {
+              const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
+              return ReceiveFrameSettings(
+                  {Form.Shared(), ToCp1251(settings.EditSyncWord->text()),
+                   *controls.Addressing.cbGroup, *controls.Addressing.cbCallSign},
+                  addressing.Protocol,
+                  settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled(),
+                  Arrival);
+            },
+        .Audible = [&Form] { return Form.Dialogs().SettingsForm->cbAWS->isChecked(); },
+        .AutoanswerOn = [&addressing] { return addressing.AutoanswerOn(); },
+        .TimeRequested = [&addressing] { return addressing.TimeRequestPending; },
+        .TimeAnswered = [&addressing] { addressing.TimeRequestPending = false; },
+        .ShowClockOk = [&addressing](bool Ok) { addressing.ShowClockOk(Ok); },
+        .ShowReception =
+            [&transmitter](bool FrameComing) { transmitter.ShowReception(FrameComing); },
+        .OfferTx = [&transmitter] { transmitter.OfferTx(); },
+        .ClearTx = [&editing] { editing.SbClearTxClick(); },
+        .Received =
+            [&Form](const std::string& Kind, const std::string& Digit, bool Skew,
+                    const LogFields& Fields) { Form.LogMessage(Kind, Digit, true, Skew, Fields); },
+        .LogOffered =
+            [&controls] {
+              controls.Editing.SbLog->setEnabled(true);
+              controls.Editing.mnuSaveLog->setEnabled(true);
+            },
+        .CountsChanged = [&Form] { Form.RebuildCaption(); },
+        .InBoxFolder = [&Form] { return Form.Settings().InBoxFolder; },
+    };
+    decoder.SendAnswer = [&transmitter] { transmitter.SendAutomaticAnswer(); };
+  }
+}
