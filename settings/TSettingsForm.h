@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <string>
+#include <vector>
 
 #include "devices/TCustomDummyComPort.h"
 #include "settings/SerialKeying.h"
@@ -45,6 +46,17 @@ class TSettingsForm : public QDialog, public TOptionsView {
   void ShowSimulationStability() override;
   void ShowDisableAllCall() override;
   void ShowVector() override;
+
+  // The main window's first show puts the stored options in the controls,
+  // each handler running as at the operator's change: the Vector, the
+  // keying controls and time sync; then the System page's two boxes (a
+  // stored state other than 0 or 1 leaves its box as it is), the warning
+  // signal, VOX and the baud rate.
+  void ShowStoredOptions();
+  void ShowStoredSystemOptions();
+  // Fills a device list with its items and chooses one; returns the
+  // chosen item's text.
+  std::string FillDeviceList(bool Output, const std::vector<std::string>& Items, int Chosen);
 
   // Handlers that program start runs directly as well.
   void CbWaveInDeviceChange();
@@ -123,6 +135,10 @@ class TSettingsForm : public QDialog, public TOptionsView {
   QWidget* BuildSoundPage();
   QWidget* BuildPortPage();
   QWidget* BuildSystemPage();
+  // Every control that shows an option writes it to Options as it changes,
+  // before its handler runs.
+  void ConnectOptions();
+  void KeepDisableAllCall();
   void ConnectHandlers();
 
   void FormCreate();
