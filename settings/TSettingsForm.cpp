@@ -515,9 +515,12 @@ void TSettingsForm::ShowStoredSystemOptions() {
   const auto show = [](QCheckBox* box, std::int32_t state) {
     if (state == 0 || state == 1) box->setChecked(state == 1);
   };
-  show(cbSimulationStability, options.SimulationStability);
+  // Each box's handler may change the other's option: both are taken first.
+  const std::int32_t simulationStability = options.SimulationStability;
+  const std::int32_t disableAllCall = options.DisableAllCall;
+  show(cbSimulationStability, simulationStability);
   options.SimulationStability = cbSimulationStability->isChecked() ? 1 : 0;
-  show(cbDisableAllCall, options.DisableAllCall);
+  show(cbDisableAllCall, disableAllCall);
   KeepDisableAllCall();
   cbSimulationStabilityClick();
   cbAWS->setChecked(options.AWS);

@@ -2,10 +2,10 @@
 
 // The settings dialog: sound devices, transmitter keying and system
 // options on three pages, each change applied at once ("Ok" and "Cancel"
-// only hide it). It stores nothing itself: its controls are the settings,
-// which the main window fills from the settings file at start and writes
-// back at exit, and which the main window's rooms read when they need a
-// value. It owns the serial port that keys a transmitter (PTTDown,
+// only hide it). It is a view of the live options (TSharedState::Options):
+// each control writes its option as it changes, the main window's first
+// show puts the stored options in the controls, and a room that changes an
+// option shown here tells it through TOptionsView. It owns the serial port that keys a transmitter (PTTDown,
 // PTTUp). A modeless window that stays on top, created hidden at program
 // start; it reaches the main window only through TMainWindowLink.
 
