@@ -150,7 +150,7 @@ void MessageEditing::SpeedButtonMouseDown(int Number, Qt::MouseButton Button) {
     return;
   }
   if (w.MemoSMS->isReadOnly()) return;  // a file or a time request is prepared
-  AppendText(*w.MemoSMS, presets.Edits.at(static_cast<std::size_t>(Number - 1))->text());
+  AppendText(*w.MemoSMS, presets.PresetText(Number));
 }
 
 void MessageEditing::SbClearRxClick() {

@@ -30,6 +30,10 @@ void TPresetForm::Edit1Change() {
   }
 }
 
+QString TPresetForm::PresetText(int Number) const {
+  return Edits.at(static_cast<std::size_t>(Number - 1))->text();
+}
+
 // Each change writes every edit back: the texts are taken first.
 void TPresetForm::ShowStoredTexts() {
   const std::array<std::string, 9> texts = Shared.Options.T;
