@@ -30,9 +30,7 @@ void DialogLink::SetRxButton(bool Down, bool Enabled) {
   button->setEnabled(Enabled);
 }
 
-void DialogLink::SetTxButtonEnabled(bool Enabled) {
-  Controls.Transmit.BtnTX->setEnabled(Enabled);
-}
+void DialogLink::SetTxButtonEnabled(bool Enabled) { Controls.Transmit.BtnTX->setEnabled(Enabled); }
 
 void DialogLink::SetStatusPanel(int Panel, const std::string& Text) {
   Controls.Audio.StatusPanels.at(static_cast<std::size_t>(Panel))->setText(FromCp1251(Text));

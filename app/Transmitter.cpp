@@ -241,8 +241,9 @@ void Transmitter::FillRecord() {
   } else {
     FillUserMessage();
   }
-  TxMessage.KeyMode = ChooseKeyMode(a.cbGroup->currentIndex(), a.cbFor->currentIndex(),
-                                    Form.Shared().Options.SimulationStability == 1, TxMessage.Header);
+  TxMessage.KeyMode =
+      ChooseKeyMode(a.cbGroup->currentIndex(), a.cbFor->currentIndex(),
+                    Form.Shared().Options.SimulationStability == 1, TxMessage.Header);
 }
 
 // The operator's message, from the sources in this order (a later one
@@ -276,8 +277,7 @@ void Transmitter::FillAnswer() {
     TxMessage.Header = "A";
   }
   if (decoder.LastRxKind == "S") {
-    if (Form.Shared().Options.UseTimeSync &&
-        Form.Controls().Addressing.sbTimeSync->isEnabled()) {
+    if (Form.Shared().Options.UseTimeSync && Form.Controls().Addressing.sbTimeSync->isEnabled()) {
       TxMessage.Header = "$";
       TxMessage.Time = std::to_string(StampFromDayCount(Form.Shared().Clock.UtcNow));
     } else {

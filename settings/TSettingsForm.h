@@ -5,9 +5,10 @@
 // only hide it). It is a view of the live options (TSharedState::Options):
 // each control writes its option as it changes, the main window's first
 // show puts the stored options in the controls, and a room that changes an
-// option shown here tells it through TOptionsView. It owns the serial port that keys a transmitter (PTTDown,
-// PTTUp). A modeless window that stays on top, created hidden at program
-// start; it reaches the main window only through TMainWindowLink.
+// option shown here tells it through TOptionsView. It owns the serial
+// port that keys a transmitter (PTTDown, PTTUp). A modeless window that
+// stays on top, created hidden at program start; it reaches the main
+// window only through TMainWindowLink.
 
 #include <QDialog>
 #include <QPoint>
