@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -20,7 +19,6 @@
 #include "app/TMainModemForm.h"
 #include "app/Transmitter.h"
 #include "settings/TAtnSetupForm.h"
-#include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
@@ -87,9 +85,9 @@ AddressingControls::AddressingControls(TMainModemForm& form, AddressingWidgets& 
 }
 
 void AddressingControls::UpdateTxControls() {
-  const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
   const TransmitWidgets& transmit = Form.Controls().Transmit;
   const TSharedState& shared = Form.Shared();
+  const TModemSettings& options = shared.Options;
   const bool beaconDown = transmit.BtnBeacon->isChecked();
 
   // A time request needs an addressee to answer it. Dropped first, so that
@@ -102,14 +100,10 @@ void AddressingControls::UpdateTxControls() {
   w.ImageGr->setVisible(HasKeyWord(shared.GroupWords, w.cbGroup->currentIndex()));
   w.ImageFr->setVisible(HasKeyWord(shared.PersonalWords, w.cbFor->currentIndex()));
 
-  w.sbTimeSync->setEnabled(settings.cbUseTimeSync->isChecked() && w.cbFor->currentIndex() != 0);
+  w.sbTimeSync->setEnabled(options.UseTimeSync && w.cbFor->currentIndex() != 0);
 
-  const bool simulationStability = settings.cbSimulationStability->isChecked();
-  SetFontColor(w.LblSimStab, simulationStability ? Red : Grey);
-  const bool disableAllCall =
-      settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled();
-  SetFontColor(w.LBLDisableAllCall, disableAllCall ? Red : Grey);
-  Form.Shared().SimulationStabilityOn = simulationStability;
+  SetFontColor(w.LblSimStab, options.SimulationStability == 1 ? Red : Grey);
+  SetFontColor(w.LBLDisableAllCall, options.DisableAllCall == 1 ? Red : Grey);
 
   if (!beaconDown && transmit.BtnTX->isEnabled()) transmit.BtnTestTone->setEnabled(true);
   Form.RebuildCaption();
@@ -142,7 +136,7 @@ int AddressingControls::ItemIndexWithin(const QComboBox& List, std::int32_t Inde
 
 void AddressingControls::BtnAllCallClick() {
   TSavedAddressing& saved = Form.Shared().SavedAddressing;
-  QCheckBox* simulationStability = Form.Dialogs().SettingsForm->cbSimulationStability;
+  std::int32_t& simulationStability = Form.Shared().Options.SimulationStability;
   const bool down = w.BtnAllCall->isChecked();
   for (QWidget* control : {static_cast<QWidget*>(w.cbGroup), static_cast<QWidget*>(w.cbFor),
                            static_cast<QWidget*>(w.LabelGroup), static_cast<QWidget*>(w.LabelFor)})
@@ -151,8 +145,9 @@ void AddressingControls::BtnAllCallClick() {
     if (TimeRequestPending) Form.Editing().SbClearTxClick();
     saved.GroupIndex = w.cbGroup->currentIndex();
     saved.ForIndex = w.cbFor->currentIndex();
-    saved.SimulationStability = simulationStability->isChecked() ? 1 : 0;
-    simulationStability->setChecked(false);  // its handler keeps "Disable All Call"
+    saved.SimulationStability = simulationStability == 1 ? 1 : 0;
+    simulationStability = 0;
+    Form.OptionsView().ShowSimulationStability();  // its handler keeps "Disable All Call"
     w.cbGroup->setCurrentIndex(0);
     w.cbFor->setCurrentIndex(0);
   } else {
@@ -160,22 +155,27 @@ void AddressingControls::BtnAllCallClick() {
     // which the transmit path would take for an addressee.
     w.cbGroup->setCurrentIndex(ItemIndexWithin(*w.cbGroup, saved.GroupIndex));
     w.cbFor->setCurrentIndex(ItemIndexWithin(*w.cbFor, saved.ForIndex));
-    if (saved.SimulationStability == 1) simulationStability->setChecked(true);
+    if (saved.SimulationStability == 1 && simulationStability != 1) {
+      simulationStability = 1;
+      Form.OptionsView().ShowSimulationStability();
+    }
   }
   UpdateTxControls();
 }
 
 void AddressingControls::LblSimStabClick() {
   if (w.BtnAllCall->isChecked()) return;
-  QCheckBox* box = Form.Dialogs().SettingsForm->cbSimulationStability;
-  box->setChecked(!box->isChecked());
+  std::int32_t& simulationStability = Form.Shared().Options.SimulationStability;
+  simulationStability = simulationStability == 1 ? 0 : 1;
+  Form.OptionsView().ShowSimulationStability();
   UpdateTxControls();
 }
 
 void AddressingControls::LBLDisableAllCallClick() {
-  const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
-  if (!settings.cbSimulationStability->isChecked()) return;
-  settings.cbDisableAllCall->setChecked(!settings.cbDisableAllCall->isChecked());
+  TModemSettings& options = Form.Shared().Options;
+  if (options.SimulationStability != 1) return;
+  options.DisableAllCall = options.DisableAllCall == 1 ? 0 : 1;
+  Form.OptionsView().ShowDisableAllCall();
   UpdateTxControls();
 }
 

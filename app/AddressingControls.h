@@ -4,7 +4,7 @@
 // the three address selectors and what they store in SavedAddressing, All
 // Call with its save and restore, UpdateTxControls (the one routine that
 // brings the transmit-related controls, the key-word marks, the label
-// colours, SimulationStabilityOn and the caption into line), the
+// colours and the caption into line), the
 // "Simulation Stability" and "Disable All Call" labels, "Sync", the
 // autoanswer button, and the Protocol menu, which re-tunes the carrier,
 // rebuilds the receive chain and sets the transmit band. Owned by

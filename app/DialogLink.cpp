@@ -12,52 +12,48 @@
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
-#include "app/TMainModemForm.h"
 #include "app/TPaintBox.h"
 #include "app/Transmitter.h"
 #include "devices/TMixerControl.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 
-void DialogLink::SwitchWaveIn(bool On) { Form.Engine().SwitchWaveIn(On); }
-void DialogLink::SetWaveInDevice(int Device) { Form.Engine().WaveInDevice = Device; }
-void DialogLink::SetWaveOutDevice(int Device) { Form.Engine().WaveOutDevice = Device; }
+void DialogLink::SwitchWaveIn(bool On) { Engine.SwitchWaveIn(On); }
+void DialogLink::SetWaveInDevice(int Device) { Engine.WaveInDevice = Device; }
+void DialogLink::SetWaveOutDevice(int Device) { Engine.WaveOutDevice = Device; }
 
-bool DialogLink::RxButtonDown() const { return Form.Controls().Audio.BtnRX->isChecked(); }
+bool DialogLink::RxButtonDown() const { return Controls.Audio.BtnRX->isChecked(); }
 
 void DialogLink::SetRxButton(bool Down, bool Enabled) {
-  QPushButton* button = Form.Controls().Audio.BtnRX;
+  QPushButton* button = Controls.Audio.BtnRX;
   button->setChecked(Down);
   button->setEnabled(Enabled);
 }
 
-void DialogLink::SetTxButtonEnabled(bool Enabled) {
-  Form.Controls().Transmit.BtnTX->setEnabled(Enabled);
-}
+void DialogLink::SetTxButtonEnabled(bool Enabled) { Controls.Transmit.BtnTX->setEnabled(Enabled); }
 
 void DialogLink::SetStatusPanel(int Panel, const std::string& Text) {
-  Form.Controls().Audio.StatusPanels.at(static_cast<std::size_t>(Panel))->setText(FromCp1251(Text));
+  Controls.Audio.StatusPanels.at(static_cast<std::size_t>(Panel))->setText(FromCp1251(Text));
 }
 
 void DialogLink::OpenMixer(int Device) {
-  MessageEditing& editing = Form.Editing();
-  editing.MixerOpen = Form.Controls().Editing.Mixer1->Open(static_cast<std::uint8_t>(Device));
+  Editing.MixerOpen = Controls.Editing.Mixer1->Open(static_cast<std::uint8_t>(Device));
 }
 
 void DialogLink::CloseMixer() {
-  Form.Controls().Editing.Mixer1->Close();
-  Form.Editing().MixerOpen = false;
+  Controls.Editing.Mixer1->Close();
+  Editing.MixerOpen = false;
 }
 
-bool DialogLink::MixerOpen() const { return Form.Editing().MixerOpen; }
-void DialogLink::Mixer1ControlChange() { Form.Editing().Mixer1ControlChange(); }
+bool DialogLink::MixerOpen() const { return Editing.MixerOpen; }
+void DialogLink::Mixer1ControlChange() { Editing.Mixer1ControlChange(); }
 
-void DialogLink::SetPTTControlIndex(int Index) { Form.Transmit().PTTControlIndex = Index; }
-int DialogLink::PTTMode() const { return Form.Transmit().PTTMode; }
-void DialogLink::SetPTTMode(int Mode) { Form.Transmit().PTTMode = Mode; }
+void DialogLink::SetPTTControlIndex(int Index) { Transmit.PTTControlIndex = Index; }
+int DialogLink::PTTMode() const { return Transmit.PTTMode; }
+void DialogLink::SetPTTMode(int Mode) { Transmit.PTTMode = Mode; }
 
 void DialogLink::ShowPTTControl(const std::string& ItemText) {
-  const TransmitWidgets& t = Form.Controls().Transmit;
+  const TransmitWidgets& t = Controls.Transmit;
   const bool off = ItemText == "OFF";
   SetFontColor(t.BtnTX, off ? Qt::black : Qt::red);
   SetFontColor(t.btnPTT, off ? Qt::black : Qt::red);
@@ -66,23 +62,23 @@ void DialogLink::ShowPTTControl(const std::string& ItemText) {
   t.LabelPTTControl->adjustSize();
 }
 
-void DialogLink::ReleaseTransmitter() { Form.Transmit().SetPTT(false); }
+void DialogLink::ReleaseTransmitter() { Transmit.SetPTT(false); }
 
-void DialogLink::UpdateTxControls() { Form.Addressing().UpdateTxControls(); }
-void DialogLink::ResetReceiver() { Form.Decoder().ResetReceiver(); }
+void DialogLink::UpdateTxControls() { Addressing.UpdateTxControls(); }
+void DialogLink::ResetReceiver() { Decoder.ResetReceiver(); }
 
 void DialogLink::SetAwsImageVisible(bool Visible) {
-  Form.Controls().Editing.ImageAWS->setVisible(Visible);
+  Controls.Editing.ImageAWS->setVisible(Visible);
 }
 
-void DialogLink::RepaintVectorDisplay() { Form.Controls().Displays.VectorPaintBox->update(); }
+void DialogLink::RepaintVectorDisplay() { Controls.Displays.VectorPaintBox->update(); }
 
 void DialogLink::SetSettingsCommandEnabled(bool Enabled) {
-  Form.Controls().Layout.mnuSettings->setEnabled(Enabled);
+  Controls.Layout.mnuSettings->setEnabled(Enabled);
 }
 
 QComboBox* DialogLink::Selector(TAddressSelector Which) const {
-  const AddressingWidgets& a = Form.Controls().Addressing;
+  const AddressingWidgets& a = Controls.Addressing;
   switch (Which) {
     case TAddressSelector::CallSign:
       return a.cbCallSign;
@@ -115,14 +111,13 @@ std::string DialogLink::AddressText(TAddressSelector Which) const {
   return ToCp1251(Selector(Which)->currentText());
 }
 
-bool DialogLink::AllCallDown() const { return Form.Controls().Addressing.BtnAllCall->isChecked(); }
+bool DialogLink::AllCallDown() const { return Controls.Addressing.BtnAllCall->isChecked(); }
 
 void DialogLink::SetPresetHint(int Number, const std::string& Text) {
-  Form.Controls()
-      .Editing.SpeedButtons.at(static_cast<std::size_t>(Number - 1))
+  Controls.Editing.SpeedButtons.at(static_cast<std::size_t>(Number - 1))
       ->setToolTip(FromCp1251(Text));
 }
 
 void DialogLink::SetAutoanswerHint(const std::string& Text) {
-  Form.Controls().Addressing.BtnAutoanswer->setToolTip(FromCp1251(Text));
+  Controls.Addressing.BtnAutoanswer->setToolTip(FromCp1251(Text));
 }

@@ -1,15 +1,32 @@
 #pragma once
 
-// The main window's side of TMainWindowLink: each request of a dialog goes
-// to the room that owns the control or field concerned.
+// The main window's side of TMainWindowLink, made by ModemWindows once the
+// window's rooms exist: a dialog's request runs the handler of the room
+// concerned (the receiver's switch, the mixer's change, UpdateTxControls,
+// ResetReceiver, releasing the transmitter) or sets the main window's
+// control that shows what the dialog chose (the RX and TX buttons, the
+// status bar, the PTT label, the AWS image, the address selectors, the
+// hints).
 
 #include "settings/TMainWindowLink.h"
 
-class TMainModemForm;
+class AddressingControls;
+class AudioEngine;
+class FrameDecoder;
+class MessageEditing;
+class Transmitter;
+struct MainFormControls;
 
 class DialogLink final : public TMainWindowLink {
  public:
-  explicit DialogLink(TMainModemForm& form) : Form(form) {}
+  DialogLink(MainFormControls& controls, AudioEngine& engine, FrameDecoder& decoder,
+             Transmitter& transmit, AddressingControls& addressing, MessageEditing& editing)
+      : Controls(controls),
+        Engine(engine),
+        Decoder(decoder),
+        Transmit(transmit),
+        Addressing(addressing),
+        Editing(editing) {}
 
   void SwitchWaveIn(bool On) override;
   void SetWaveInDevice(int Device) override;
@@ -48,5 +65,10 @@ class DialogLink final : public TMainWindowLink {
  private:
   class QComboBox* Selector(TAddressSelector Which) const;
 
-  TMainModemForm& Form;
+  MainFormControls& Controls;
+  AudioEngine& Engine;
+  FrameDecoder& Decoder;
+  Transmitter& Transmit;
+  AddressingControls& Addressing;
+  MessageEditing& Editing;
 };

@@ -13,8 +13,9 @@ namespace {
 template <class TSettings>
 void FillShared(TSettings& s, const TFrameInputs& Inputs) {
   const TSelectedItem group = SelectedItem(Inputs.Group);
-  s.SimulationStabilityOn = Inputs.Shared.SimulationStabilityOn;
-  s.SyncWord = Inputs.SyncWord;
+  const TModemSettings& options = Inputs.Shared.Options;
+  s.SimulationStabilityOn = options.SimulationStability == 1;
+  s.SyncWord = options.SyncWord;
   s.GroupText = group.Text;
   s.GroupIndex = group.Index;
   s.GroupWords = Inputs.Shared.GroupWords;
@@ -45,13 +46,13 @@ TRxFrameSettings ReceiveFrameSettings(const TFrameInputs& Inputs, std::uint8_t P
   return s;
 }
 
-TTxFrameSettings TransmitFrameSettings(const TFrameInputs& Inputs, bool VoxOn,
+TTxFrameSettings TransmitFrameSettings(const TFrameInputs& Inputs,
                                        std::function<void(std::string_view)> ShowWarning) {
   TSharedState& shared = Inputs.Shared;
   const TSelectedItem addressee = SelectedItem(Inputs.Station);
   TTxFrameSettings s;
   FillShared(s, Inputs);
-  s.VoxOn = VoxOn;
+  s.VoxOn = shared.Options.VOX;
   s.ForText = addressee.Text;
   s.ForIndex = addressee.Index;
   s.PersonalWords = shared.PersonalWords;

@@ -33,8 +33,7 @@ TSelectedItem SelectedItem(const QComboBox& Selector);
 
 // What both snapshots read.
 struct TFrameInputs {
-  TSharedState& Shared;    // key-word lists, network keys, clock, Simulation Stability
-  std::string SyncWord;    // the options' sync word
+  TSharedState& Shared;    // key-word lists, network keys, clock, the options
   const QComboBox& Group;  // the own group
   // The other selector that keys a frame: the addressee (cbFor) on
   // transmit, the own call sign (cbCallSign) on receive.
@@ -49,5 +48,5 @@ TRxFrameSettings ReceiveFrameSettings(const TFrameInputs& Inputs, std::uint8_t P
 // For the frame about to be built: the key-word lists are copied before the
 // builder first processes events, the clock is read when the builder asks,
 // and the builder processes events after every symbol.
-TTxFrameSettings TransmitFrameSettings(const TFrameInputs& Inputs, bool VoxOn,
+TTxFrameSettings TransmitFrameSettings(const TFrameInputs& Inputs,
                                        std::function<void(std::string_view)> ShowWarning);

@@ -1,7 +1,6 @@
 #include "app/MessageEditing.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -33,7 +32,6 @@
 #include "devices/TMixerControl.h"
 #include "settings/TCntListForm.h"
 #include "settings/TPresetForm.h"
-#include "settings/TSettingsForm.h"
 #include "shared/WholeFile.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
@@ -152,7 +150,7 @@ void MessageEditing::SpeedButtonMouseDown(int Number, Qt::MouseButton Button) {
     return;
   }
   if (w.MemoSMS->isReadOnly()) return;  // a file or a time request is prepared
-  AppendText(*w.MemoSMS, presets.Edits.at(static_cast<std::size_t>(Number - 1))->text());
+  AppendText(*w.MemoSMS, presets.PresetText(Number));
 }
 
 void MessageEditing::SbClearRxClick() {
@@ -289,12 +287,14 @@ void MessageEditing::ImageSndMouseDown(Qt::MouseButton Button) {
 
 void MessageEditing::ImageAWSDblClick() {
   w.ImageAWS->hide();
-  Form.Dialogs().SettingsForm->cbAWS->setChecked(false);
+  Form.Shared().Options.AWS = false;
+  Form.OptionsView().ShowAWS();
 }
 
 void MessageEditing::ImageNoAWSDblClick() {
   w.ImageAWS->show();
-  Form.Dialogs().SettingsForm->cbAWS->setChecked(true);
+  Form.Shared().Options.AWS = true;
+  Form.OptionsView().ShowAWS();
 }
 
 void MessageEditing::LabelCallSignMouseDown(Qt::MouseButton Button) {

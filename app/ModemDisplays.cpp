@@ -1,7 +1,6 @@
 #include "app/ModemDisplays.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
@@ -17,7 +16,6 @@
 #include "app/TMainModemForm.h"
 #include "app/TPaintBox.h"
 #include "app/TPanel.h"
-#include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 
 namespace {
@@ -175,8 +173,9 @@ void ModemDisplays::AddWaterfallColumn() {
 }
 
 void ModemDisplays::VectorPaintBoxDblClick() {
-  QCheckBox* box = Form.Dialogs().SettingsForm->CbVector;
-  box->setChecked(!box->isChecked());
-  Form.Shared().VectorDisplayOn = box->isChecked() && Form.Controls().Audio.BtnRX->isChecked();
+  bool& shown = Form.Shared().Options.ShowVector;
+  shown = !shown;
+  Form.OptionsView().ShowVector();
+  Form.Shared().VectorDisplayOn = shown && Form.Controls().Audio.BtnRX->isChecked();
   VectorPaintBoxPaint();
 }

@@ -11,7 +11,9 @@
 ModemWindows::ModemWindows(TSharedState& Shared) {
   MainForm = std::make_unique<TMainModemForm>(Shared);
   MainForm->Settings().FormCreate();
-  Link = std::make_unique<DialogLink>(*MainForm);
+  TMainModemForm& form = *MainForm;
+  Link = std::make_unique<DialogLink>(form.Controls(), form.Engine(), form.Decoder(),
+                                      form.Transmit(), form.Addressing(), form.Editing());
   SettingsForm = std::make_unique<TSettingsForm>(*Link, Shared);
   PresetForm = std::make_unique<TPresetForm>(*Link, Shared);
   CntListForm = std::make_unique<TCntListForm>(*Link, Shared);

@@ -4,8 +4,9 @@
 // window (whose creation handler runs before the others exist), then the
 // settings, preset, contact-list, autoanswer and both password windows.
 // The dialogs reach the main window through DialogLink, and the password
-// windows the contact list they serve. The shared state is the caller's and
-// outlives the windows.
+// windows the contact list they serve; the rooms tell the settings dialog
+// of an option they changed through the window's relay, attached here.
+// The shared state is the caller's and outlives the windows.
 //
 // The main window goes first at the end too, while the dialogs it reads are
 // still there; a dialog's destruction never calls back into it.

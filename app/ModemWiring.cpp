@@ -1,9 +1,7 @@
 #include "app/ModemWiring.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QToolButton>
 
 #include "app/AddressingControls.h"
@@ -15,8 +13,6 @@
 #include "app/SettingsFile.h"
 #include "app/TMainModemForm.h"
 #include "app/Transmitter.h"
-#include "settings/TSettingsForm.h"
-#include "widgets/Cp1251.h"
 
 void WireRooms(TMainModemForm& Form) {
   // AudioEngine: the protocol it listens on, the decoder's per-buffer
@@ -28,7 +24,7 @@ void WireRooms(TMainModemForm& Form) {
     Transmitter& transmitter = Form.Transmit();
     engine.Links = {
         .ProtocolInForce = [&addressing] { return addressing.ProtocolSettings(); },
-        .VectorChosen = [&Form] { return Form.Dialogs().SettingsForm->CbVector->isChecked(); },
+        .VectorChosen = [&Form] { return Form.Shared().Options.ShowVector; },
         .ResetReceiver = [&decoder] { decoder.ResetReceiver(); },
         .DetectFrame = [&decoder] { decoder.DetectFrame(); },
         .CheckReceiverLimits = [&decoder] { decoder.CheckReceiverLimits(); },
@@ -52,15 +48,12 @@ void WireRooms(TMainModemForm& Form) {
         .Protocol = [&addressing] { return addressing.Protocol; },
         .FrameSettings =
             [&Form, &addressing, &controls](std::int64_t Arrival) {
-              const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
+              TSharedState& shared = Form.Shared();
               return ReceiveFrameSettings(
-                  {Form.Shared(), ToCp1251(settings.EditSyncWord->text()),
-                   *controls.Addressing.cbGroup, *controls.Addressing.cbCallSign},
-                  addressing.Protocol,
-                  settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled(),
-                  Arrival);
+                  {shared, *controls.Addressing.cbGroup, *controls.Addressing.cbCallSign},
+                  addressing.Protocol, shared.Options.DisableAllCall == 1, Arrival);
             },
-        .Audible = [&Form] { return Form.Dialogs().SettingsForm->cbAWS->isChecked(); },
+        .Audible = [&Form] { return Form.Shared().Options.AWS; },
         .AutoanswerOn = [&addressing] { return addressing.AutoanswerOn(); },
         .TimeRequested = [&addressing] { return addressing.TimeRequestPending; },
         .TimeAnswered = [&addressing] { addressing.TimeRequestPending = false; },

@@ -4,9 +4,13 @@
 // "Ormel.ini": what the window does at its creation (before the other
 // windows exist), at its first show (all windows exist), at every attempt
 // to close and at its destruction; every key of the file with its default,
-// and when it is read and written; the message folders. It calls the
-// handlers of the other rooms and dialogs in the order start-up and
-// shut-down need. Owned by TMainModemForm.
+// and when it is read and written; the message folders. The file is read
+// into the live options (TSharedState::Options) at creation; the dialogs
+// show them at the first show (through their own methods, never through
+// their controls); at close the options are written with what only the
+// window knows put in. It calls the handlers of the other rooms and
+// dialogs in the order start-up and shut-down need. Owned by
+// TMainModemForm.
 //
 // The settings folder (the shared StartDir, chosen by the program's start)
 // holds the file, InBox, OutBox, LogFiles and the contact list. A file that
@@ -86,7 +90,10 @@ class SettingsFile : public QObject {
   void Report(const std::string& Text);
 
   TMainModemForm& Form;
-  TModemSettings Stored;  // the file as read at creation
+  // The file as read at creation: what the first show applies where the
+  // live options may have changed meanwhile, and the address indices kept
+  // while the contact list is not loaded.
+  TModemSettings Stored;
 
   // A close attempt has got past the log's save.
   bool LogSavedAtClose = false;

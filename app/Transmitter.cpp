@@ -1,7 +1,6 @@
 #include "app/Transmitter.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
@@ -237,8 +236,9 @@ void Transmitter::FillRecord() {
   } else {
     FillUserMessage();
   }
-  TxMessage.KeyMode = ChooseKeyMode(a.cbGroup->currentIndex(), a.cbFor->currentIndex(),
-                                    Form.Shared().SimulationStabilityOn, TxMessage.Header);
+  TxMessage.KeyMode =
+      ChooseKeyMode(a.cbGroup->currentIndex(), a.cbFor->currentIndex(),
+                    Form.Shared().Options.SimulationStability == 1, TxMessage.Header);
 }
 
 // The operator's message, from the sources in this order (a later one
@@ -267,14 +267,12 @@ void Transmitter::FillUserMessage() {
 // request when time sync is offered.
 void Transmitter::FillAnswer() {
   const FrameDecoder& decoder = Form.Decoder();
-  const TSettingsForm* settings = Settings();
   if (decoder.LastRxKind == "T" || decoder.LastRxKind == "F") {
     TxMessage.Body = Form.Shared().AnswerText;
     TxMessage.Header = "A";
   }
   if (decoder.LastRxKind == "S") {
-    if (settings && settings->cbUseTimeSync->isChecked() &&
-        Form.Controls().Addressing.sbTimeSync->isEnabled()) {
+    if (Form.Shared().Options.UseTimeSync && Form.Controls().Addressing.sbTimeSync->isEnabled()) {
       TxMessage.Header = "$";
       TxMessage.Time = std::to_string(StampFromDayCount(Form.Shared().Clock.UtcNow));
     } else {
@@ -288,12 +286,8 @@ void Transmitter::FillAnswer() {
 
 TTxFrameSettings Transmitter::FrameSettings() {
   const AddressingWidgets& a = Form.Controls().Addressing;
-  const TSettingsForm* settings = Settings();
-  return TransmitFrameSettings(
-      {Form.Shared(), settings ? ToCp1251(settings->EditSyncWord->text()) : "", *a.cbGroup,
-       *a.cbFor},
-      settings && settings->cbVox->isChecked(),
-      [this](std::string_view text) { Warn(std::string(text)); });
+  return TransmitFrameSettings({Form.Shared(), *a.cbGroup, *a.cbFor},
+                               [this](std::string_view text) { Warn(std::string(text)); });
 }
 
 // Keys, waits the lead, logs the frame and hands the stream to the audio

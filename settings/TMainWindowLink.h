@@ -3,8 +3,10 @@
 // What the dialogs may ask of the main window: the narrow interface through
 // which the settings, contact-list, preset and autoanswer windows reach the
 // main window's rooms, so that settings/ never depends on app/. The main
-// window implements it (app/DialogLink) by forwarding to the room that owns
-// each control or field. Text is Windows-1251 bytes.
+// window implements it (app/DialogLink): a request runs the handler of the
+// room concerned or sets the main window's control that shows the dialog's
+// choice. Options go through TSharedState::Options, not through here. Text
+// is Windows-1251 bytes.
 
 #include <string>
 #include <vector>

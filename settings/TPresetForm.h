@@ -7,6 +7,7 @@
 // through TMainWindowLink.
 
 #include <QDialog>
+#include <QString>
 #include <array>
 
 class QLineEdit;
@@ -19,12 +20,17 @@ class TPresetForm : public QDialog {
 
   // Edit1 .. Edit9, at most 100 characters each: the text of button N.
   std::array<QLineEdit*, 9> Edits;
+  // The text of button Number (1 to 9) as typed.
+  QString PresetText(int Number) const;
 
   // The change handler of all nine edits: every edit's text to its button's
-  // hint.
+  // hint and to the options (Options.T).
   void Edit1Change();
+  // The edits take the texts of the options, each change running the
+  // handler.
+  void ShowStoredTexts();
 
  private:
   TMainWindowLink& MainWindow;
-  [[maybe_unused]] TSharedState& Shared;
+  TSharedState& Shared;
 };

@@ -2,16 +2,18 @@
 
 // The settings dialog: sound devices, transmitter keying and system
 // options on three pages, each change applied at once ("Ok" and "Cancel"
-// only hide it). It stores nothing itself: its controls are the settings,
-// which the main window fills from the settings file at start and writes
-// back at exit, and which the main window's rooms read when they need a
-// value. It owns the serial port that keys a transmitter (PTTDown,
-// PTTUp). A modeless window that stays on top, created hidden at program
-// start; it reaches the main window only through TMainWindowLink.
+// only hide it). It is a view of the live options (TSharedState::Options):
+// each control writes its option as it changes, the main window's first
+// show puts the stored options in the controls, and a room that changes an
+// option shown here tells it through TOptionsView. It owns the serial
+// port that keys a transmitter (PTTDown, PTTUp). A modeless window that
+// stays on top, created hidden at program start; it reaches the main
+// window only through TMainWindowLink.
 
 #include <QDialog>
 #include <QPoint>
 #include <string>
+#include <vector>
 
 #include "devices/TCustomDummyComPort.h"
 #include "settings/SerialKeying.h"
@@ -45,6 +47,17 @@ class TSettingsForm : public QDialog, public TOptionsView {
   void ShowSimulationStability() override;
   void ShowDisableAllCall() override;
   void ShowVector() override;
+
+  // The main window's first show puts the stored options in the controls,
+  // each handler running as at the operator's change: the Vector, the
+  // keying controls and time sync; then the System page's two boxes (a
+  // stored state other than 0 or 1 leaves its box as it is), the warning
+  // signal, VOX and the baud rate.
+  void ShowStoredOptions();
+  void ShowStoredSystemOptions();
+  // Fills a device list with its items and chooses one; returns the
+  // chosen item's text.
+  std::string FillDeviceList(bool Output, const std::vector<std::string>& Items, int Chosen);
 
   // Handlers that program start runs directly as well.
   void CbWaveInDeviceChange();
@@ -123,6 +136,10 @@ class TSettingsForm : public QDialog, public TOptionsView {
   QWidget* BuildSoundPage();
   QWidget* BuildPortPage();
   QWidget* BuildSystemPage();
+  // Every control that shows an option writes it to Options as it changes,
+  // before its handler runs.
+  void ConnectOptions();
+  void KeepDisableAllCall();
   void ConnectHandlers();
 
   void FormCreate();

@@ -5,9 +5,10 @@
 // written back in the order other versions write them (so a new file lists
 // them in that order), and the small additions of this version in a section
 // of its own, so that "Quorvantel" holds what every version reads. Plain
-// C++ over TIniFile; the main window's settings-file room moves the values
-// to and from the controls, and the contact list reads its three indices
-// and writes "DefWord" here.
+// C++ over TIniFile; the main window's settings-file room reads the record
+// into the live options (TSharedState::Options) at start and writes them
+// back at close, and the contact list reads its three indices and writes
+// "DefWord" here.
 //
 // Values that would make the program misbehave are brought into range when
 // read: an unknown protocol code becomes the first protocol, the beacon

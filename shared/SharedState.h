@@ -56,7 +56,6 @@ struct TSharedState {
   std::string AnswerText = NoAnswerText;  // body of automatic answers
   std::uint8_t AnswerIndex = 1;           // the selected answer, 1..9
 
-  bool SimulationStabilityOn = false;  // copy of "Simulation Stability"
   TSavedAddressing SavedAddressing;
 
   std::string ContactListPassword;   // key of the contact-list file

@@ -50,5 +50,8 @@ struct TModemSettings {
   bool DefWord = true;  // DefaultPasswordInUse
   bool RX = false;      // the receiver was on
 
+  // Not stored: typed anew in each run.
+  std::string SyncWord;  // "Sync Word:"
+
   bool operator==(const TModemSettings&) const = default;
 };
