@@ -17,7 +17,6 @@
 #include "app/Transmitter.h"
 #include "devices/TMixerControl.h"
 #include "widgets/Cp1251.h"
-#include "widgets/FontColor.h"
 
 void DialogLink::SwitchWaveIn(bool On) { Form.Engine().SwitchWaveIn(On); }
 void DialogLink::SetWaveInDevice(int Device) { Form.Engine().WaveInDevice = Device; }
@@ -52,18 +51,8 @@ void DialogLink::CloseMixer() {
 bool DialogLink::MixerOpen() const { return Form.Editing().MixerOpen; }
 void DialogLink::Mixer1ControlChange() { Form.Editing().Mixer1ControlChange(); }
 
-void DialogLink::SetPTTControlIndex(int Index) { Form.Transmit().PTTControlIndex = Index; }
-int DialogLink::PTTMode() const { return Form.Transmit().PTTMode; }
-void DialogLink::SetPTTMode(int Mode) { Form.Transmit().PTTMode = Mode; }
-
 void DialogLink::ShowPTTControl(const std::string& ItemText) {
-  const TransmitWidgets& t = Form.Controls().Transmit;
-  const bool off = ItemText == "OFF";
-  SetFontColor(t.BtnTX, off ? Qt::black : Qt::red);
-  SetFontColor(t.btnPTT, off ? Qt::black : Qt::red);
-  SetFontColor(t.LabelPTTControl, off ? QColor(0, 128, 0) : QColor(0, 255, 0));
-  t.LabelPTTControl->setText(QStringLiteral("PTT  :  ") + FromCp1251(ItemText));
-  t.LabelPTTControl->adjustSize();
+  Form.Transmit().ShowPTTControl(ItemText);
 }
 
 void DialogLink::ReleaseTransmitter() { Form.Transmit().SetPTT(false); }

@@ -9,10 +9,10 @@
 #include "settings/TSettingsForm.h"
 
 ModemWindows::ModemWindows(TSharedState& Shared) {
-  MainForm = std::make_unique<TMainModemForm>(Shared);
+  MainForm = std::make_unique<TMainModemForm>(Shared, PttKeyer);
   MainForm->Settings().FormCreate();
   Link = std::make_unique<DialogLink>(*MainForm);
-  SettingsForm = std::make_unique<TSettingsForm>(*Link, Shared);
+  SettingsForm = std::make_unique<TSettingsForm>(*Link, Shared, PttKeyer);
   PresetForm = std::make_unique<TPresetForm>(*Link, Shared);
   CntListForm = std::make_unique<TCntListForm>(*Link, Shared);
   AtnSetupForm = std::make_unique<TAtnSetupForm>(*Link, Shared);

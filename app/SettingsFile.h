@@ -20,13 +20,10 @@
 
 #include <QObject>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "shared/ModemSettings.h"
 
-class TLptPortConnection;
 class TMainModemForm;
 
 class SettingsFile : public QObject {
@@ -41,10 +38,6 @@ class SettingsFile : public QObject {
 
   std::filesystem::path InBoxFolder;  // StartDir/InBox: received files
 
-  // Makes the parallel-port connection at first show (through ppdev); a
-  // test sets one over registers of its own before the window is shown.
-  std::function<std::unique_ptr<TLptPortConnection>()> MakeLptPort;
-
  private:
   // Creation.
   void OpenSettingsFile();
@@ -55,7 +48,6 @@ class SettingsFile : public QObject {
   void ReadBounds();
   // First show.
   void ReadWaterfallSpan();
-  void ProbeLptPort();
   void ApplyPTTChoice();
   void ReadDialogKeys();
   void ReadAddressingOptions();
@@ -66,7 +58,6 @@ class SettingsFile : public QObject {
   // Close.
   bool SaveLogAtClose();
   TModemSettings CurrentSettings();
-  void WritePTTControlName();
   void UpdateFileAtClose(bool& CanClose, bool Asking);
   // What a close stops or puts away, and a refused close puts back.
   struct TRunningState {

@@ -40,6 +40,7 @@ class TCntListForm;
 class TFirstPassForm;
 class TNextPassForm;
 class TPresetForm;
+class TPttKeyer;
 class TSettingsForm;
 class Transmitter;
 class WindowLayout;
@@ -61,7 +62,8 @@ class TMainModemForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TMainModemForm(TSharedState& Shared, QWidget* parent = nullptr);
+  // Keyer: the PTT keyer that the transmitter keys through.
+  TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* parent = nullptr);
   ~TMainModemForm() override;
 
   // One entry for a received or sent message in the receive window and the
@@ -83,6 +85,7 @@ class TMainModemForm : public QMainWindow {
   void AttachDialogs(const ModemDialogs& dialogs) { Windows = dialogs; }
   const ModemDialogs& Dialogs() const { return Windows; }
   TSharedState& Shared() { return State; }
+  TPttKeyer& Keyer() { return PttKeyer; }
 
   MainFormControls& Controls() { return *controls; }
   WindowLayout& Layout() { return *layout; }
@@ -107,6 +110,7 @@ class TMainModemForm : public QMainWindow {
 
  private:
   TSharedState& State;
+  TPttKeyer& PttKeyer;
   ModemDialogs Windows;
   bool Shown = false;
   bool SignalCloseRequested = false;

@@ -36,6 +36,7 @@
 #include "tests/devices/ScriptedPcm.h"
 #include "tests/devices/StalledPcm.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "settings/TPttKeyer.h"
 #include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/SettingsFolder.h"
@@ -88,11 +89,11 @@ class AudioEngineTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // Keyed through LPT1 in memory, so that the "TX" label follows the
     // keying whatever serial ports the machine has.
-    Transmitter& transmit = form->Transmit();
-    transmit.LptPort = ConnectMemoryLpt(std::make_shared<MemoryLptRegisters>());
-    transmit.LptPresent = true;
-    transmit.LptPortId = LptPort1;
-    transmit.PTTMode = 1;
+    TPttKeyer& keyer = form->Keyer();
+    keyer.LptPort = ConnectMemoryLpt(std::make_shared<MemoryLptRegisters>());
+    keyer.LptPresent = true;
+    keyer.LptPortId = LptPort1;
+    keyer.PTTMode = 1;
   }
 
   // Samples of the input buffers that reached the displays and the
