@@ -34,7 +34,7 @@ class TMainWindowLink {
   virtual bool MixerOpen() const = 0;
   virtual void Mixer1ControlChange() = 0;
 
-  // Keying (the PTT keyer keys): shows the chosen PTT item: "PTT  :  " + ItemText in the PTT label and
+  // Shows the chosen PTT item: "PTT  :  " + ItemText in the PTT label and
   // the colours of the TX and PTT buttons (black for "OFF", else red).
   virtual void ShowPTTControl(const std::string& ItemText) = 0;
   // Releases the transmitter on every line that keys it (SetPTT off).

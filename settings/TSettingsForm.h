@@ -41,12 +41,12 @@ class TSettingsForm : public QDialog {
   // The PTT port at the main window's first show: the parallel port is
   // probed ("LPT" is listed when one is there), "OFF" is listed, and the
   // port stored in the settings file is chosen again at its stored baud
-  // rate (BaudIndex, an item of "Baud Rate:"). The list's order changes
+  // rate (StoredBaud, an item of "Baud Rate:"). The list's order changes
   // when serial adapters come and go, so the stored name decides over the
   // stored index. Returns why the stored choice was lost, and "OFF" chosen
   // instead; empty when it was not.
   std::string ApplyPTTChoice(const TIniFile& Ini, std::int32_t StoredIndex,
-                             std::int32_t BaudIndex);
+                             std::int32_t StoredBaud);
   // The chosen item's name, kept in the settings file beside its index.
   void WritePTTControlName(TIniFile& Ini) const;
 

@@ -59,8 +59,7 @@ class SettingsDialogTest : public QObject {
       ChooseItem(settings.CbPTTControl, c.item);
       QCOMPARE(t.LabelPTTControl->text(), c.label);
       QCOMPARE(windows.Keyer().PTTMode, c.mode);
-      QCOMPARE(windows.Keyer().PTTControlIndex,
-               settings.CbPTTControl->currentIndex());
+      QCOMPARE(windows.Keyer().PTTControlIndex, settings.CbPTTControl->currentIndex());
       QCOMPARE(FontColor(t.BtnTX), c.buttons);
       QCOMPARE(FontColor(t.btnPTT), c.buttons);
       QCOMPARE(FontColor(t.LabelPTTControl), c.labelColour);
