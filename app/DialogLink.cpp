@@ -16,7 +16,6 @@
 #include "app/Transmitter.h"
 #include "devices/TMixerControl.h"
 #include "widgets/Cp1251.h"
-#include "widgets/FontColor.h"
 
 void DialogLink::SwitchWaveIn(bool On) { Engine.SwitchWaveIn(On); }
 void DialogLink::SetWaveInDevice(int Device) { Engine.WaveInDevice = Device; }
@@ -48,18 +47,8 @@ void DialogLink::CloseMixer() {
 bool DialogLink::MixerOpen() const { return Editing.MixerOpen; }
 void DialogLink::Mixer1ControlChange() { Editing.Mixer1ControlChange(); }
 
-void DialogLink::SetPTTControlIndex(int Index) { Transmit.PTTControlIndex = Index; }
-int DialogLink::PTTMode() const { return Transmit.PTTMode; }
-void DialogLink::SetPTTMode(int Mode) { Transmit.PTTMode = Mode; }
-
 void DialogLink::ShowPTTControl(const std::string& ItemText) {
-  const TransmitWidgets& t = Controls.Transmit;
-  const bool off = ItemText == "OFF";
-  SetFontColor(t.BtnTX, off ? Qt::black : Qt::red);
-  SetFontColor(t.btnPTT, off ? Qt::black : Qt::red);
-  SetFontColor(t.LabelPTTControl, off ? QColor(0, 128, 0) : QColor(0, 255, 0));
-  t.LabelPTTControl->setText(QStringLiteral("PTT  :  ") + FromCp1251(ItemText));
-  t.LabelPTTControl->adjustSize();
+  Transmit.ShowPTTControl(ItemText);
 }
 
 void DialogLink::ReleaseTransmitter() { Transmit.SetPTT(false); }

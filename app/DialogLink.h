@@ -41,9 +41,6 @@ class DialogLink final : public TMainWindowLink {
   bool MixerOpen() const override;
   void Mixer1ControlChange() override;
 
-  void SetPTTControlIndex(int Index) override;
-  int PTTMode() const override;
-  void SetPTTMode(int Mode) override;
   void ShowPTTControl(const std::string& ItemText) override;
   void ReleaseTransmitter() override;
 

@@ -9,12 +9,12 @@
 #include "settings/TSettingsForm.h"
 
 ModemWindows::ModemWindows(TSharedState& Shared) {
-  MainForm = std::make_unique<TMainModemForm>(Shared);
+  MainForm = std::make_unique<TMainModemForm>(Shared, PttKeyer);
   MainForm->Settings().FormCreate();
   TMainModemForm& form = *MainForm;
   Link = std::make_unique<DialogLink>(form.Controls(), form.Engine(), form.Decoder(),
                                       form.Transmit(), form.Addressing(), form.Editing());
-  SettingsForm = std::make_unique<TSettingsForm>(*Link, Shared);
+  SettingsForm = std::make_unique<TSettingsForm>(*Link, Shared, PttKeyer);
   PresetForm = std::make_unique<TPresetForm>(*Link, Shared);
   CntListForm = std::make_unique<TCntListForm>(*Link, Shared);
   AtnSetupForm = std::make_unique<TAtnSetupForm>(*Link, Shared);

@@ -1,8 +1,10 @@
 #pragma once
 
-// The program's seven windows in the order they are created: the main
-// window (whose creation handler runs before the others exist), then the
-// settings, preset, contact-list, autoanswer and both password windows.
+// The PTT keyer and the program's seven windows in the order they are
+// created: the keyer, which the main window and the settings dialog key
+// through and which outlives them all, then the main window (whose creation
+// handler runs before the others exist), then the settings, preset,
+// contact-list, autoanswer and both password windows.
 // The dialogs reach the main window through DialogLink, and the password
 // windows the contact list they serve; the rooms tell the settings dialog
 // of an option they changed through the window's relay, attached here.
@@ -15,6 +17,7 @@
 
 #include "app/DialogLink.h"
 #include "app/TMainModemForm.h"
+#include "settings/TPttKeyer.h"
 
 class TAtnSetupForm;
 class TCntListForm;
@@ -31,8 +34,10 @@ class ModemWindows {
 
   TMainModemForm& MainModemForm() { return *MainForm; }
   const ModemDialogs& Dialogs() const { return MainForm->Dialogs(); }
+  TPttKeyer& Keyer() { return PttKeyer; }
 
  private:
+  TPttKeyer PttKeyer;  // declared first: destroyed last, releasing what is still keyed
   std::unique_ptr<TSettingsForm> SettingsForm;
   std::unique_ptr<TPresetForm> PresetForm;
   std::unique_ptr<TCntListForm> CntListForm;

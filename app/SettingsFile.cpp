@@ -34,8 +34,6 @@
 #include "app/TSplitter.h"
 #include "app/Transmitter.h"
 #include "app/WindowLayout.h"
-#include "devices/EnumComPorts.h"
-#include "devices/TLptPortConnection.h"
 #include "devices/TMixerControl.h"
 #include "devices/TWaveIn.h"
 #include "devices/WaveDevices.h"
@@ -43,6 +41,7 @@
 #include "settings/TAtnSetupForm.h"
 #include "settings/TCntListForm.h"
 #include "settings/TPresetForm.h"
+#include "settings/TPttKeyer.h"
 #include "settings/TSettingsForm.h"
 #include "settings/WaveDeviceItems.h"
 #include "widgets/Cp1251.h"
@@ -68,8 +67,7 @@ std::int32_t AddressIndexToStore(const QComboBox* selector, std::int32_t current
 
 }  // namespace
 
-SettingsFile::SettingsFile(TMainModemForm& form)
-    : MakeLptPort([] { return std::make_unique<TLptPortConnection>(); }), Form(form) {}
+SettingsFile::SettingsFile(TMainModemForm& form) : Form(form) {}
 
 SettingsFile::~SettingsFile() = default;
 
@@ -181,7 +179,6 @@ void SettingsFile::FormShow() {
   const ModemDialogs& dialogs = Form.Dialogs();
   dialogs.CntListForm->ResetAddressLists();
   ReadWaterfallSpan();
-  ProbeLptPort();
   ApplyPTTChoice();
   ReadDialogKeys();
   ReadAddressingOptions();
@@ -216,54 +213,11 @@ void SettingsFile::ReadWaterfallSpan() {
   Form.Shared().WaterfallGain = Stored.RXPerception;
 }
 
-void SettingsFile::ProbeLptPort() {
-  Transmitter& transmit = Form.Transmit();
-  transmit.LptPort = MakeLptPort();
-  // The connection probed each port when it was made; probing again would
-  // only pulse the data lines, which may key a transmitter, once more.
-  const std::array<bool, 3>& present = transmit.LptPort->PortPresent;
-  transmit.LptPresent = transmit.LptPort->IsOpen() &&
-                        std::any_of(present.begin(), present.end(), [](bool p) { return p; });
-  if (!transmit.LptPresent) return;
-  const std::array<std::uint8_t, 3> ids{LptPort1, LptPort2, LptPort3};
-  for (std::size_t i = 0; i < ids.size(); ++i)
-    if (present[i]) transmit.LptPortId = ids[i];
-  Form.Dialogs().SettingsForm->CbPTTControl->addItem(QStringLiteral("LPT"));
-}
-
+// The PTT port is chosen again on the settings dialog's side; the
+// transmitter is released there in any case.
 void SettingsFile::ApplyPTTChoice() {
-  QComboBox* ports = Form.Dialogs().SettingsForm->CbPTTControl;
-  ports->addItem(QStringLiteral("OFF"));
-  const int off = ports->count() - 1;
-  const TIniFile& ini = Form.Shared().IniFile;
-
-  // The list's order changes when serial adapters come and go, so the
-  // stored index alone may now point at another line: the stored name
-  // decides, and a choice that cannot be found again, or checked, is
-  // "OFF". A first start, with nothing stored, takes the first port.
-  int chosen = Stored.PTTControl;
-  std::string lost;
-  if (ini.ValueExists(OwnSettingsSection, PTTControlNameKey)) {
-    const std::string name = ini.ReadString(OwnSettingsSection, PTTControlNameKey, "");
-    std::vector<std::string> items;
-    for (int i = 0; i < ports->count(); ++i) items.push_back(ToCp1251(ports->itemText(i)));
-    chosen = FindComPort(items, name);  // also under another name of the same device
-    if (chosen < 0) lost = "The PTT port \"" + name + "\" chosen last time is not there any more.";
-  } else if (ini.ValueExists(SettingsSection, "PTTControl") && chosen != off) {
-    lost =
-        "The PTT port in the settings file cannot be checked against the ports of this computer.";
-  }
-  if (!lost.empty()) chosen = off;
-
-  // The port opens at the rate it is stored with: the rate is taken before
-  // the port, which keeps the rate it was opened at.
-  TSettingsForm& s = *Form.Dialogs().SettingsForm;
-  s.CbBaudRate->setCurrentIndex(Stored.BaudRate);
-  s.CbBaudRateChange();
-
-  Form.Transmit().PTTControlIndex = chosen;
-  ports->setCurrentIndex(chosen);
-  s.CbPTTControlChange();
+  const std::string lost = Form.Dialogs().SettingsForm->ApplyPTTChoice(
+      Form.Shared().IniFile, Stored.PTTControl, Stored.BaudRate);
   Form.Transmit().SetPTT(false);
   if (!lost.empty()) Warn(lost + " PTT is OFF: choose the port again in Settings.");
 }
@@ -388,13 +342,13 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   CanClose = !engine.TxActive && !engine.RxActive && (Form.Messages().Log().LogSaved || !asking);
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Form.isMaximized());
-    WritePTTControlName();
+    Form.Dialogs().SettingsForm->WritePTTControlName(ini);
     QCoreApplication::processEvents();
   }
   Form.Transmit().SetPTT(false);
   UpdateFileAtClose(CanClose, asking);
   if (CanClose) {
-    Form.Transmit().LptPort.reset();
+    Form.Keyer().FreeLptPort();
   } else {
     ResumeAfterClose(before);
   }
@@ -504,14 +458,6 @@ TModemSettings SettingsFile::CurrentSettings() {
   written.SimulationStability = shared.SavedAddressing.SimulationStability;
   written.DisableAllCall = shared.SavedAddressing.DisableAllCall;
   return written;
-}
-
-void SettingsFile::WritePTTControlName() {
-  const QComboBox* ports = Form.Dialogs().SettingsForm->CbPTTControl;
-  const int chosen = Form.Transmit().PTTControlIndex;
-  if (chosen < 0 || chosen >= ports->count()) return;
-  Form.Shared().IniFile.WriteString(OwnSettingsSection, PTTControlNameKey,
-                                    ToCp1251(ports->itemText(chosen)));
 }
 
 void SettingsFile::UpdateFileAtClose(bool& CanClose, bool Asking) {

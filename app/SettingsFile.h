@@ -24,13 +24,10 @@
 
 #include <QObject>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "shared/ModemSettings.h"
 
-class TLptPortConnection;
 class TMainModemForm;
 
 class SettingsFile : public QObject {
@@ -45,10 +42,6 @@ class SettingsFile : public QObject {
 
   std::filesystem::path InBoxFolder;  // StartDir/InBox: received files
 
-  // Makes the parallel-port connection at first show (through ppdev); a
-  // test sets one over registers of its own before the window is shown.
-  std::function<std::unique_ptr<TLptPortConnection>()> MakeLptPort;
-
  private:
   // Creation.
   void OpenSettingsFile();
@@ -59,7 +52,6 @@ class SettingsFile : public QObject {
   void ReadBounds();
   // First show.
   void ReadWaterfallSpan();
-  void ProbeLptPort();
   void ApplyPTTChoice();
   void ReadDialogKeys();
   void ReadAddressingOptions();
@@ -70,7 +62,6 @@ class SettingsFile : public QObject {
   // Close.
   bool SaveLogAtClose();
   TModemSettings CurrentSettings();
-  void WritePTTControlName();
   void UpdateFileAtClose(bool& CanClose, bool Asking);
   // What a close stops or puts away, and a refused close puts back.
   struct TRunningState {

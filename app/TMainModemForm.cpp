@@ -19,16 +19,17 @@
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
 
-TMainModemForm::TMainModemForm(TSharedState& Shared, QWidget* parent)
+TMainModemForm::TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* parent)
     : QMainWindow(parent),
       State(Shared),
+      PttKeyer(Keyer),
       controls(std::make_unique<MainFormControls>(*this)),
       layout(std::make_unique<WindowLayout>(*this, controls->Layout)),
       displays(std::make_unique<ModemDisplays>(*this, controls->Displays)),
       messages(std::make_unique<MessageDisplay>(*controls->Messages.MemoSMSFrom)),
       engine(std::make_unique<AudioEngine>(*this, controls->Audio, Shared, *displays)),
       decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder, Shared, *engine, *displays)),
-      transmitter(std::make_unique<Transmitter>(*this, controls->Transmit)),
+      transmitter(std::make_unique<Transmitter>(*this, controls->Transmit, Keyer)),
       addressing(std::make_unique<AddressingControls>(*this, controls->Addressing)),
       editing(std::make_unique<MessageEditing>(*this, controls->Editing)),
       settingsFile(std::make_unique<SettingsFile>(*this)) {

@@ -41,6 +41,7 @@ class TCntListForm;
 class TFirstPassForm;
 class TNextPassForm;
 class TPresetForm;
+class TPttKeyer;
 class TSettingsForm;
 class Transmitter;
 class WindowLayout;
@@ -62,7 +63,8 @@ class TMainModemForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TMainModemForm(TSharedState& Shared, QWidget* parent = nullptr);
+  // Keyer: the PTT keyer that the transmitter keys through.
+  TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* parent = nullptr);
   ~TMainModemForm() override;
 
   // One entry for a received or sent message in the receive window and the
@@ -87,6 +89,7 @@ class TMainModemForm : public QMainWindow {
   // What the rooms tell the settings dialog of an option they changed;
   // ModemWindows attaches the dialog.
   TOptionsViewRelay& OptionsView() { return OptionsRelay; }
+  TPttKeyer& Keyer() { return PttKeyer; }
 
   MainFormControls& Controls() { return *controls; }
   WindowLayout& Layout() { return *layout; }
@@ -111,6 +114,7 @@ class TMainModemForm : public QMainWindow {
 
  private:
   TSharedState& State;
+  TPttKeyer& PttKeyer;
   ModemDialogs Windows;
   TOptionsViewRelay OptionsRelay;
   bool Shown = false;

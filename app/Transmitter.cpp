@@ -30,7 +30,7 @@
 #include "coding/BuildTxStream.h"
 #include "coding/MorseCode.h"
 #include "coding/ProgramRandom.h"
-#include "devices/TLptPortConnection.h"
+#include "settings/TPttKeyer.h"
 #include "settings/TSettingsForm.h"
 #include "shared/DayCount.h"
 #include "shared/SharedState.h"
@@ -48,9 +48,6 @@ const QColor Red(255, 0, 0);
 const QString NotKeyed = QStringLiteral(" (not keyed)");
 const QString NotReleased = QStringLiteral(" (not released)");
 
-constexpr std::uint8_t LptData1Mask = 0x02;
-constexpr std::uint8_t LptData5Mask = 0x20;
-
 // The transmit memo's text with the system's CR LF line ends.
 std::string MemoText(const QPlainTextEdit& Memo) {
   QString text = Memo.toPlainText();
@@ -60,7 +57,6 @@ std::string MemoText(const QPlainTextEdit& Memo) {
 
 std::string Text(const QComboBox* List) { return ToCp1251(List->currentText()); }
 
-std::string LptName(std::uint8_t PortId) { return "LPT" + std::to_string(PortId >> 4); }
 
 QString WithoutSuffix(QString Text) {
   for (const QString& suffix : {NotKeyed, NotReleased})
@@ -70,7 +66,8 @@ QString WithoutSuffix(QString Text) {
 
 }  // namespace
 
-Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets) : Form(form), w(widgets) {
+Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets, TPttKeyer& keyer)
+    : Form(form), w(widgets), Keyer(keyer) {
   connect(w.BtnTX, &QPushButton::clicked, this, Guard(this, &Transmitter::BtnTXClick));
   connect(w.pmnuTransfer, &QAction::triggered, this, Guard(this, &Transmitter::BtnTXClick));
   connect(w.pmnuTransferF9, &QAction::triggered, this, Guard(this, &Transmitter::BtnTXClick));
@@ -82,8 +79,6 @@ Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets) : Form(
   LeadWatchdog.setSingleShot(true);
   connect(&LeadWatchdog, &QTimer::timeout, this, [this] { Guarded([this] { SetPTT(false); }); });
 }
-
-Transmitter::~Transmitter() { ReleaseAtExit(); }
 
 // "PTT" acts on pressing and releasing, with any mouse button; its clicks
 // do nothing. The button is shown down by hand, since the press handler may
@@ -520,102 +515,20 @@ void Transmitter::btnPTTMouseUp() {
 
 bool Transmitter::SetPTT(bool On) {
   if (!On && Preparing) Cancelled = true;
-  // A release also undoes keying on a port that is no longer the chosen
-  // one, so that changing the PTT port while keyed leaves nothing keyed.
-  std::string fault;
-  bool acted = false;
-  if (PTTMode == 0 || (!On && SerialKeyed)) {
-    fault = KeySerial(On);
-    acted = true;
-  }
-  if (PTTMode == 1 || (!On && ParallelKeyed)) {
-    const std::string parallel = KeyParallel(On);
-    if (fault.empty()) fault = parallel;
-    acted = true;
-  }
-  if (acted) w.LabelTX->setVisible(fault.empty() ? On : !On);
-  ShowKeying(On, fault);
-  return fault.empty();
+  const TPttOutcome outcome = Keyer.Key(On);
+  if (outcome.Acted) w.LabelTX->setVisible(outcome.Fault.empty() ? On : !On);
+  ShowKeying(On, outcome.Fault);
+  return outcome.Fault.empty();
 }
 
-// Through the settings dialog's serial port. A key-down or release counts
-// only when the line took it: a port that is not open, a line without RTS,
-// a command that did not go out within the write's bound. A release on a
-// port that has closed meanwhile works for RTS keying (the closing dropped
-// RTS), not for a transceiver keyed by command.
-std::string Transmitter::KeySerial(bool On) {
-  TSettingsForm* settings = Settings();
-  if (!settings) return On ? "There is no serial port to key." : "";
-  const TCustomDummyComPort& port = settings->SerialPort;
-  const TKeyingResult result = On ? settings->PTTDown() : settings->PTTUp();
-  SerialKeyed = settings->PTTKeyed();
-  if (result == TKeyingResult::Done) return {};
-  std::string why;
-  if (!port.Active())
-    why =
-        port.LastError() ? port.LastError().Text : "The serial port " + port.Port + " is not open.";
-  else if (result == TKeyingResult::RtsRefused)
-    why = "The serial port " + port.Port + " did not switch its RTS line.";
-  else
-    why = "The serial port " + port.Port + " did not take the " + (On ? "key-down" : "key-up") +
-          " command.";
-  if (!On) why += " The transceiver may still be keyed.";
-  return why;
+void Transmitter::ShowPTTControl(const std::string& ItemText) {
+  const bool off = ItemText == "OFF";
+  SetFontColor(w.BtnTX, off ? Qt::black : Qt::red);
+  SetFontColor(w.btnPTT, off ? Qt::black : Qt::red);
+  SetFontColor(w.LabelPTTControl, off ? QColor(0, 128, 0) : QColor(0, 255, 0));
+  w.LabelPTTControl->setText(QStringLiteral("PTT  :  ") + FromCp1251(ItemText));
+  w.LabelPTTControl->adjustSize();
 }
-
-bool Transmitter::ParallelUsable() const { return LptPresent && LptPort && LptPort->IsOpen(); }
-
-// Through the parallel port's keying lines. Each line is changed only when
-// its probe shows it in the other state, so a register is never written
-// without need; data bit 5 is cleared in both directions.
-std::string Transmitter::KeyParallel(bool On) {
-  if (!ParallelUsable()) {
-    ParallelKeyed = false;
-    if (!On) return {};
-    const TPortError error = LptPort ? LptPort->OpenError(LptPortId) : TPortError{};
-    return error ? error.Text : "No parallel port can be reached.";
-  }
-  LptFailed = false;
-  if (On == LptCtl0Clear()) FlipLpt(LptControlReg, LptStrobeMask);
-  if (On != LptCtl2Set()) FlipLpt(LptControlReg, LptInitMask);
-  if (On != LptData1Set()) FlipLpt(LptDataReg, LptData1Mask);
-  if (LptData5Set()) FlipLpt(LptDataReg, LptData5Mask);
-  // A failed release may have left a line keyed: the next release tries
-  // again.
-  ParallelKeyed = On || LptFailed;
-  if (!LptFailed) return {};
-  std::string why = "The parallel port " + LptName(LptPortId) + " did not take the keying.";
-  if (const TPortError error = LptPort->OpenError(LptPortId)) why += " " + error.Text;
-  return why;
-}
-
-// A register of the keying port; 0, with the failure noted, when it cannot
-// be read.
-std::uint8_t Transmitter::ReadLpt(std::uint8_t Reg) {
-  TLptAccessPair pair{static_cast<std::uint8_t>(LptPortId | Reg), 0};
-  if (!LptPort || !LptPort->ReadPorts({&pair, 1})) {
-    LptFailed = true;
-    return 0;
-  }
-  return pair.Data;
-}
-
-// Read-modify-write of one bit. A register that cannot be read is not
-// written: the other bits are unknown.
-void Transmitter::FlipLpt(std::uint8_t Reg, std::uint8_t Mask) {
-  TLptAccessPair pair{static_cast<std::uint8_t>(LptPortId | Reg), 0};
-  if (!LptPort || !LptPort->ReadPorts({&pair, 1})) {
-    LptFailed = true;
-    return;
-  }
-  pair.Data ^= Mask;
-  if (!LptPort->WritePorts({&pair, 1})) LptFailed = true;
-}
-
-bool Transmitter::LptCtl0Clear() { return (ReadLpt(LptControlReg) & LptStrobeMask) == 0; }
-bool Transmitter::LptCtl2Set() { return (ReadLpt(LptControlReg) & LptInitMask) != 0; }
-bool Transmitter::LptData1Set() { return (ReadLpt(LptDataReg) & LptData1Mask) != 0; }
-bool Transmitter::LptData5Set() { return (ReadLpt(LptDataReg) & LptData5Mask) != 0; }
 
 // A failure is shown in the PTT label (red, the reason as its hint) until
 // keying in that direction works again; the settings dialog's own texts of
@@ -639,11 +552,4 @@ void Transmitter::ShowKeying(bool On, const std::string& Why) {
     label->setToolTip(QString());
   }
   label->adjustSize();
-}
-
-// The last way out: whatever this room keyed is released, without the
-// window's controls, which may be going.
-void Transmitter::ReleaseAtExit() {
-  if (SerialKeyed) KeySerial(false);
-  if (ParallelKeyed) KeyParallel(false);
 }

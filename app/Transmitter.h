@@ -1,44 +1,38 @@
 #pragma once
 
-// The transmit path and the transmitter's keying. BtnTXClick fills the
+// The transmit path. BtnTXClick fills the
 // transmit record from the memo, a file, a time request or an answer,
 // builds the keying stream (frames or Morse), refuses what is too long,
 // keys the transmitter, waits its lead and hands the stream to the audio
 // engine; around it sit the beacon and the test tone. SetPTT is the one
-// routine that keys and releases the transmitter, through the settings
-// dialog's serial port or the parallel port. Owned by TMainModemForm.
+// routine that keys and releases the transmitter, through the PTT keyer,
+// and shows the result in the "TX" and PTT labels. Owned by
+// TMainModemForm.
 //
 // The transmitter must never stay keyed: every way out of a transmission
 // (its end, a refusal, an exception, a device that fails or stops
-// answering, the window closing) releases it, and the room's destruction
+// answering, the window closing) releases it, and the keyer's destruction
 // releases whatever is still keyed. Keying that fails is shown in the PTT
 // label and nothing is sent as if it had worked.
-//
-// The parallel port object LptPort is created and probed at the window's
-// first show by the settings-file room (SettingsFile::FormShow), which sets
-// LptPresent and LptPortId, and freed by it when the window closes, after
-// the transmitter has been released; it is used only here.
 
 #include <QColor>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "shared/ModemConst.h"
 #include "widgets/WarningBox.h"
 
-class TLptPortConnection;
 class TMainModemForm;
+class TPttKeyer;
 class TSettingsForm;
 struct TTxFrameSettings;
 struct TransmitWidgets;
 
 class Transmitter : public QObject {
  public:
-  Transmitter(TMainModemForm& Form, TransmitWidgets& Widgets);
-  ~Transmitter() override;
+  Transmitter(TMainModemForm& Form, TransmitWidgets& Widgets, TPttKeyer& Keyer);
 
   void BtnTXClick();
   // Runs the click that came while the receive chain was being rebuilt
@@ -72,11 +66,9 @@ class Transmitter : public QObject {
   // did not take it; a release also undoes keying on a port that is no
   // longer the chosen one.
   bool SetPTT(bool On);
-  // The parallel port's keying lines, one register read each.
-  bool LptCtl0Clear();
-  bool LptCtl2Set();
-  bool LptData1Set();
-  bool LptData5Set();
+  // Shows the chosen PTT item: "PTT  :  " + ItemText in the PTT label and
+  // the colours of the TX and PTT buttons (black for "OFF", else red).
+  void ShowPTTControl(const std::string& ItemText);
   // The "PTT" button pressed and released (any mouse button).
   void btnPTTMouseDown();
   void btnPTTMouseUp();
@@ -95,11 +87,6 @@ class Transmitter : public QObject {
   TProtocol TxMessageCopy;          // the builder's copy (it changes Header and Body)
   ByteArray TxKeying;               // the stream being played
   std::int32_t BeaconInterval = 0;  // ms from the end of a beacon transmission to the next
-  std::int32_t PTTMode = 0;         // 0 serial port, 1 parallel port, -1 off
-  int PTTControlIndex = 0;          // the chosen item of the PTT port list
-  std::unique_ptr<TLptPortConnection> LptPort;  // created at first show
-  bool LptPresent = false;
-  std::uint8_t LptPortId = 0;  // LptPort1, LptPort2 or LptPort3
 
  private:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -118,14 +105,7 @@ class Transmitter : public QObject {
   void EndRefused();
   void Abandon();
 
-  // Keying on each port: the fault, empty when it worked.
-  std::string KeySerial(bool On);
-  std::string KeyParallel(bool On);
-  bool ParallelUsable() const;
-  std::uint8_t ReadLpt(std::uint8_t Reg);
-  void FlipLpt(std::uint8_t Reg, std::uint8_t Mask);
   void ShowKeying(bool On, const std::string& Fault);
-  void ReleaseAtExit();
 
   // A warning of the click: modal, or the latest in AnswerWarning during
   // an automatic answer.
@@ -137,6 +117,7 @@ class Transmitter : public QObject {
 
   TMainModemForm& Form;
   TransmitWidgets& w;
+  TPttKeyer& Keyer;
 
   // Between the stop-wait and the output's opening a release of the
   // transmitter (the PTT button, the beacon switched off, the window
@@ -148,10 +129,6 @@ class Transmitter : public QObject {
   bool Answering = false;  // the click is an automatic answer
   TLatestWarning AnswerWarning;
   QTimer LeadWatchdog;
-  // What this room has keyed and not yet released, per port.
-  bool SerialKeyed = false;
-  bool ParallelKeyed = false;
-  bool LptFailed = false;  // a register access of the current keying failed
   std::string Fault;
   bool FaultOnRelease = false;  // the failure was that of a release
   QColor FaultLabelColor;       // the PTT label's colour before the failure

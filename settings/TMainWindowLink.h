@@ -36,11 +36,6 @@ class TMainWindowLink {
   virtual bool MixerOpen() const = 0;
   virtual void Mixer1ControlChange() = 0;
 
-  // Keying: the chosen item of the PTT port list and the mode it selects
-  // (0 serial port, 1 parallel port, -1 off).
-  virtual void SetPTTControlIndex(int Index) = 0;
-  virtual int PTTMode() const = 0;
-  virtual void SetPTTMode(int Mode) = 0;
   // Shows the chosen PTT item: "PTT  :  " + ItemText in the PTT label and
   // the colours of the TX and PTT buttons (black for "OFF", else red).
   virtual void ShowPTTControl(const std::string& ItemText) = 0;

@@ -24,8 +24,11 @@
 #include "settings/TClampingSpinBox.h"
 #include "settings/TDeviceList.h"
 #include "settings/TMainWindowLink.h"
+#include "settings/TPttKeyer.h"
 #include "settings/WaveDeviceItems.h"
+#include "shared/ModemSettings.h"
 #include "shared/SharedState.h"
+#include "shared/TIniFile.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
 
@@ -53,8 +56,9 @@ QLineEdit* Edit(QWidget* parent, int maxLength) {
 
 }  // namespace
 
-TSettingsForm::TSettingsForm(TMainWindowLink& mainWindow, TSharedState& shared, QWidget* parent)
-    : QDialog(parent), MainWindow(mainWindow), Shared(shared) {
+TSettingsForm::TSettingsForm(TMainWindowLink& mainWindow, TSharedState& shared, TPttKeyer& keyer,
+                             QWidget* parent)
+    : QDialog(parent), MainWindow(mainWindow), Shared(shared), Keyer(keyer) {
   setWindowTitle(QStringLiteral("Settings"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setModal(false);
@@ -80,8 +84,6 @@ TSettingsForm::TSettingsForm(TMainWindowLink& mainWindow, TSharedState& shared, 
   ConnectHandlers();
   FormCreate();
 }
-
-TSettingsForm::~TSettingsForm() { FormDestroy(); }
 
 // Connected before the handlers, which may read the options they change.
 void TSettingsForm::ConnectOptions() {
@@ -137,6 +139,13 @@ void TSettingsForm::ConnectHandlers() {
   connect(CbPTTControl, &QComboBox::activated, this,
           Guard(this, &TSettingsForm::CbPTTControlChange));
   connect(CbBaudRate, &QComboBox::activated, this, Guard(this, &TSettingsForm::CbBaudRateChange));
+  // Before the handlers below, which key by the new state.
+  for (QCheckBox* box : {CbRTS, CbStr})
+    connect(box, &QCheckBox::toggled, this, &TSettingsForm::KeepKeyingSettings);
+  for (QRadioButton* form : {RbASCII, RbHex})
+    connect(form, &QRadioButton::toggled, this, &TSettingsForm::KeepKeyingSettings);
+  for (QLineEdit* command : {edPTTDn, edPTTUp})
+    connect(command, &QLineEdit::textChanged, this, &TSettingsForm::KeepKeyingSettings);
   connect(CbRTS, &QCheckBox::toggled, this, Guard(this, &TSettingsForm::CbRTSClick));
   connect(CbStr, &QCheckBox::toggled, this, Guard(this, &TSettingsForm::CbRTSClick));
   sbWriteToCom->installEventFilter(this);
@@ -255,6 +264,8 @@ void TSettingsForm::FormCreate() {
   CbPTTControl->clear();
   for (const std::string& port : ports) CbPTTControl->addItem(FromCp1251(port));
   UpdatePTTControls();
+  KeepKeyingSettings();
+  Keyer.SerialPortStateChanged = [this] { ShowPortState(); };
 }
 
 // The dialog is given its place when it is made, in the middle of the
@@ -269,8 +280,6 @@ void TSettingsForm::PlaceAtCreation() {
   }
   Position = pos();
 }
-
-void TSettingsForm::FormDestroy() { SerialPort.Close(); }
 
 // The perception and the beacon delay may have changed, or come out of the
 // settings file beyond the controls' ranges: the controls take them and
@@ -333,6 +342,8 @@ TSerialKeyingSettings TSettingsForm::KeyingSettings() const {
   return s;
 }
 
+void TSettingsForm::KeepKeyingSettings() { Keyer.Serial = KeyingSettings(); }
+
 // The receiver stops on the old device and starts again on the new one.
 void TSettingsForm::CbWaveInDeviceChange() {
   const bool wasDown = MainWindow.RxButtonDown();
@@ -367,59 +378,82 @@ void TSettingsForm::CbWaveOutDeviceChange() {
 void TSettingsForm::CbPTTControlChange() {
   // A transceiver keyed by command stays on the air when its port closes:
   // it is told to let go on that port first.
-  if (PTTKeyed()) MainWindow.ReleaseTransmitter();
-  MainWindow.SetPTTControlIndex(CbPTTControl->currentIndex());
-  SerialPort.Close();
+  if (Keyer.PTTKeyed()) MainWindow.ReleaseTransmitter();
+  Keyer.PTTControlIndex = CbPTTControl->currentIndex();
+  Keyer.CloseSerialPort();
   const std::string item = ItemText(CbPTTControl);
   UpdatePTTControls();
-  SerialPortChosen = IsSerialPortChoice(item);
-  if (SerialPortChosen) {
-    MainWindow.SetPTTMode(0);
-    SerialPort.Port = item;
-    SerialPort.BaudIndex = BaudIndex;
+  Keyer.SerialPortChosen = IsSerialPortChoice(item);
+  if (Keyer.SerialPortChosen) {
+    Keyer.PTTMode = 0;
+    Keyer.SerialPort.Port = item;
+    Keyer.SerialPort.BaudIndex = BaudIndex;
     OpenChosenPort();
     return;
   }
-  if (item == "LPT") MainWindow.SetPTTMode(1);
-  if (item == "OFF") MainWindow.SetPTTMode(-1);
+  if (item == "LPT") Keyer.PTTMode = 1;
+  if (item == "OFF") Keyer.PTTMode = -1;
   MainWindow.ShowPTTControl(item);
 }
 
 void TSettingsForm::OpenChosenPort() {
-  if (SerialPort.Open()) Keying.SetIdleRts(KeyingSettings().Mode());
+  Keyer.OpenSerialPort();
   ShowPortState();
+}
+
+std::string TSettingsForm::ApplyPTTChoice(const TIniFile& Ini, std::int32_t StoredIndex,
+                                          std::int32_t StoredBaud) {
+  Keyer.ProbeLptPort();
+  if (Keyer.LptPresent) CbPTTControl->addItem(QStringLiteral("LPT"));
+  CbPTTControl->addItem(QStringLiteral("OFF"));
+  const int off = CbPTTControl->count() - 1;
+
+  // A choice that cannot be found again, or checked, is "OFF". A first
+  // start, with nothing stored, takes the first port.
+  int chosen = StoredIndex;
+  std::string lost;
+  if (Ini.ValueExists(OwnSettingsSection, PTTControlNameKey)) {
+    const std::string name = Ini.ReadString(OwnSettingsSection, PTTControlNameKey, "");
+    std::vector<std::string> items;
+    for (int i = 0; i < CbPTTControl->count(); ++i)
+      items.push_back(ToCp1251(CbPTTControl->itemText(i)));
+    chosen = FindComPort(items, name);  // also under another name of the same device
+    if (chosen < 0) lost = "The PTT port \"" + name + "\" chosen last time is not there any more.";
+  } else if (Ini.ValueExists(SettingsSection, "PTTControl") && chosen != off) {
+    lost =
+        "The PTT port in the settings file cannot be checked against the ports of this computer.";
+  }
+  if (!lost.empty()) chosen = off;
+
+  // The port opens at the rate it is stored with: the rate is taken before
+  // the port, which keeps the rate it was opened at.
+  CbBaudRate->setCurrentIndex(StoredBaud);
+  CbBaudRateChange();
+
+  Keyer.PTTControlIndex = chosen;
+  CbPTTControl->setCurrentIndex(chosen);
+  CbPTTControlChange();
+  return lost;
+}
+
+void TSettingsForm::WritePTTControlName(TIniFile& Ini) const {
+  const int chosen = Keyer.PTTControlIndex;
+  if (chosen < 0 || chosen >= CbPTTControl->count()) return;
+  Ini.WriteString(OwnSettingsSection, PTTControlNameKey, ToCp1251(CbPTTControl->itemText(chosen)));
 }
 
 // The PTT label names the chosen port, with the reason when it is not open;
 // the operator is told why in a box that does not wait for an answer (the
 // port may be chosen at start, before the main window is up).
 void TSettingsForm::ShowPortState() {
-  if (SerialPort.Active()) {
-    MainWindow.ShowPTTControl(SerialPort.Port);
+  const TCustomDummyComPort& port = Keyer.SerialPort;
+  if (port.Active()) {
+    MainWindow.ShowPTTControl(port.Port);
     return;
   }
-  const TPortError& error = SerialPort.LastError();
-  MainWindow.ShowPTTControl(SerialPort.Port + " (" + PortFailureWord(error.Errno) + ")");
+  const TPortError& error = port.LastError();
+  MainWindow.ShowPTTControl(port.Port + " (" + PortFailureWord(error.Errno) + ")");
   PortWarning.Show(this, QString::fromStdString(error.Text));
-}
-
-// A chosen port that is not open (it did not open, or went away while open)
-// is tried again at each key-down; a port that goes away while it is used is
-// reported at once.
-TKeyingResult TSettingsForm::PTTDown() {
-  const bool wasActive = SerialPort.Active();
-  if (SerialPortChosen && !wasActive && SerialPort.Open())
-    Keying.SetIdleRts(KeyingSettings().Mode());
-  const TKeyingResult result = Keying.PTTDown(KeyingSettings());
-  if (SerialPortChosen && (!wasActive || !SerialPort.Active())) ShowPortState();
-  return result;
-}
-
-TKeyingResult TSettingsForm::PTTUp() {
-  const bool wasActive = SerialPort.Active();
-  const TKeyingResult result = Keying.PTTUp(KeyingSettings());
-  if (wasActive && !SerialPort.Active()) ShowPortState();
-  return result;
 }
 
 // The baud rate, the commands and their form can be edited only in string
@@ -445,7 +479,8 @@ void TSettingsForm::CbRTSClick() {
     if (answer != QMessageBox::Yes) CbStr->setChecked(false);
   }
   UpdatePTTControls();
-  Keying.SetIdleRts(KeyingSettings().Mode());
+  KeepKeyingSettings();
+  Keyer.SetIdleRts();
 }
 
 // Takes effect at the next choice of a serial port; an open port keeps its
@@ -549,9 +584,7 @@ void TSettingsForm::SeBeaconDelayChange() {
 }
 
 void TSettingsForm::sbWriteToComMouseDown() {
-  const bool wasActive = SerialPort.Active();
-  Keying.SendCommand(ToCp1251(edPTTTest->text()), RbHex->isChecked());
-  if (wasActive && !SerialPort.Active()) ShowPortState();
+  Keyer.SendCommand(ToCp1251(edPTTTest->text()), RbHex->isChecked());
 }
 
 // The test string is one command, not a key-down and key-up pair: letting go

@@ -5,17 +5,18 @@
 // only hide it). It is a view of the live options (TSharedState::Options):
 // each control writes its option as it changes, the main window's first
 // show puts the stored options in the controls, and a room that changes an
-// option shown here tells it through TOptionsView. It owns the serial
-// port that keys a transmitter (PTTDown, PTTUp). A modeless window that
-// stays on top, created hidden at program start; it reaches the main
-// window only through TMainWindowLink.
+// option shown here tells it through TOptionsView. It chooses the port that
+// the PTT keyer keys a transmitter on and opens the keyer's serial port,
+// tells the keyer the state of its keying controls and sends "Test Str"
+// through it. A modeless window that stays on top, created hidden at
+// program start; it reaches the main window only through TMainWindowLink.
 
 #include <QDialog>
 #include <QPoint>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "devices/TCustomDummyComPort.h"
 #include "settings/SerialKeying.h"
 #include "settings/TOptionsView.h"
 #include "widgets/WarningBox.h"
@@ -29,18 +30,27 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
+class TIniFile;
 class TMainWindowLink;
+class TPttKeyer;
 struct TSharedState;
 
 class TSettingsForm : public QDialog, public TOptionsView {
  public:
-  TSettingsForm(TMainWindowLink& MainWindow, TSharedState& Shared, QWidget* Parent = nullptr);
-  ~TSettingsForm() override;
+  TSettingsForm(TMainWindowLink& MainWindow, TSharedState& Shared, TPttKeyer& Keyer,
+                QWidget* Parent = nullptr);
 
-  // Keys and releases the transmitter on the serial port (PTT mode 0);
-  // the result tells whether the line took it.
-  TKeyingResult PTTDown();
-  TKeyingResult PTTUp();
+  // The PTT port at the main window's first show: the parallel port is
+  // probed ("LPT" is listed when one is there), "OFF" is listed, and the
+  // port stored in the settings file is chosen again at its stored baud
+  // rate (StoredBaud, an item of "Baud Rate:"). The list's order changes
+  // when serial adapters come and go, so the stored name decides over the
+  // stored index. Returns why the stored choice was lost, and "OFF" chosen
+  // instead; empty when it was not.
+  std::string ApplyPTTChoice(const TIniFile& Ini, std::int32_t StoredIndex,
+                             std::int32_t StoredBaud);
+  // The chosen item's name, kept in the settings file beside its index.
+  void WritePTTControlName(TIniFile& Ini) const;
 
   // A room changed one of these options: its control follows.
   void ShowAWS() override;
@@ -80,10 +90,6 @@ class TSettingsForm : public QDialog, public TOptionsView {
   void SbDefWtfClick();
   void SbAllDefClick();
 
-  // A key-down reached the line, and no release has yet.
-  bool PTTKeyed() const { return Keying.PTTKeyed(); }
-
-  TCustomDummyComPort SerialPort;
   std::uint8_t BaudIndex = 6;  // into BaudRates: 9600 until CbBaudRateChange runs
 
   QTabWidget* Pages;
@@ -146,18 +152,17 @@ class TSettingsForm : public QDialog, public TOptionsView {
   void PlaceAtCreation();
   void FormShow();
   void FormHide();
-  void FormDestroy();
 
+  // The keyer follows the keying controls as they change.
   TSerialKeyingSettings KeyingSettings() const;
+  void KeepKeyingSettings();
   // Opens the chosen serial port and shows how that went.
   void OpenChosenPort();
   void ShowPortState();
 
   TMainWindowLink& MainWindow;
   TSharedState& Shared;
-  TComPortLine SerialLine{SerialPort};
-  TSerialKeying Keying{SerialLine};
-  QPoint Position;                // where the dialog was last hidden, or placed at creation
-  bool SerialPortChosen = false;  // the PTT choice is a serial port
-  TLatestWarning PortWarning;     // the one warning about a port that is not open
+  TPttKeyer& Keyer;
+  QPoint Position;             // where the dialog was last hidden, or placed at creation
+  TLatestWarning PortWarning;  // the one warning about a port that is not open
 };

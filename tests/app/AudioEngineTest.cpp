@@ -30,6 +30,7 @@
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
 #include "dsp/FftTransform.h"
+#include "settings/TPttKeyer.h"
 #include "shared/SharedState.h"
 #include "tests/coding/CarrierChannel.h"
 #include "tests/devices/HangingPcm.h"
@@ -88,11 +89,11 @@ class AudioEngineTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // Keyed through LPT1 in memory, so that the "TX" label follows the
     // keying whatever serial ports the machine has.
-    Transmitter& transmit = form->Transmit();
-    transmit.LptPort = ConnectMemoryLpt(std::make_shared<MemoryLptRegisters>());
-    transmit.LptPresent = true;
-    transmit.LptPortId = LptPort1;
-    transmit.PTTMode = 1;
+    TPttKeyer& keyer = form->Keyer();
+    keyer.LptPort = ConnectMemoryLpt(std::make_shared<MemoryLptRegisters>());
+    keyer.LptPresent = true;
+    keyer.LptPortId = LptPort1;
+    keyer.PTTMode = 1;
   }
 
   // Samples of the input buffers that reached the displays and the

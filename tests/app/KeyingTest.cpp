@@ -82,7 +82,7 @@ class KeyingTest : public QObject {
 
   void probes() {
     TransmitBench bench;
-    Transmitter& tx = bench.Tx();
+    TPttKeyer& keyer = bench.Keyer();
     const struct {
       std::uint8_t data, control;
       bool ctl0Clear, ctl2Set, data1Set, data5Set;
@@ -94,21 +94,22 @@ class KeyingTest : public QObject {
     for (const auto& c : cases) {
       bench.Lpt->Data = c.data;
       bench.Lpt->Control = c.control;
-      QCOMPARE(tx.LptCtl0Clear(), c.ctl0Clear);
-      QCOMPARE(tx.LptCtl2Set(), c.ctl2Set);
-      QCOMPARE(tx.LptData1Set(), c.data1Set);
-      QCOMPARE(tx.LptData5Set(), c.data5Set);
+      QCOMPARE(keyer.LptCtl0Clear(), c.ctl0Clear);
+      QCOMPARE(keyer.LptCtl2Set(), c.ctl2Set);
+      QCOMPARE(keyer.LptData1Set(), c.data1Set);
+      QCOMPARE(keyer.LptData5Set(), c.data5Set);
     }
     // A failing read gives 0: every line looks released.
     bench.Lpt->Failing = true;
-    QVERIFY(tx.LptCtl0Clear() && !tx.LptCtl2Set() && !tx.LptData1Set() && !tx.LptData5Set());
+    QVERIFY(keyer.LptCtl0Clear() && !keyer.LptCtl2Set() && !keyer.LptData1Set() &&
+            !keyer.LptData5Set());
   }
 
   // "OFF" keys nothing and shows nothing; a sent message still goes out,
   // for a transmitter that keys itself on the sound (VOX).
   void offTouchesNoPort() {
     TransmitBench bench;
-    bench.Tx().PTTMode = -1;
+    bench.Keyer().PTTMode = -1;
     QVERIFY(bench.Tx().SetPTT(true));
     QVERIFY(!bench.W().LabelTX->isVisibleTo(&bench.Form()));
     bench.SetMemo("vox");
@@ -136,9 +137,9 @@ class KeyingTest : public QObject {
       TransmitBench bench;
       Transmitter& tx = bench.Tx();
       TransmitWidgets& w = bench.W();
-      tx.PTTMode = c.mode;
+      bench.Keyer().PTTMode = c.mode;
       bench.Lpt->Failing = c.lptFailing;
-      if (!c.lptFailing) tx.LptPresent = false;
+      if (!c.lptFailing) bench.Keyer().LptPresent = false;
       bench.Settings().CbRTS->setChecked(true);  // serial keying by RTS
       const QColor colour = FontColor(w.LabelPTTControl);
       const QString text = w.LabelPTTControl->text();
@@ -165,7 +166,7 @@ class KeyingTest : public QObject {
 
       if (c.mode == 1) {
         bench.Lpt->Failing = false;
-        tx.LptPresent = true;
+        bench.Keyer().LptPresent = true;
         QVERIFY(tx.SetPTT(true));
         QVERIFY(w.LabelTX->isVisibleTo(&bench.Form()));
         QCOMPARE(w.LabelPTTControl->text(), text);
@@ -210,8 +211,8 @@ class KeyingTest : public QObject {
       TransmitBench bench;
       PseudoTerminal pty;
       UseSerialPort(bench, pty.Slave, c.rts, c.str, c.hex, c.down, c.up);
-      QCOMPARE(bench.Tx().PTTMode, 0);
-      QVERIFY2(bench.Settings().SerialPort.Active(), c.what);
+      QCOMPARE(bench.Keyer().PTTMode, 0);
+      QVERIFY2(bench.Keyer().SerialPort.Active(), c.what);
       QVERIFY(bench.Tx().SetPTT(true));
       QVERIFY(bench.W().LabelTX->isVisibleTo(&bench.Form()));
       QCOMPARE(pty.Drain(c.sentDown.size()), c.sentDown);
@@ -240,7 +241,7 @@ class KeyingTest : public QObject {
       TransmitBench bench;
       PseudoTerminal pty;
       UseSerialPort(bench, pty.Slave, c.rts, c.str, false, "tx1", "tx0");
-      QVERIFY2(bench.Settings().SerialPort.Active(), c.what);
+      QVERIFY2(bench.Keyer().SerialPort.Active(), c.what);
       if (c.str) pty.HoldOutput();
       const QString text = bench.W().LabelPTTControl->text();
 
@@ -249,7 +250,7 @@ class KeyingTest : public QObject {
       QCOMPARE(bench.W().LabelPTTControl->text(), text + " (not keyed)");
       QVERIFY2(bench.Tx().KeyingFault().find(c.fault) != std::string::npos,
                bench.Tx().KeyingFault().c_str());
-      QVERIFY(bench.Settings().SerialPort.Active());
+      QVERIFY(bench.Keyer().SerialPort.Active());
       QVERIFY(bench.Tx().SetPTT(false));  // nothing was keyed
 
       if (!c.str) {  // each held-up command waits its bound: one is enough
@@ -290,7 +291,7 @@ class KeyingTest : public QObject {
   void releaseAfterThePortChanged() {
     TransmitBench bench;
     QVERIFY(bench.Tx().SetPTT(true));
-    bench.Tx().PTTMode = -1;
+    bench.Keyer().PTTMode = -1;
     QVERIFY(bench.Tx().SetPTT(false));
     QVERIFY(bench.LptReleased());
   }
@@ -443,7 +444,7 @@ class KeyingTest : public QObject {
     {
       TransmitBench bench;
       bench.Lpt = registers;
-      bench.Tx().LptPort = ConnectMemoryLpt(registers);
+      bench.Keyer().LptPort = ConnectMemoryLpt(registers);
       QTest::mousePress(bench.W().btnPTT, Qt::LeftButton);
       QVERIFY(bench.LptKeyed());
       registers->Writes.clear();

@@ -58,9 +58,8 @@ class SettingsDialogTest : public QObject {
     for (const auto& c : cases) {
       ChooseItem(settings.CbPTTControl, c.item);
       QCOMPARE(t.LabelPTTControl->text(), c.label);
-      QCOMPARE(windows.MainModemForm().Transmit().PTTMode, c.mode);
-      QCOMPARE(windows.MainModemForm().Transmit().PTTControlIndex,
-               settings.CbPTTControl->currentIndex());
+      QCOMPARE(windows.Keyer().PTTMode, c.mode);
+      QCOMPARE(windows.Keyer().PTTControlIndex, settings.CbPTTControl->currentIndex());
       QCOMPARE(FontColor(t.BtnTX), c.buttons);
       QCOMPARE(FontColor(t.btnPTT), c.buttons);
       QCOMPARE(FontColor(t.LabelPTTControl), c.labelColour);
@@ -91,7 +90,7 @@ class SettingsDialogTest : public QObject {
 
       ChooseItem(settings.CbPTTControl, toOff ? QStringLiteral("OFF") : secondPort);
       QCOMPARE(first.Drain(3), std::string("TX0"));
-      QVERIFY(!settings.PTTKeyed());
+      QVERIFY(!windows.Keyer().PTTKeyed());
       QVERIFY(tx.SetPTT(false));
       QVERIFY(tx.KeyingFault().empty());
       if (!toOff) QCOMPARE(second.Drain(), std::string());

@@ -101,7 +101,7 @@ class SettingsFileTest : public QObject {
     c = &form->Controls();
     settings = windows->Dialogs().SettingsForm;
     if (ports != std::array<bool, 3>{false, false, false}) {
-      form->Settings().MakeLptPort = [ports] {
+      form->Keyer().MakeLptPort = [ports] {
         return std::make_unique<TLptPortConnection>(std::make_unique<MemoryPorts>(ports));
       };
     }
@@ -146,7 +146,7 @@ class SettingsFileTest : public QObject {
     QCOMPARE(windows->Dialogs().PresetForm->Edits[0]->text(), QStringLiteral(" Hellow!"));
     QCOMPARE(c->Editing.SpeedButtons[8]->toolTip(), QStringLiteral(" 73!"));
     QCOMPARE(settings->CbPTTControl->currentIndex(), 0);
-    QVERIFY(settings->SerialPort.Active());
+    QVERIFY(form->Keyer().SerialPort.Active());
     QVERIFY(!c->Audio.BtnRX->isChecked());
     QCOMPARE(form->windowTitle(), QStringLiteral("Unknown - Ormel 2.0b"));
     for (const char* name : {"InBox", "OutBox", "LogFiles"})
@@ -217,8 +217,8 @@ class SettingsFileTest : public QObject {
     QVERIFY(c->Layout.PanelSpectr->isVisible());
     QCOMPARE(settings->CbPTTControl->currentText(), QStringLiteral("OFF"));
     QCOMPARE(settings->CbPTTControl->itemText(serialPorts), QStringLiteral("LPT"));
-    QVERIFY(form->Transmit().LptPresent);
-    QCOMPARE(form->Transmit().LptPortId, LptPort2);
+    QVERIFY(form->Keyer().LptPresent);
+    QCOMPARE(form->Keyer().LptPortId, LptPort2);
     QVERIFY(c->Displays.N024000Hz->isChecked());
     QCOMPARE(shared.WaterfallGain, 70);
     QCOMPARE(shared.BeaconDelaySeconds, 60);
@@ -353,7 +353,7 @@ class SettingsFileTest : public QObject {
     ModalBoxes boxes;
     Start("[Quorvantel]\r\n" + stored.toStdString(), {lpt, false, false});
     QCOMPARE(settings->CbPTTControl->currentText(), chosen);
-    QCOMPARE(form->Transmit().PTTControlIndex, settings->CbPTTControl->currentIndex());
+    QCOMPARE(form->Keyer().PTTControlIndex, settings->CbPTTControl->currentIndex());
     if (warning.isEmpty()) {
       QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('|')));
     } else {
@@ -382,7 +382,7 @@ class SettingsFileTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QCOMPARE(settings->CbPTTControl->currentText(), QString::fromStdString(pty.Slave));
     QCOMPARE(settings->CbBaudRate->currentText(), QStringLiteral("38400"));
-    QVERIFY(settings->SerialPort.Active());
+    QVERIFY(form->Keyer().SerialPort.Active());
     QCOMPARE(pty.Settings().c_ospeed, 38400u);
     QVERIFY(form->close());
   }

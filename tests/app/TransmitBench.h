@@ -106,10 +106,10 @@ class TransmitBench {
     a.cbGroup->addItem(FromCp1251(GroupName));
     a.cbFor->addItem(FromCp1251(Addressee));
     Settings().EditSyncWord->setText(FromCp1251(SyncWord));
-    Tx().LptPort = ConnectMemoryLpt(Lpt);
-    Tx().LptPresent = true;
-    Tx().LptPortId = LptPort1;
-    Tx().PTTMode = 1;
+    Keyer().LptPort = ConnectMemoryLpt(Lpt);
+    Keyer().LptPresent = true;
+    Keyer().LptPortId = LptPort1;
+    Keyer().PTTMode = 1;
   }
 
   // A transmission still under way ends before the windows go.
@@ -121,6 +121,7 @@ class TransmitBench {
 
   TMainModemForm& Form() { return Windows->MainModemForm(); }
   Transmitter& Tx() { return Form().Transmit(); }
+  TPttKeyer& Keyer() { return Windows->Keyer(); }
   AddressingControls& Addressing() { return Form().Addressing(); }
   TransmitWidgets& W() { return Form().Controls().Transmit; }
   TSettingsForm& Settings() { return *Windows->Dialogs().SettingsForm; }

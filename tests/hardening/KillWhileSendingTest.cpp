@@ -84,7 +84,7 @@ int Station(const fs::path& Folder, const std::string& Port, const std::string& 
     form.show();
     const MainFormControls& c = form.Controls();
     Say("up groups=" + std::to_string(c.Addressing.cbGroup->count()) +
-        " port=" + std::to_string(windows.Dialogs().SettingsForm->SerialPort.Active()));
+        " port=" + std::to_string(windows.Keyer().SerialPort.Active()));
     if (Action == "send") {
       QTimer::singleShot(0, [&] {
         form.Addressing().Protocol = ProtocolMorse;

@@ -36,9 +36,6 @@ class FakeMainWindowLink : public TMainWindowLink {
   void CloseMixer() override {}
   bool MixerOpen() const override { return false; }
   void Mixer1ControlChange() override {}
-  void SetPTTControlIndex(int) override {}
-  int PTTMode() const override { return -1; }
-  void SetPTTMode(int) override {}
   void ShowPTTControl(const std::string&) override {}
   void ReleaseTransmitter() override {}
   void UpdateTxControls() override { ++UpdateTxControlsCalls; }

@@ -37,9 +37,6 @@ class RecordingLink : public TMainWindowLink {
   bool MixerOpen() const override { return MixerIsOpen; }
   void Mixer1ControlChange() override { Calls.push_back("Mixer1ControlChange"); }
 
-  void SetPTTControlIndex(int Index) override { PTTControlIndex = Index; }
-  int PTTMode() const override { return Mode; }
-  void SetPTTMode(int NewMode) override { Mode = NewMode; }
   void ShowPTTControl(const std::string& ItemText) override { PTTShown = ItemText; }
   void ReleaseTransmitter() override {}
 
@@ -62,8 +59,6 @@ class RecordingLink : public TMainWindowLink {
   bool RxDown = false, RxEnabled = true, TxEnabled = true;
   std::array<std::string, 2> StatusPanels;
   bool MixerIsOpen = false;
-  int PTTControlIndex = -99;
-  int Mode = 0;
   std::string PTTShown;
   int TxControlUpdates = 0;
   bool AwsImageVisible = false;

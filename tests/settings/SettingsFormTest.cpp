@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "settings/TPttKeyer.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "tests/settings/RecordingLink.h"
@@ -56,6 +57,7 @@ class SettingsFormTest : public QObject {
 
   std::unique_ptr<RecordingLink> Link;
   std::unique_ptr<TSharedState> Shared;
+  std::unique_ptr<TPttKeyer> Keyer;
   std::unique_ptr<TSettingsForm> Form;
   std::unique_ptr<PseudoTerminal> Pty;
   QString Port;  // the pseudo-terminal's device path
@@ -91,13 +93,15 @@ class SettingsFormTest : public QObject {
   void init() {
     Link = std::make_unique<RecordingLink>();
     Shared = std::make_unique<TSharedState>();
-    Form = std::make_unique<TSettingsForm>(*Link, *Shared);
+    Keyer = std::make_unique<TPttKeyer>();
+    Form = std::make_unique<TSettingsForm>(*Link, *Shared, *Keyer);
     Pty = std::make_unique<PseudoTerminal>();
     Port = QString::fromStdString(Pty->Slave);
     PortList({Port});
   }
   void cleanup() {
     Form.reset();
+    Keyer.reset();
     Pty.reset();
   }
 
@@ -105,10 +109,10 @@ class SettingsFormTest : public QObject {
     QCOMPARE(Form->windowTitle(), QStringLiteral("Settings"));
     QVERIFY(Form->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!Form->isModal());
-    QVERIFY(!Form->SerialPort.Active());
-    QCOMPARE(Form->SerialPort.Port, std::string("COM1"));
+    QVERIFY(!Keyer->SerialPort.Active());
+    QCOMPARE(Keyer->SerialPort.Port, std::string("COM1"));
     QCOMPARE(Form->BaudIndex, 6);
-    QVERIFY(!Form->PTTKeyed());
+    QVERIFY(!Keyer->PTTKeyed());
     QVERIFY(!Form->isVisible());
   }
 
@@ -144,21 +148,21 @@ class SettingsFormTest : public QObject {
     } cases[] = {{"LPT", 1}, {Port, 0}, {"OFF", -1}, {Port, 0}, {"LPT", 1}};
     for (const auto& c : cases) {
       ChooseItem(Form->CbPTTControl, c.item);
-      QCOMPARE(Link->Mode, c.mode);
-      QCOMPARE(Link->PTTControlIndex, Form->CbPTTControl->currentIndex());
+      QCOMPARE(Keyer->PTTMode, c.mode);
+      QCOMPARE(Keyer->PTTControlIndex, Form->CbPTTControl->currentIndex());
       QCOMPARE(Link->PTTShown, ToCp1251(c.item));
-      QCOMPARE(Form->SerialPort.Active(), c.mode == 0);
+      QCOMPARE(Keyer->SerialPort.Active(), c.mode == 0);
     }
   }
 
   void choosingAPortOpensItWithoutKeying() {
     Form->CbRTS->setChecked(true);
     ChooseItem(Form->CbPTTControl, Port);
-    QVERIFY(Form->SerialPort.Active());
-    QCOMPARE(Form->SerialPort.Port, Pty->Slave);
+    QVERIFY(Keyer->SerialPort.Active());
+    QCOMPARE(Keyer->SerialPort.Port, Pty->Slave);
     QCOMPARE(Pty->Settings().c_ospeed, 9600u);
     QCOMPARE(Pty->Drain(), std::string());
-    QVERIFY(!Form->PTTKeyed());
+    QVERIFY(!Keyer->PTTKeyed());
   }
 
   // The rate is taken at the next choice of a port, not by the open port.
@@ -184,13 +188,13 @@ class SettingsFormTest : public QObject {
     Form->edPTTUp->setText(QStringLiteral("rx;0"));
     Form->CbStr->setChecked(true);
     ChooseItem(Form->CbPTTControl, Port);
-    Form->PTTUp();
+    Keyer->PTTUp();
     QCOMPARE(Pty->Drain(), std::string());
-    Form->PTTDown();
-    QVERIFY(Form->PTTKeyed());
+    Keyer->PTTDown();
+    QVERIFY(Keyer->PTTKeyed());
     QCOMPARE(Pty->Drain(3), std::string("TX1"));
-    Form->PTTUp();
-    QVERIFY(!Form->PTTKeyed());
+    Keyer->PTTUp();
+    QVERIFY(!Keyer->PTTKeyed());
     QCOMPARE(Pty->Drain(3), std::string("RX0"));
 
     Form->CbRTS->setChecked(true);
@@ -198,16 +202,16 @@ class SettingsFormTest : public QObject {
     ChooseItem(Form->CbPTTControl, Port);  // String+RTS: RTS up at once, no bytes
     Form->edPTTDn->setText(QStringLiteral("fe fe 0a"));
     Form->edPTTUp->setText(QStringLiteral("abc"));
-    Form->PTTDown();
-    Form->PTTUp();
+    Keyer->PTTDown();
+    Keyer->PTTUp();
     QCOMPARE(Pty->Drain(4), std::string("\xFE\xFE\x0A\xAB"));
 
     Form->CbStr->setChecked(false);  // RTS only
-    Form->PTTDown();
-    Form->PTTUp();
+    Keyer->PTTDown();
+    Keyer->PTTUp();
     Form->CbRTS->setChecked(false);
-    Form->PTTDown();
-    Form->PTTUp();
+    Keyer->PTTDown();
+    Keyer->PTTUp();
     QCOMPARE(Pty->Drain(), std::string());
   }
 
@@ -235,7 +239,7 @@ class SettingsFormTest : public QObject {
     QTest::mousePress(Form->sbWriteToCom, Qt::RightButton);
     QCOMPARE(Pty->Drain(2), std::string("\x0D\x0A"));
     QTest::mouseRelease(Form->sbWriteToCom, Qt::RightButton);
-    QVERIFY(!Form->PTTKeyed());
+    QVERIFY(!Keyer->PTTKeyed());
   }
 
   // Checking "String" in front of the operator asks the bilingual question;
@@ -297,24 +301,24 @@ class SettingsFormTest : public QObject {
                                                      {Port, "busy"}};
     for (const auto& [port, why] : cases) {
       ChooseItem(Form->CbPTTControl, port);
-      QVERIFY(!Form->SerialPort.Active());
-      QCOMPARE(Link->Mode, 0);
+      QVERIFY(!Keyer->SerialPort.Active());
+      QCOMPARE(Keyer->PTTMode, 0);
       QCOMPARE(Link->PTTShown, ToCp1251(port) + " (" + why + ")");
       QMessageBox* warning = PortWarning();
       QVERIFY(warning);
       QCOMPARE(warning->windowTitle(), QStringLiteral("Warning"));
-      QCOMPARE(warning->text(), QString::fromStdString(Form->SerialPort.LastError().Text));
+      QCOMPARE(warning->text(), QString::fromStdString(Keyer->SerialPort.LastError().Text));
       QVERIFY(warning->text().contains(port));
       QVERIFY(!warning->isModal());
     }
     Form->CbStr->setChecked(true);
     Form->edPTTDn->setText(QStringLiteral("tx"));
-    QCOMPARE(Form->PTTDown(), TKeyingResult::CommandNotSent);  // still busy
-    QVERIFY(!Form->PTTKeyed());
-    QCOMPARE(Form->PTTUp(), TKeyingResult::Done);
+    QCOMPARE(Keyer->PTTDown(), TKeyingResult::CommandNotSent);  // still busy
+    QVERIFY(!Keyer->PTTKeyed());
+    QCOMPARE(Keyer->PTTUp(), TKeyingResult::Done);
     holder.Close();
-    QCOMPARE(Form->PTTDown(), TKeyingResult::Done);
-    QVERIFY(Form->SerialPort.Active());
+    QCOMPARE(Keyer->PTTDown(), TKeyingResult::Done);
+    QVERIFY(Keyer->SerialPort.Active());
     QCOMPARE(Link->PTTShown, Pty->Slave);
     QCOMPARE(Pty->Drain(2), std::string("TX"));
   }
@@ -324,16 +328,16 @@ class SettingsFormTest : public QObject {
     Form->CbStr->setChecked(true);
     Form->edPTTDn->setText(QStringLiteral("tx"));
     ChooseItem(Form->CbPTTControl, Port);
-    QVERIFY(Form->SerialPort.Active());
+    QVERIFY(Keyer->SerialPort.Active());
     Pty->Hangup();
-    Form->PTTDown();
-    QVERIFY(!Form->SerialPort.Active());
+    Keyer->PTTDown();
+    QVERIFY(!Keyer->SerialPort.Active());
     QCOMPARE(Link->PTTShown, ToCp1251(Port) + " (gone)");
     QMessageBox* warning = PortWarning();
     QVERIFY(warning);
     QVERIFY(warning->text().contains(Port));
-    Form->PTTUp();
-    QVERIFY(!Form->PTTKeyed());
+    Keyer->PTTUp();
+    QVERIFY(!Keyer->PTTKeyed());
   }
 
   void simulationStabilityKeepsDisableAllCall() {

@@ -36,7 +36,7 @@ inline void KeepOffMachinePorts(ModemWindows& Windows,
   QComboBox* list = Windows.Dialogs().SettingsForm->CbPTTControl;
   list->clear();
   for (const std::string& port : SerialPorts) list->addItem(QString::fromStdString(port));
-  Windows.MainModemForm().Settings().MakeLptPort = [] {
+  Windows.Keyer().MakeLptPort = [] {
     return std::make_unique<TLptPortConnection>(std::make_unique<NoParallelPorts>());
   };
 }
