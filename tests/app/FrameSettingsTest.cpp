@@ -35,8 +35,8 @@ class FrameSettingsTest : public QObject {
   }
 
   void chosenItemsOnBothSides() {
-    const TFrameInputs inputs{shared, "Sync Word", group, station};
-    const TTxFrameSettings tx = TransmitFrameSettings(inputs, false, {});
+    const TFrameInputs inputs{shared, group, station};
+    const TTxFrameSettings tx = TransmitFrameSettings(inputs, {});
     const TRxFrameSettings rx = ReceiveFrameSettings(inputs, ProtocolV20, false, 0);
     QCOMPARE(tx.GroupText, std::string("Group One"));
     QCOMPARE(tx.GroupIndex, std::size_t{1});
@@ -49,8 +49,8 @@ class FrameSettingsTest : public QObject {
   void noItemChosenIndexesNoList() {
     group.setCurrentIndex(-1);
     station.setCurrentIndex(-1);
-    const TFrameInputs inputs{shared, "Sync Word", group, station};
-    TTxFrameSettings tx = TransmitFrameSettings(inputs, false, {});
+    const TFrameInputs inputs{shared, group, station};
+    TTxFrameSettings tx = TransmitFrameSettings(inputs, {});
     const TRxFrameSettings rx = ReceiveFrameSettings(inputs, ProtocolV20, false, 0);
     QCOMPARE(tx.GroupIndex, NoItem);
     QCOMPARE(tx.ForIndex, NoItem);
