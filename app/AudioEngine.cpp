@@ -17,7 +17,6 @@
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
-#include "app/TLedDisplay.h"
 #include "app/TMainModemForm.h"
 #include "app/Transmitter.h"
 #include "devices/MMErrorText.h"
@@ -29,6 +28,7 @@
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/TLedDisplay.h"
 
 namespace {
 

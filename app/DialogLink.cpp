@@ -13,11 +13,11 @@
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
 #include "app/Transmitter.h"
 #include "devices/TMixerControl.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
+#include "widgets/TPaintBox.h"
 
 void DialogLink::SwitchWaveIn(bool On) { Form.Engine().SwitchWaveIn(On); }
 void DialogLink::SetWaveInDevice(int Device) { Form.Engine().WaveInDevice = Device; }

@@ -26,7 +26,6 @@
 #include "app/ModemDisplays.h"
 #include "app/SettingsFile.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
 #include "app/Transmitter.h"
 #include "coding/DecodeFrame.h"
 #include "devices/WaveDevices.h"
@@ -35,6 +34,7 @@
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/TPaintBox.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <string>
 
-#include "app/VolumeSlider.h"
+#include "widgets/VolumeSlider.h"
 #include "widgets/WarningBox.h"
 
 class QWidget;

@@ -13,12 +13,12 @@
 #include "app/AudioEngine.h"
 #include "app/FrequencyRuler.h"
 #include "app/MainFormControls.h"
-#include "app/TLedDisplay.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
 
 namespace {
 

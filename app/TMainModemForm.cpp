@@ -12,12 +12,12 @@
 #include "app/ModemDisplays.h"
 #include "app/ModemWiring.h"
 #include "app/SettingsFile.h"
-#include "app/TPanel.h"
 #include "app/Transmitter.h"
 #include "app/WindowCaption.h"
 #include "app/WindowLayout.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/TPanel.h"
 
 TMainModemForm::TMainModemForm(TSharedState& Shared, QWidget* parent)
     : QMainWindow(parent),

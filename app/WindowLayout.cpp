@@ -11,10 +11,10 @@
 
 #include "app/MainFormControls.h"
 #include "app/TMainModemForm.h"
-#include "app/TPanel.h"
-#include "app/TSplitter.h"
 #include "settings/TNextPassForm.h"
 #include "settings/TSettingsForm.h"
+#include "widgets/TPanel.h"
+#include "widgets/TSplitter.h"
 
 namespace {
 

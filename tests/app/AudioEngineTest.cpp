@@ -25,7 +25,6 @@
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
-#include "app/TLedDisplay.h"
 #include "app/Transmitter.h"
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
@@ -41,6 +40,7 @@
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
 #include "widgets/FontColor.h"
+#include "widgets/TLedDisplay.h"
 
 using carrier_channel::KeyingStream;
 using carrier_channel::PlayTransmission;

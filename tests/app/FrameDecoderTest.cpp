@@ -37,7 +37,6 @@
 #include "app/ModemWindows.h"
 #include "app/SettingsFile.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
 #include "coding/FrameFormat.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
@@ -49,6 +48,7 @@
 #include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
+#include "widgets/TPaintBox.h"
 
 namespace fs = std::filesystem;
 using namespace reception_feed;

@@ -15,11 +15,7 @@
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
-#include "app/TLedDisplay.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
-#include "app/TSplitter.h"
 #include "app/Transmitter.h"
 #include "app/WindowLayout.h"
 #include "shared/SharedState.h"
@@ -27,6 +23,10 @@
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
 #include "widgets/FontColor.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
+#include "widgets/TSplitter.h"
 
 namespace {
 

@@ -20,10 +20,7 @@
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
-#include "app/TLedDisplay.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
 #include "app/WindowLayout.h"
 #include "dsp/ColorMap.h"
 #include "shared/SharedState.h"
@@ -33,6 +30,9 @@
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
 #include "tests/support/TestTone.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
 
 namespace {
 
