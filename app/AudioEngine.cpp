@@ -210,6 +210,8 @@ void AudioEngine::QueueInput(TWaveHeader& Header) {
     QueueWarning.Show(&Form, BoxText(MMErrorText(code)));
 }
 
+bool AudioEngine::RxButtonDown() const { return w.BtnRX->isChecked(); }
+
 void AudioEngine::BtnRXClick() {
   const bool down = w.BtnRX->isChecked();
   if (!RxActive && down) SwitchWaveIn(true);

@@ -64,6 +64,8 @@ class AudioEngine : public QObject {
   // closed (not On).
   void SwitchWaveIn(bool On);
   void BtnRXClick();
+  // Whether the operator has the receiver switched on ("RX" down).
+  bool RxButtonDown() const;
 
   // Starts a transmission of the transmitter's keying stream (TxKeying,
   // which stays untouched until the output has closed). False when the
