@@ -18,8 +18,8 @@
 
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
-#include "tests/settings/RecordingLink.h"
 #include "tests/support/ChooseItem.h"
+#include "tests/support/FakeMainWindowLink.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/PseudoTerminal.h"
 #include "widgets/Cp1251.h"
@@ -53,7 +53,7 @@ struct BoxAnswer {
 class SettingsFormTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<RecordingLink> Link;
+  std::unique_ptr<FakeMainWindowLink> Link;
   std::unique_ptr<TSharedState> Shared;
   std::unique_ptr<TSettingsForm> Form;
   std::unique_ptr<PseudoTerminal> Pty;
@@ -88,7 +88,7 @@ class SettingsFormTest : public QObject {
 
  private slots:
   void init() {
-    Link = std::make_unique<RecordingLink>();
+    Link = std::make_unique<FakeMainWindowLink>();
     Shared = std::make_unique<TSharedState>();
     Form = std::make_unique<TSettingsForm>(*Link, *Shared);
     Pty = std::make_unique<PseudoTerminal>();
