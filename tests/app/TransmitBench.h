@@ -35,6 +35,7 @@
 #include "coding/RunLengths.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
+#include "tests/support/FrameDifference.h"
 #include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
@@ -72,16 +73,7 @@ inline std::string SymbolsOf(const ByteArray& Keying, std::uint8_t Protocol) {
 // case, or follow it with if (QTest::currentTestFailed()) return.
 inline void CompareFrame(const TRxFrame& Rx, const TProtocol& Sent) {
   QVERIFY(Rx.Status == TRxFrameStatus::Accepted);
-  QCOMPARE(Rx.Kind(), Sent.Header[0]);
-  QCOMPARE(Rx.Digit(), char('0' + Sent.KeyMode));
-  QCOMPARE(Rx.RxTime, Sent.Time);
-  QCOMPARE(Rx.RxRand1, Sent.Rand1);
-  QCOMPARE(Rx.RxRand2, Sent.Rand2);
-  QCOMPARE(Rx.RxFrom, Sent.From);
-  QCOMPARE(Rx.RxGroup, Sent.Group);
-  QCOMPARE(Rx.RxFor, Sent.For);
-  QCOMPARE(Rx.RxFileName, Sent.FileName);
-  QCOMPARE(Rx.RxBody, Sent.Body);
+  QCOMPARE(FrameDifference(Rx, Sent), std::string());
 }
 
 class TransmitBench {
