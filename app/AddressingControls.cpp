@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -18,7 +17,7 @@
 #include "app/ModemDialogs.h"
 #include "app/Transmitter.h"
 #include "settings/TAtnSetupForm.h"
-#include "settings/TSettingsForm.h"
+#include "settings/TOptionsView.h"
 #include "shared/SharedState.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
@@ -63,12 +62,13 @@ bool HasKeyWord(const TKeyWordList& words, int index) {
 }  // namespace
 
 AddressingControls::AddressingControls(AddressingWidgets& widgets, QPlainTextEdit& txMemo,
-                                       TSharedState& shared, const ModemDialogs& dialogs,
-                                       AudioEngine& engine, FrameDecoder& decoder,
-                                       Transmitter& transmit)
+                                       TSharedState& shared, TOptionsView& optionsView,
+                                       const ModemDialogs& dialogs, AudioEngine& engine,
+                                       FrameDecoder& decoder, Transmitter& transmit)
     : w(widgets),
       TxMemo(txMemo),
       Shared(shared),
+      OptionsView(optionsView),
       Dialogs(dialogs),
       Engine(engine),
       Decoder(decoder),
@@ -96,7 +96,7 @@ AddressingControls::AddressingControls(AddressingWidgets& widgets, QPlainTextEdi
 }
 
 void AddressingControls::UpdateTxControls() {
-  const TSettingsForm& settings = *Dialogs.SettingsForm;
+  const TModemSettings& options = Shared.Options;
   const bool beaconDown = Transmit.BeaconOn();
 
   // A time request needs an addressee to answer it. Dropped first, so that
@@ -109,14 +109,10 @@ void AddressingControls::UpdateTxControls() {
   w.ImageGr->setVisible(HasKeyWord(Shared.GroupWords, w.cbGroup->currentIndex()));
   w.ImageFr->setVisible(HasKeyWord(Shared.PersonalWords, w.cbFor->currentIndex()));
 
-  w.sbTimeSync->setEnabled(settings.cbUseTimeSync->isChecked() && w.cbFor->currentIndex() != 0);
+  w.sbTimeSync->setEnabled(options.UseTimeSync && w.cbFor->currentIndex() != 0);
 
-  const bool simulationStability = settings.cbSimulationStability->isChecked();
-  SetFontColor(w.LblSimStab, simulationStability ? Red : Grey);
-  const bool disableAllCall =
-      settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled();
-  SetFontColor(w.LBLDisableAllCall, disableAllCall ? Red : Grey);
-  Shared.SimulationStabilityOn = simulationStability;
+  SetFontColor(w.LblSimStab, options.SimulationStability == 1 ? Red : Grey);
+  SetFontColor(w.LBLDisableAllCall, options.DisableAllCall == 1 ? Red : Grey);
 
   if (!beaconDown) Transmit.OfferTestTone();
   emit CaptionChanged();
@@ -159,7 +155,7 @@ int AddressingControls::ItemIndexWithin(const QComboBox& List, std::int32_t Inde
 
 void AddressingControls::BtnAllCallClick() {
   TSavedAddressing& saved = Shared.SavedAddressing;
-  QCheckBox* simulationStability = Dialogs.SettingsForm->cbSimulationStability;
+  std::int32_t& simulationStability = Shared.Options.SimulationStability;
   const bool down = w.BtnAllCall->isChecked();
   for (QWidget* control : {static_cast<QWidget*>(w.cbGroup), static_cast<QWidget*>(w.cbFor),
                            static_cast<QWidget*>(w.LabelGroup), static_cast<QWidget*>(w.LabelFor)})
@@ -168,8 +164,9 @@ void AddressingControls::BtnAllCallClick() {
     if (TimeRequestPending) emit ClearTxRequested();
     saved.GroupIndex = w.cbGroup->currentIndex();
     saved.ForIndex = w.cbFor->currentIndex();
-    saved.SimulationStability = simulationStability->isChecked() ? 1 : 0;
-    simulationStability->setChecked(false);  // its handler keeps "Disable All Call"
+    saved.SimulationStability = simulationStability == 1 ? 1 : 0;
+    simulationStability = 0;
+    OptionsView.ShowSimulationStability();  // its handler keeps "Disable All Call"
     w.cbGroup->setCurrentIndex(0);
     w.cbFor->setCurrentIndex(0);
   } else {
@@ -177,22 +174,27 @@ void AddressingControls::BtnAllCallClick() {
     // which the transmit path would take for an addressee.
     w.cbGroup->setCurrentIndex(ItemIndexWithin(*w.cbGroup, saved.GroupIndex));
     w.cbFor->setCurrentIndex(ItemIndexWithin(*w.cbFor, saved.ForIndex));
-    if (saved.SimulationStability == 1) simulationStability->setChecked(true);
+    if (saved.SimulationStability == 1 && simulationStability != 1) {
+      simulationStability = 1;
+      OptionsView.ShowSimulationStability();
+    }
   }
   UpdateTxControls();
 }
 
 void AddressingControls::LblSimStabClick() {
   if (w.BtnAllCall->isChecked()) return;
-  QCheckBox* box = Dialogs.SettingsForm->cbSimulationStability;
-  box->setChecked(!box->isChecked());
+  std::int32_t& simulationStability = Shared.Options.SimulationStability;
+  simulationStability = simulationStability == 1 ? 0 : 1;
+  OptionsView.ShowSimulationStability();
   UpdateTxControls();
 }
 
 void AddressingControls::LBLDisableAllCallClick() {
-  const TSettingsForm& settings = *Dialogs.SettingsForm;
-  if (!settings.cbSimulationStability->isChecked()) return;
-  settings.cbDisableAllCall->setChecked(!settings.cbDisableAllCall->isChecked());
+  TModemSettings& options = Shared.Options;
+  if (options.SimulationStability != 1) return;
+  options.DisableAllCall = options.DisableAllCall == 1 ? 0 : 1;
+  OptionsView.ShowDisableAllCall();
   UpdateTxControls();
 }
 

@@ -9,9 +9,11 @@
 // autoanswer button, and the Protocol menu, which re-tunes the carrier,
 // rebuilds the receive chain and sets the transmit band. Owned by
 // TMainModemForm; made with its own controls, the transmit memo that shows
-// a time request, the shared state, the dialogs, and the three rooms its
-// protocol change drives: the audio engine, the frame decoder and the
-// transmit path. What the other rooms must do it asks by its signals.
+// a time request, the shared state (the options and the addressing kept
+// across All Call), the settings dialog's view of the options it changes,
+// the dialogs, and the three rooms its protocol change drives: the audio
+// engine, the frame decoder and the transmit path. What the other rooms must do it asks by its
+// signals.
 
 #include <QObject>
 #include <cstdint>
@@ -22,6 +24,7 @@ class AudioEngine;
 class FrameDecoder;
 class QComboBox;
 class QPlainTextEdit;
+class TOptionsView;
 class Transmitter;
 struct AddressingWidgets;
 struct ModemDialogs;
@@ -32,8 +35,8 @@ class AddressingControls : public QObject {
 
  public:
   AddressingControls(AddressingWidgets& Widgets, QPlainTextEdit& TxMemo, TSharedState& Shared,
-                     const ModemDialogs& Dialogs, AudioEngine& Engine, FrameDecoder& Decoder,
-                     Transmitter& Transmit);
+                     TOptionsView& OptionsView, const ModemDialogs& Dialogs, AudioEngine& Engine,
+                     FrameDecoder& Decoder, Transmitter& Transmit);
 
   void UpdateTxControls();
   void cbForChange();
@@ -91,6 +94,7 @@ class AddressingControls : public QObject {
   AddressingWidgets& w;
   QPlainTextEdit& TxMemo;
   TSharedState& Shared;
+  TOptionsView& OptionsView;
   const ModemDialogs& Dialogs;
   AudioEngine& Engine;
   FrameDecoder& Decoder;

@@ -1,7 +1,6 @@
 #include "app/AudioEngine.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -22,7 +21,6 @@
 #include "devices/MMErrorText.h"
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
-#include "settings/TSettingsForm.h"
 #include "shared/Assert.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
@@ -217,7 +215,7 @@ void AudioEngine::BtnRXClick() {
   if (!RxActive && down) SwitchWaveIn(true);
   if (!down) SwitchWaveIn(false);
   SetFontColor(w.LabelRX, down ? Lime : Grey);
-  Form.Shared().VectorDisplayOn = Form.Dialogs().SettingsForm->CbVector->isChecked() && down;
+  Form.Shared().VectorDisplayOn = Form.Shared().Options.ShowVector && down;
   const TransmitWidgets& t = Form.Controls().Transmit;
   if (!TxActive && !t.BtnBeacon->isChecked()) t.BtnTX->setEnabled(true);
   Form.Decoder().ResetReceiver();

@@ -1,6 +1,5 @@
 #include "app/FrameDecoder.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,7 +28,6 @@
 #include "app/Transmitter.h"
 #include "coding/DecodeFrame.h"
 #include "devices/WaveDevices.h"
-#include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
@@ -165,13 +163,12 @@ void FrameDecoder::DecodeOne(const TTakenFrame& Frame) {
 TRxFrameSettings FrameDecoder::FrameSettings(std::int64_t Arrival) {
   TSharedState& shared = Form.Shared();
   const AddressingWidgets& a = Form.Controls().Addressing;
-  const TSettingsForm& settings = *Form.Dialogs().SettingsForm;
+  const TModemSettings& options = shared.Options;
   TRxFrameSettings s;
   s.Protocol = Form.Addressing().Protocol;
-  s.AllCallDisabled =
-      settings.cbDisableAllCall->isChecked() && settings.cbDisableAllCall->isEnabled();
-  s.SimulationStabilityOn = shared.SimulationStabilityOn;
-  s.SyncWord = ToCp1251(settings.EditSyncWord->text());
+  s.AllCallDisabled = options.DisableAllCall == 1;
+  s.SimulationStabilityOn = options.SimulationStability == 1;
+  s.SyncWord = options.SyncWord;
   s.GroupText = TextOf(a.cbGroup);
   s.GroupIndex = ItemIndex(a.cbGroup);
   s.CallSignText = TextOf(a.cbCallSign);
@@ -211,7 +208,7 @@ void FrameDecoder::DecodeTaken(const TTakenFrame& Frame) {
 
 void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign) {
   const char kind = Frame.Kind();
-  const bool audible = Form.Dialogs().SettingsForm->cbAWS->isChecked();
+  const bool audible = Form.Shared().Options.AWS;
   bool skew = Frame.Skew;
   bool fiveBeeps = false;
 

@@ -1,7 +1,6 @@
 #include "app/MessageEditing.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -29,8 +28,9 @@
 #include "app/SystemMixer.h"
 #include "devices/TMixerControl.h"
 #include "settings/TCntListForm.h"
+#include "settings/TOptionsView.h"
 #include "settings/TPresetForm.h"
-#include "settings/TSettingsForm.h"
+#include "shared/TModemSettings.h"
 #include "shared/WholeFile.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
@@ -83,11 +83,14 @@ QString OpenInFileManager(const std::filesystem::path& Folder) {
 
 }  // namespace
 
-MessageEditing::MessageEditing(EditingWidgets& widgets, QWidget& window,
-                               const ModemDialogs& dialogs, AddressingControls& addressing,
-                               AudioEngine& engine, MessageDisplay& messages, FolderOf inBoxFolder)
+MessageEditing::MessageEditing(EditingWidgets& widgets, QWidget& window, TModemSettings& options,
+                               TOptionsView& optionsView, const ModemDialogs& dialogs,
+                               AddressingControls& addressing, AudioEngine& engine,
+                               MessageDisplay& messages, FolderOf inBoxFolder)
     : w(widgets),
       BoxParent(window),
+      Options(options),
+      OptionsView(optionsView),
       Dialogs(dialogs),
       Addressing(addressing),
       Engine(engine),
@@ -270,12 +273,14 @@ void MessageEditing::ImageSndMouseDown(Qt::MouseButton Button) {
 
 void MessageEditing::ImageAWSDblClick() {
   w.ImageAWS->hide();
-  Dialogs.SettingsForm->cbAWS->setChecked(false);
+  Options.AWS = false;
+  OptionsView.ShowAWS();
 }
 
 void MessageEditing::ImageNoAWSDblClick() {
   w.ImageAWS->show();
-  Dialogs.SettingsForm->cbAWS->setChecked(true);
+  Options.AWS = true;
+  OptionsView.ShowAWS();
 }
 
 void MessageEditing::LabelCallSignMouseDown(Qt::MouseButton Button) {

@@ -6,7 +6,9 @@
 // output volume slider on the mixer, the system mixer, the audible-warning
 // images and the ways to open the contact list. Owned by TMainModemForm;
 // made with its own controls, the window (the parent of its boxes), the
-// dialogs, the addressing (whose transmit source it sets), the audio
+// options with the settings dialog's view of them (the warning images
+// switch one it shows), the dialogs, the addressing (whose transmit
+// source it sets), the audio
 // engine (nothing is loaded while it transmits), the message display (the
 // receive window and the log) and the InBox folder's path. What the
 // caption and the decoder must learn goes out by its signals.
@@ -23,8 +25,10 @@ class AddressingControls;
 class AudioEngine;
 class MessageDisplay;
 class QWidget;
+class TOptionsView;
 struct EditingWidgets;
 struct ModemDialogs;
+struct TModemSettings;
 
 class MessageEditing : public QObject {
   Q_OBJECT
@@ -34,7 +38,8 @@ class MessageEditing : public QObject {
   // read, after this room is made).
   using FolderOf = std::function<std::filesystem::path()>;
 
-  MessageEditing(EditingWidgets& Widgets, QWidget& Window, const ModemDialogs& Dialogs,
+  MessageEditing(EditingWidgets& Widgets, QWidget& Window, TModemSettings& Options,
+                 TOptionsView& OptionsView, const ModemDialogs& Dialogs,
                  AddressingControls& Addressing, AudioEngine& Engine, MessageDisplay& Messages,
                  FolderOf InBoxFolder);
   ~MessageEditing() override;
@@ -81,6 +86,8 @@ class MessageEditing : public QObject {
 
   EditingWidgets& w;
   QWidget& BoxParent;  // the main window, over which the mixer's warning shows
+  TModemSettings& Options;
+  TOptionsView& OptionsView;
   const ModemDialogs& Dialogs;
   AddressingControls& Addressing;
   AudioEngine& Engine;

@@ -1,7 +1,6 @@
 #include "app/ModemDisplays.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
@@ -11,9 +10,8 @@
 
 #include "app/FrequencyRuler.h"
 #include "app/MainFormControls.h"
-#include "app/ModemDialogs.h"
 #include "app/WindowLayout.h"
-#include "settings/TSettingsForm.h"
+#include "settings/TOptionsView.h"
 #include "shared/SharedState.h"
 #include "widgets/TLedDisplay.h"
 #include "widgets/TPaintBox.h"
@@ -27,12 +25,12 @@ int ClampedSpan(int WtfRange) { return std::clamp(WtfRange, 0, 2); }
 }  // namespace
 
 ModemDisplays::ModemDisplays(DisplayWidgets& widgets, const WindowLayout& layout,
-                             TSharedState& shared, const ModemDialogs& dialogs,
+                             TSharedState& shared, TOptionsView& optionsView,
                              TReceiverQueries receiver)
     : w(widgets),
       Layout(layout),
       Shared(shared),
-      Dialogs(dialogs),
+      OptionsView(optionsView),
       Receiver(std::move(receiver)),
       vectorImage_(::VectorBitmap::Width, ::VectorBitmap::Height, QImage::Format_RGB32) {
   const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -169,8 +167,9 @@ void ModemDisplays::AddWaterfallColumn() {
 }
 
 void ModemDisplays::VectorPaintBoxDblClick() {
-  QCheckBox* box = Dialogs.SettingsForm->CbVector;
-  box->setChecked(!box->isChecked());
-  Shared.VectorDisplayOn = box->isChecked() && Receiver.Listening();
+  bool& shown = Shared.Options.ShowVector;
+  shown = !shown;
+  OptionsView.ShowVector();
+  Shared.VectorDisplayOn = shown && Receiver.Listening();
   VectorPaintBoxPaint();
 }

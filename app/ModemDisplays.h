@@ -7,8 +7,9 @@
 // the pictures are kept in images and copied to their paint boxes. Owned
 // by TMainModemForm; made with its own controls, the layout (whether the
 // waterfall is shown), the shared state (the waterfall's gain and the
-// vector display's switch), the dialogs, and the questions it asks of the
-// receiver, which is made after it.
+// vector display's switches), the settings dialog's view of the options
+// (the double click changes one it shows), and the questions it asks of
+// the receiver, which is made after it.
 
 #include <QImage>
 #include <QObject>
@@ -20,9 +21,9 @@
 #include "dsp/InputSpectrum.h"
 
 class QPainter;
+class TOptionsView;
 class WindowLayout;
 struct DisplayWidgets;
-struct ModemDialogs;
 struct TSharedState;
 
 // What the displays ask of the receiver.
@@ -34,7 +35,7 @@ struct TReceiverQueries {
 class ModemDisplays : public QObject {
  public:
   ModemDisplays(DisplayWidgets& Widgets, const WindowLayout& Layout, TSharedState& Shared,
-                const ModemDialogs& Dialogs, TReceiverQueries Receiver);
+                TOptionsView& OptionsView, TReceiverQueries Receiver);
 
   // The waterfall span: 0 "0..4800 Hz", 1 "0..12000 Hz", 2 "0..24000 Hz";
   // another value counts as the nearest span.
@@ -96,7 +97,7 @@ class ModemDisplays : public QObject {
   DisplayWidgets& w;
   const WindowLayout& Layout;
   TSharedState& Shared;
-  const ModemDialogs& Dialogs;
+  TOptionsView& OptionsView;
   TReceiverQueries Receiver;
   QImage vectorImage_;  // VectorBitmap as the painter draws it, made once
 };

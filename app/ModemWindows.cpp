@@ -19,6 +19,7 @@ ModemWindows::ModemWindows(TSharedState& Shared) {
   FirstPassForm = std::make_unique<TFirstPassForm>(*CntListForm, Shared);
   NextPassForm = std::make_unique<TNextPassForm>(*CntListForm, Shared);
   CntListForm->AttachPasswordForms(*NextPassForm, *FirstPassForm);
+  MainForm->OptionsView().Attach(SettingsForm.get());
   MainForm->AttachDialogs({SettingsForm.get(), PresetForm.get(), CntListForm.get(),
                            AtnSetupForm.get(), FirstPassForm.get(), NextPassForm.get()});
 }

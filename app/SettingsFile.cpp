@@ -4,16 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <algorithm>
@@ -112,6 +109,7 @@ void SettingsFile::OpenSettingsFile() {
                     ". The program starts with the default settings and leaves the file as it is");
   }
   Stored = ReadModemSettings(shared.IniFile);
+  shared.Options = Stored;
 }
 
 void SettingsFile::ReadCreationKeys() {
@@ -271,54 +269,35 @@ void SettingsFile::ApplyPTTChoice() {
 }
 
 void SettingsFile::ReadDialogKeys() {
-  TSettingsForm& s = *Form.Dialogs().SettingsForm;
   Form.Controls().Displays.pmnuSharpen->setChecked(Stored.Sharpen);
-  s.CbVector->setChecked(Stored.ShowVector);
-  s.CbBaudRate->setCurrentIndex(Stored.BaudRate);
-  s.CbRTS->setChecked(Stored.CbRTS);
-  s.CbStr->setChecked(Stored.CbStr);
-  s.edPTTDn->setText(FromCp1251(Stored.PTTDn));
-  s.edPTTUp->setText(FromCp1251(Stored.PTTUp));
-  s.edPTTTest->setText(FromCp1251(Stored.PTTTest));
-  s.RbASCII->setChecked(Stored.ASCII);
-  s.RbHex->setChecked(Stored.HEX);
-  s.cbUseTimeSync->setChecked(Stored.UseTimeSync);
+  Form.Dialogs().SettingsForm->ShowStoredOptions();
 }
 
 void SettingsFile::ReadAddressingOptions() {
-  TSettingsForm& s = *Form.Dialogs().SettingsForm;
-  TSavedAddressing& saved = Form.Shared().SavedAddressing;
-  // Values other than 0 and 1 leave their boxes as they are.
-  const auto apply = [](QCheckBox* box, std::uint8_t value) {
-    if (value <= 1) box->setChecked(value == 1);
-  };
+  TSharedState& shared = Form.Shared();
+  TSavedAddressing& saved = shared.SavedAddressing;
   saved.SimulationStability = static_cast<std::uint8_t>(Stored.SimulationStability & 0xFF);
-  apply(s.cbSimulationStability, saved.SimulationStability);
   saved.DisableAllCall = static_cast<std::uint8_t>(Stored.DisableAllCall & 0xFF);
-  apply(s.cbDisableAllCall, saved.DisableAllCall);
-  s.cbSimulationStabilityClick();
-
-  s.cbAWS->setChecked(Stored.AWS);
-  Form.Controls().Editing.ImageAWS->setVisible(s.cbAWS->isChecked());
-  s.cbVox->setChecked(Stored.VOX);
-  s.CbBaudRateChange();
-  s.CbVectorClick();
+  shared.Options.SimulationStability = saved.SimulationStability;
+  shared.Options.DisableAllCall = saved.DisableAllCall;
+  Form.Dialogs().SettingsForm->ShowStoredSystemOptions();
+  Form.Controls().Editing.ImageAWS->setVisible(shared.Options.AWS);
 }
 
 void SettingsFile::ListInputDevices() {
   QPushButton* rx = Form.Controls().Audio.BtnRX;
-  QComboBox* list = Form.Dialogs().SettingsForm->CbWaveInDevice;
   rx->setEnabled(false);
   const std::vector<TWaveDeviceInfo> devices = ListWaveDevices(TWaveDirection::Input);
   AudioEngine& engine = Form.Engine();
   engine.WaveInDevice = IndexInList(Stored.WInDevice, static_cast<int>(devices.size()));
+  std::vector<std::string> items;
   for (std::size_t i = 0; i < devices.size(); ++i) {
-    list->addItem(FromCp1251(WaveDeviceItem(static_cast<int>(i), devices[i])));
+    items.push_back(WaveDeviceItem(static_cast<int>(i), devices[i]));
     if (devices[i].Supported) rx->setEnabled(true);
   }
-  list->setCurrentIndex(engine.WaveInDevice);
-  Form.Controls().Audio.StatusPanels[0]->setText(
-      FromCp1251(" In" + WaveDeviceNamePart(ToCp1251(list->currentText()))));
+  const std::string chosen =
+      Form.Dialogs().SettingsForm->FillDeviceList(false, items, engine.WaveInDevice);
+  Form.Controls().Audio.StatusPanels[0]->setText(FromCp1251(" In" + WaveDeviceNamePart(chosen)));
 }
 
 void SettingsFile::ListOutputDevices() {
@@ -329,14 +308,14 @@ void SettingsFile::ListOutputDevices() {
   const std::vector<TWaveDeviceInfo> devices = ListWaveDevices(TWaveDirection::Output);
   AudioEngine& engine = Form.Engine();
   engine.WaveOutDevice = IndexInList(Stored.WOutDevice, static_cast<int>(devices.size()));
+  std::vector<std::string> items;
   for (std::size_t i = 0; i < devices.size(); ++i) {
-    s.CbWaveOutDevice->addItem(FromCp1251(WaveDeviceItem(static_cast<int>(i), devices[i])));
+    items.push_back(WaveDeviceItem(static_cast<int>(i), devices[i]));
     if (devices[i].Supported && !beacon) tx->setEnabled(true);
   }
-  s.CbWaveOutDevice->setCurrentIndex(engine.WaveOutDevice);
+  const std::string chosen = s.FillDeviceList(true, items, engine.WaveOutDevice);
   s.CbWaveOutDeviceChange();
-  Form.Controls().Audio.StatusPanels[1]->setText(
-      FromCp1251(" Out" + WaveDeviceNamePart(ToCp1251(s.CbWaveOutDevice->currentText()))));
+  Form.Controls().Audio.StatusPanels[1]->setText(FromCp1251(" Out" + WaveDeviceNamePart(chosen)));
 }
 
 void SettingsFile::ReadPaneHeight() {
@@ -358,10 +337,8 @@ void SettingsFile::ReadTexts() {
   const ModemDialogs& dialogs = Form.Dialogs();
   TSharedState& shared = Form.Shared();
   // Each edit's change handler sets its button's hint, or the answer text.
-  for (std::size_t i = 0; i < Stored.T.size(); ++i)
-    dialogs.PresetForm->Edits[i]->setText(FromCp1251(Stored.T[i]));
-  for (std::size_t i = 0; i < Stored.A.size(); ++i)
-    dialogs.AtnSetupForm->Edits[i]->setText(FromCp1251(Stored.A[i]));
+  dialogs.PresetForm->ShowStoredTexts();
+  dialogs.AtnSetupForm->ShowStoredTexts();
   shared.AnswerIndex = static_cast<std::uint8_t>(Stored.AtnNum & 0xFF);
   Form.Controls().Audio.BtnRX->setChecked(Stored.RX);
   dialogs.AtnSetupForm->SelectAnswer();
@@ -427,7 +404,7 @@ SettingsFile::TRunningState SettingsFile::RunningState() {
   const MainFormControls& c = Form.Controls();
   return {Form.Dialogs().CntListForm->isVisible(), c.Transmit.BtnBeacon->isChecked(),
           c.Transmit.BtnTestTone->isChecked(), Form.Engine().RxActive,
-          Form.Dialogs().SettingsForm->cbSimulationStability->isChecked()};
+          Form.Shared().Options.SimulationStability == 1};
 }
 
 // The operator keeps the window open: what the close stopped or put away
@@ -435,9 +412,12 @@ SettingsFile::TRunningState SettingsFile::RunningState() {
 void SettingsFile::ResumeAfterClose(const TRunningState& Before) {
   // A signal came while the close asked: its own close follows at once.
   if (Form.ClosingBySignal()) return;
-  QCheckBox* box = Form.Dialogs().SettingsForm->cbSimulationStability;
-  // Its handler brings back "Disable All Call".
-  if (Before.SimulationStability && !box->isChecked()) box->setChecked(true);
+  TModemSettings& options = Form.Shared().Options;
+  // The dialog's handler brings back "Disable All Call".
+  if (Before.SimulationStability && options.SimulationStability != 1) {
+    options.SimulationStability = 1;
+    Form.Dialogs().SettingsForm->ShowSimulationStability();
+  }
   // Writing the settings took the checked protocol item for the one in
   // force; the test tone, still down, is in force again.
   const TransmitWidgets& t = Form.Controls().Transmit;
@@ -473,12 +453,15 @@ bool SettingsFile::SaveLogAtClose() {
   return true;
 }
 
+// The options as they are now, with what only the window knows put in:
+// its bounds, the pane's height, the address indices and the states of its
+// own controls. The file keeps the addressing options saved across All
+// Call, not the live ones.
 TModemSettings SettingsFile::CurrentSettings() {
   MainFormControls& c = Form.Controls();
   const ModemDialogs& dialogs = Form.Dialogs();
-  const TSettingsForm& s = *dialogs.SettingsForm;
   TSharedState& shared = Form.Shared();
-  TModemSettings now;
+  TModemSettings& now = shared.Options;
   now.Left = Form.x();
   now.Top = Form.y();
   now.Width = Form.width();
@@ -497,47 +480,30 @@ TModemSettings SettingsFile::CurrentSettings() {
   now.WtfRange = Form.Displays().WtfRange;
   now.AnswStr = shared.AnswerText;
   now.Protcol = Form.Addressing().Protocol;
-  now.PTTControl = Form.Transmit().PTTControlIndex;
   now.Waterfall = c.Layout.mnuWaterfall->isChecked();
   now.RXPerception = shared.WaterfallGain;
-  now.BaudRate = s.CbBaudRate->currentIndex();
-  now.CbRTS = s.CbRTS->isChecked();
-  now.CbStr = s.CbStr->isChecked();
-  now.PTTDn = ToCp1251(s.edPTTDn->text());
-  now.PTTUp = ToCp1251(s.edPTTUp->text());
-  now.PTTTest = ToCp1251(s.edPTTTest->text());
-  now.ShowVector = s.CbVector->isChecked();
   now.SpectrWidth = c.Layout.PanelSpectr->width();
-  now.ASCII = s.RbASCII->isChecked();
-  now.HEX = s.RbHex->isChecked();
-  now.UseTimeSync = s.cbUseTimeSync->isChecked();
-  now.VOX = s.cbVox->isChecked();
   now.Volume = c.Editing.tbMain->value();
-  for (std::size_t i = 0; i < now.T.size(); ++i)
-    now.T[i] = ToCp1251(dialogs.PresetForm->Edits[i]->text());
-  for (std::size_t i = 0; i < now.A.size(); ++i)
-    now.A[i] = ToCp1251(dialogs.AtnSetupForm->Edits[i]->text());
   now.AtnNum = shared.AnswerIndex;
   now.AllCall = c.Addressing.BtnAllCall->isChecked();
   now.BeaconDelay = shared.BeaconDelaySeconds;
-  // With All Call up, the stored state is the box's; unchecking it lets
-  // its handler keep "Disable All Call" in SavedAddressing. With All Call
-  // down, the state saved when it went down stays.
-  if (!c.Addressing.BtnAllCall->isChecked()) {
-    if (s.cbSimulationStability->isChecked()) {
-      shared.SavedAddressing.SimulationStability = 1;
-      s.cbSimulationStability->setChecked(false);
-    } else {
-      shared.SavedAddressing.SimulationStability = 0;
-    }
-  }
-  now.SimulationStability = shared.SavedAddressing.SimulationStability;
-  now.DisableAllCall = shared.SavedAddressing.DisableAllCall;
   now.Sharpen = c.Displays.pmnuSharpen->isChecked();
-  now.AWS = s.cbAWS->isChecked();
   now.DefWord = shared.DefaultPasswordInUse;
   now.RX = c.Audio.BtnRX->isChecked();
-  return now;
+  // With All Call up, the stored state is the live one; turning it off
+  // lets the dialog's handler keep "Disable All Call" in SavedAddressing.
+  // With All Call down, the state saved when it went down stays.
+  if (!c.Addressing.BtnAllCall->isChecked()) {
+    shared.SavedAddressing.SimulationStability = now.SimulationStability == 1 ? 1 : 0;
+    if (now.SimulationStability == 1) {
+      now.SimulationStability = 0;
+      dialogs.SettingsForm->ShowSimulationStability();
+    }
+  }
+  TModemSettings written = now;
+  written.SimulationStability = shared.SavedAddressing.SimulationStability;
+  written.DisableAllCall = shared.SavedAddressing.DisableAllCall;
+  return written;
 }
 
 void SettingsFile::WritePTTControlName() {

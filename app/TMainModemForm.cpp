@@ -31,20 +31,20 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, QWidget* parent)
       // The engine is made after the displays, which only ask it once
       // buffers come.
       displays(std::make_unique<ModemDisplays>(
-          controls->Displays, *layout, State, Windows,
+          controls->Displays, *layout, State, OptionsRelay,
           TReceiverQueries{[this] { return engine->Receiver.RxSynced; },
                            [this] { return engine->RxButtonDown(); }})),
       messages(std::make_unique<MessageDisplay>(*controls->Messages.MemoSMSFrom)),
       engine(std::make_unique<AudioEngine>(*this, controls->Audio)),
       decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder)),
       transmitter(std::make_unique<Transmitter>(*this, controls->Transmit)),
-      addressing(std::make_unique<AddressingControls>(controls->Addressing,
-                                                      *controls->Editing.MemoSMS, State, Windows,
-                                                      *engine, *decoder, *transmitter)),
+      addressing(std::make_unique<AddressingControls>(
+          controls->Addressing, *controls->Editing.MemoSMS, State, OptionsRelay, Windows, *engine,
+          *decoder, *transmitter)),
       // The InBox folder is known once the settings file is read.
-      editing(std::make_unique<MessageEditing>(controls->Editing, *this, Windows, *addressing,
-                                               *engine, *messages,
-                                               [this] { return settingsFile->InBoxFolder; })),
+      editing(std::make_unique<MessageEditing>(
+          controls->Editing, *this, State.Options, OptionsRelay, Windows, *addressing, *engine,
+          *messages, [this] { return settingsFile->InBoxFolder; })),
       settingsFile(std::make_unique<SettingsFile>(*this)) {
   WireRooms(*this);
   RebuildCaption();

@@ -28,6 +28,7 @@
 
 #include "app/MessageLog.h"
 #include "app/ModemDialogs.h"
+#include "settings/TOptionsView.h"
 
 class AddressingControls;
 class AudioEngine;
@@ -67,6 +68,9 @@ class TMainModemForm : public QMainWindow {
   void AttachDialogs(const ModemDialogs& dialogs) { Windows = dialogs; }
   const ModemDialogs& Dialogs() const { return Windows; }
   TSharedState& Shared() { return State; }
+  // What the rooms tell the settings dialog of an option they changed;
+  // ModemWindows attaches the dialog.
+  TOptionsViewRelay& OptionsView() { return OptionsRelay; }
 
   MainFormControls& Controls() { return *controls; }
   WindowLayout& Layout() { return *layout; }
@@ -92,6 +96,7 @@ class TMainModemForm : public QMainWindow {
  private:
   TSharedState& State;
   ModemDialogs Windows;
+  TOptionsViewRelay OptionsRelay;
   bool Shown = false;
   bool SignalCloseRequested = false;
 

@@ -1,7 +1,6 @@
 #include "app/Transmitter.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -247,7 +246,7 @@ void Transmitter::FillRecord() {
     FillUserMessage();
   }
   TxMessage.KeyMode = ChooseKeyMode(a.cbGroup->currentIndex(), a.cbFor->currentIndex(),
-                                    Form.Shared().SimulationStabilityOn, TxMessage.Header);
+                                    Form.Shared().Options.SimulationStability == 1, TxMessage.Header);
 }
 
 // The operator's message, from the sources in this order (a later one
@@ -276,13 +275,12 @@ void Transmitter::FillUserMessage() {
 // request when time sync is offered.
 void Transmitter::FillAnswer() {
   const FrameDecoder& decoder = Form.Decoder();
-  const TSettingsForm* settings = Settings();
   if (decoder.LastRxKind == "T" || decoder.LastRxKind == "F") {
     TxMessage.Body = Form.Shared().AnswerText;
     TxMessage.Header = "A";
   }
   if (decoder.LastRxKind == "S") {
-    if (settings && settings->cbUseTimeSync->isChecked() &&
+    if (Form.Shared().Options.UseTimeSync &&
         Form.Controls().Addressing.sbTimeSync->isEnabled()) {
       TxMessage.Header = "$";
       TxMessage.Time = std::to_string(StampFromDayCount(Form.Shared().Clock.UtcNow));
@@ -298,11 +296,11 @@ void Transmitter::FillAnswer() {
 TTxFrameSettings Transmitter::FrameSettings() {
   const AddressingWidgets& a = Form.Controls().Addressing;
   TSharedState& shared = Form.Shared();
-  const TSettingsForm* settings = Settings();
+  const TModemSettings& options = shared.Options;
   TTxFrameSettings s;
-  s.VoxOn = settings && settings->cbVox->isChecked();
-  s.SimulationStabilityOn = shared.SimulationStabilityOn;
-  if (settings) s.SyncWord = ToCp1251(settings->EditSyncWord->text());
+  s.VoxOn = options.VOX;
+  s.SimulationStabilityOn = options.SimulationStability == 1;
+  s.SyncWord = options.SyncWord;
   s.GroupText = Text(a.cbGroup);
   s.GroupIndex = Index(a.cbGroup);
   s.ForText = Text(a.cbFor);

@@ -33,8 +33,15 @@ TAtnSetupForm::TAtnSetupForm(TMainWindowLink& mainWindow, TSharedState& shared, 
     connect(RadioButtons[i], &QRadioButton::toggled, this, [this](bool checked) {
       if (checked) RadioButton1Click();
     });
+    connect(Edits[i], &QLineEdit::textChanged, this,
+            [this, i](const QString& text) { Shared.Options.A[i] = ToCp1251(text); });
     connect(Edits[i], &QLineEdit::textChanged, this, &TAtnSetupForm::Edit1Change);
   }
+}
+
+void TAtnSetupForm::ShowStoredTexts() {
+  const std::array<std::string, 9> texts = Shared.Options.A;
+  for (std::size_t i = 0; i < Edits.size(); ++i) Edits[i]->setText(FromCp1251(texts[i]));
 }
 
 int TAtnSetupForm::CheckedAnswer() const {

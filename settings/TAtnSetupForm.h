@@ -25,6 +25,9 @@ class TAtnSetupForm : public QDialog {
   // Checks the radio button numbered AnswerIndex (any other value leaves
   // the buttons as they are) and applies the selection.
   void SelectAnswer();
+  // The edits take the answer texts of the options (Options.A), each change
+  // running its handler.
+  void ShowStoredTexts();
   // The checked answer's edit red, the others grey; AnswerIndex and
   // AnswerText follow.
   void RadioButton1Click();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "settings/TMainWindowLink.h"
+#include "shared/SharedState.h"
 #include "widgets/CaptionWidth.h"
 #include "widgets/Cp1251.h"
 
@@ -23,6 +24,14 @@ TPresetForm::TPresetForm(TMainWindowLink& mainWindow, TSharedState& shared, QWid
 }
 
 void TPresetForm::Edit1Change() {
-  for (std::size_t i = 0; i < Edits.size(); ++i)
-    MainWindow.SetPresetHint(static_cast<int>(i) + 1, ToCp1251(Edits[i]->text()));
+  for (std::size_t i = 0; i < Edits.size(); ++i) {
+    Shared.Options.T[i] = ToCp1251(Edits[i]->text());
+    MainWindow.SetPresetHint(static_cast<int>(i) + 1, Shared.Options.T[i]);
+  }
+}
+
+// Each change writes every edit back: the texts are taken first.
+void TPresetForm::ShowStoredTexts() {
+  const std::array<std::string, 9> texts = Shared.Options.T;
+  for (std::size_t i = 0; i < Edits.size(); ++i) Edits[i]->setText(FromCp1251(texts[i]));
 }

@@ -21,10 +21,13 @@ class TPresetForm : public QDialog {
   std::array<QLineEdit*, 9> Edits;
 
   // The change handler of all nine edits: every edit's text to its button's
-  // hint.
+  // hint and to the options (Options.T).
   void Edit1Change();
+  // The edits take the texts of the options, each change running the
+  // handler.
+  void ShowStoredTexts();
 
  private:
   TMainWindowLink& MainWindow;
-  [[maybe_unused]] TSharedState& Shared;
+  TSharedState& Shared;
 };

@@ -76,11 +76,50 @@ TSettingsForm::TSettingsForm(TMainWindowLink& mainWindow, TSharedState& shared, 
   layout->addWidget(Pages);
   layout->addLayout(buttons);
 
+  ConnectOptions();
   ConnectHandlers();
   FormCreate();
 }
 
 TSettingsForm::~TSettingsForm() { FormDestroy(); }
+
+// Connected before the handlers, which may read the options they change.
+void TSettingsForm::ConnectOptions() {
+  TModemSettings& options = Shared.Options;
+  const auto keep = [this](QAbstractButton* box, auto field) {
+    connect(box, &QAbstractButton::toggled, this, [field](bool on) { *field = on; });
+  };
+  keep(cbAWS, &options.AWS);
+  keep(CbVector, &options.ShowVector);
+  keep(cbVox, &options.VOX);
+  keep(CbRTS, &options.CbRTS);
+  keep(CbStr, &options.CbStr);
+  keep(RbASCII, &options.ASCII);
+  keep(RbHex, &options.HEX);
+  keep(cbUseTimeSync, &options.UseTimeSync);
+  connect(cbSimulationStability, &QCheckBox::toggled, this,
+          [&options](bool on) { options.SimulationStability = on ? 1 : 0; });
+  connect(cbDisableAllCall, &QCheckBox::toggled, this, &TSettingsForm::KeepDisableAllCall);
+  cbDisableAllCall->installEventFilter(this);  // its enabling
+  connect(CbBaudRate, &QComboBox::currentIndexChanged, this,
+          [&options](int index) { options.BaudRate = index; });
+  connect(CbPTTControl, &QComboBox::currentIndexChanged, this,
+          [&options](int index) { options.PTTControl = index; });
+  const auto keepText = [this](QLineEdit* edit, std::string* field) {
+    connect(edit, &QLineEdit::textChanged, this,
+            [field](const QString& text) { *field = ToCp1251(text); });
+  };
+  keepText(edPTTDn, &options.PTTDn);
+  keepText(edPTTUp, &options.PTTUp);
+  keepText(edPTTTest, &options.PTTTest);
+  keepText(EditSyncWord, &options.SyncWord);
+}
+
+// "Disable All Call" is in force only while it can be changed: checked but
+// disabled it counts as off.
+void TSettingsForm::KeepDisableAllCall() {
+  Shared.Options.DisableAllCall = cbDisableAllCall->isChecked() && cbDisableAllCall->isEnabled();
+}
 
 // Check boxes run their handlers on every change of state, also from the
 // program; lists only on the operator's choice.
@@ -266,6 +305,7 @@ void TSettingsForm::hideEvent(QHideEvent* event) {
 }
 
 bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cbDisableAllCall && event->type() == QEvent::EnabledChange) KeepDisableAllCall();
   // A disabled button still passes its mouse events through the filter.
   if (watched == sbWriteToCom && sbWriteToCom->isEnabled()) {
     switch (event->type()) {
@@ -438,6 +478,60 @@ void TSettingsForm::cbAWSClick() { MainWindow.SetAwsImageVisible(cbAWS->isChecke
 void TSettingsForm::CbVectorClick() {
   Shared.VectorDisplayOn = CbVector->isChecked();
   MainWindow.RepaintVectorDisplay();
+}
+
+void TSettingsForm::ShowAWS() { cbAWS->setChecked(Shared.Options.AWS); }
+
+void TSettingsForm::ShowSimulationStability() {
+  cbSimulationStability->setChecked(Shared.Options.SimulationStability == 1);
+}
+
+void TSettingsForm::ShowDisableAllCall() {
+  cbDisableAllCall->setChecked(Shared.Options.DisableAllCall == 1);
+}
+
+void TSettingsForm::ShowVector() { CbVector->setChecked(Shared.Options.ShowVector); }
+
+void TSettingsForm::ShowStoredOptions() {
+  TModemSettings& options = Shared.Options;
+  CbVector->setChecked(options.ShowVector);
+  CbBaudRate->setCurrentIndex(options.BaudRate);
+  CbRTS->setChecked(options.CbRTS);
+  CbStr->setChecked(options.CbStr);
+  edPTTDn->setText(FromCp1251(options.PTTDn));
+  edPTTUp->setText(FromCp1251(options.PTTUp));
+  edPTTTest->setText(FromCp1251(options.PTTTest));
+  RbASCII->setChecked(options.ASCII);
+  RbHex->setChecked(options.HEX);
+  // One of the two is always on, whatever was stored: the record takes
+  // what they show.
+  options.ASCII = RbASCII->isChecked();
+  options.HEX = RbHex->isChecked();
+  cbUseTimeSync->setChecked(options.UseTimeSync);
+}
+
+void TSettingsForm::ShowStoredSystemOptions() {
+  TModemSettings& options = Shared.Options;
+  const auto show = [](QCheckBox* box, std::int32_t state) {
+    if (state == 0 || state == 1) box->setChecked(state == 1);
+  };
+  show(cbSimulationStability, options.SimulationStability);
+  options.SimulationStability = cbSimulationStability->isChecked() ? 1 : 0;
+  show(cbDisableAllCall, options.DisableAllCall);
+  KeepDisableAllCall();
+  cbSimulationStabilityClick();
+  cbAWS->setChecked(options.AWS);
+  cbVox->setChecked(options.VOX);
+  CbBaudRateChange();
+  CbVectorClick();
+}
+
+std::string TSettingsForm::FillDeviceList(bool Output, const std::vector<std::string>& Items,
+                                          int Chosen) {
+  QComboBox* list = Output ? CbWaveOutDevice : CbWaveInDevice;
+  for (const std::string& item : Items) list->addItem(FromCp1251(item));
+  list->setCurrentIndex(Chosen);
+  return ItemText(list);
 }
 
 void TSettingsForm::tbRXPerceptionChange() {

@@ -12,9 +12,11 @@
 #include <QDialog>
 #include <QPoint>
 #include <string>
+#include <vector>
 
 #include "devices/TCustomDummyComPort.h"
 #include "settings/SerialKeying.h"
+#include "settings/TOptionsView.h"
 #include "widgets/WarningBox.h"
 
 class QCheckBox;
@@ -29,7 +31,7 @@ class QTabWidget;
 class TMainWindowLink;
 struct TSharedState;
 
-class TSettingsForm : public QDialog {
+class TSettingsForm : public QDialog, public TOptionsView {
  public:
   TSettingsForm(TMainWindowLink& MainWindow, TSharedState& Shared, QWidget* Parent = nullptr);
   ~TSettingsForm() override;
@@ -38,6 +40,23 @@ class TSettingsForm : public QDialog {
   // the result tells whether the line took it.
   TKeyingResult PTTDown();
   TKeyingResult PTTUp();
+
+  // A room changed one of these options: its control follows.
+  void ShowAWS() override;
+  void ShowSimulationStability() override;
+  void ShowDisableAllCall() override;
+  void ShowVector() override;
+
+  // The main window's first show puts the stored options in the controls,
+  // each handler running as at the operator's change: the Vector, the
+  // keying controls and time sync; then the System page's two boxes (a
+  // stored state other than 0 or 1 leaves its box as it is), the warning
+  // signal, VOX and the baud rate.
+  void ShowStoredOptions();
+  void ShowStoredSystemOptions();
+  // Fills a device list with its items and chooses one; returns the
+  // chosen item's text.
+  std::string FillDeviceList(bool Output, const std::vector<std::string>& Items, int Chosen);
 
   // Handlers that program start runs directly as well.
   void CbWaveInDeviceChange();
@@ -116,6 +135,10 @@ class TSettingsForm : public QDialog {
   QWidget* BuildSoundPage();
   QWidget* BuildPortPage();
   QWidget* BuildSystemPage();
+  // Every control that shows an option writes it to Options as it changes,
+  // before its handler runs.
+  void ConnectOptions();
+  void KeepDisableAllCall();
   void ConnectHandlers();
 
   void FormCreate();

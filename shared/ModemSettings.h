@@ -19,12 +19,11 @@
 // them overflows. List indices are checked against their lists by the
 // code that fills the lists (IndexInList).
 
-#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "shared/SharedState.h"
+#include "shared/TModemSettings.h"
 
 inline constexpr const char* SettingsFileName = "Ormel.ini";
 inline constexpr const char* SettingsSection = "Quorvantel";
@@ -35,43 +34,6 @@ inline constexpr const char* OwnSettingsSection = "Orme";
 inline constexpr const char* PTTControlNameKey = "PTTControlName";
 // The largest position and size of the main window as read.
 inline constexpr std::int32_t WindowCoordinateLimit = 32767;
-
-struct TModemSettings {
-  bool Autoanswer = false;  // the "Autoanswer" button down
-  // The main window's bounds, pixels.
-  std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-  std::int32_t SMSHeight = 30;  // the transmit memo, pixels
-  std::int32_t Group = 0;       // SavedAddressing.GroupIndex
-  std::int32_t For = 0;         // SavedAddressing.ForIndex
-  std::int32_t CallSign = 0;    // item of cbCallSign
-  std::int32_t WInDevice = 0, WOutDevice = 0;
-  bool AutoSaveLog = false;  // inverted: true when "Save Log On Exit" is unchecked
-  std::int32_t WtfRange = 1;
-  std::string AnswStr = NoAnswerText;
-  std::int32_t Protcol = 0;     // ProtocolV20, V21, V22 or Morse
-  std::int32_t PTTControl = 0;  // item of the PTT port list
-  bool Waterfall = false;
-  std::int32_t RXPerception = 50;  // WaterfallGain
-  std::int32_t BaudRate = 3;       // item of the baud-rate list
-  bool CbRTS = true, CbStr = false;
-  std::string PTTDn = "PTTDOWN", PTTUp = "PTTUP", PTTTest = "TEST";
-  bool ShowVector = true;
-  std::int32_t SpectrWidth = 204;  // the waterfall panel, pixels
-  bool ASCII = true, HEX = false, UseTimeSync = false, VOX = false;
-  std::int32_t Volume = 0;  // the volume slider 0..255; never applied, the slider follows the mixer
-  std::array<std::string, 9> T{" Hellow!", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 73!"};
-  std::array<std::string, 9> A{};  // the answer texts
-  std::int32_t AtnNum = 1;         // AnswerIndex (its lowest 8 bits)
-  bool AllCall = false;
-  std::int32_t BeaconDelay = 15;  // s
-  // SavedAddressing (lowest 8 bits; 0 or 1).
-  std::int32_t SimulationStability = 0, DisableAllCall = 0;
-  bool Sharpen = true, AWS = true;
-  bool DefWord = true;  // DefaultPasswordInUse
-  bool RX = false;      // the receiver was on
-
-  bool operator==(const TModemSettings&) const = default;
-};
 
 // Every key, with the default of the record for an absent key or a value
 // that is not a number, the values ranged as above.

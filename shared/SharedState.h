@@ -16,14 +16,12 @@
 
 #include "shared/NetworkKeys.h"
 #include "shared/TIniFile.h"
+#include "shared/TModemSettings.h"
 #include "shared/UtcClock.h"
 
 // The key word of an address item that has none, and of every first item
 // ("Unknown", "Each and All", "Every One"): one NUL character.
 inline const std::string NoWord(1, '\0');
-
-// The answer text that means "no answer text": the characters 7 and 3.
-inline const std::string NoAnswerText("\x07\x03");
 
 // One key word per item of an address selector, entry i for item i.
 using TKeyWordList = std::vector<std::string>;
@@ -46,6 +44,10 @@ struct TSharedState {
   TIniFile IniFile;
   TUtcClock Clock;           // UtcSystemTime and UtcNow
   TNetworkKeys NetworkKeys;  // the network's key words and default password
+  // The live options: the settings file as read at start, changed by the
+  // settings dialog and by the rooms that show an option of their own
+  // (they tell the dialog through TOptionsView), written back at close.
+  TModemSettings Options;
 
   std::int32_t WaterfallGain = 50;       // waterfall brightness, 20..100
   std::int32_t BeaconDelaySeconds = 15;  // pause between beacons, 1..3600 s
@@ -54,7 +56,6 @@ struct TSharedState {
   std::string AnswerText = NoAnswerText;  // body of automatic answers
   std::uint8_t AnswerIndex = 1;           // the selected answer, 1..9
 
-  bool SimulationStabilityOn = false;  // copy of "Simulation Stability"
   TSavedAddressing SavedAddressing;
 
   std::string ContactListPassword;   // key of the contact-list file

@@ -152,7 +152,7 @@ class AddressingControlsTest : public QObject {
       addressing->UpdateTxControls();
       QCOMPARE(FontColor(a->LblSimStab), l.simColor);
       QCOMPARE(FontColor(a->LBLDisableAllCall), l.disableColor);
-      QCOMPARE(modem->Shared.SimulationStabilityOn, l.simulationStability);
+      QCOMPARE(modem->Shared.Options.SimulationStability == 1, l.simulationStability);
     }
 
     // "Test Tone" comes back when the beacon is off and "TX" is enabled; it
@@ -237,7 +237,7 @@ class AddressingControlsTest : public QObject {
           static_cast<QWidget*>(a->LabelGroup), static_cast<QWidget*>(a->LabelFor)})
       QVERIFY(!control->isEnabled());
     QVERIFY(!settings->cbSimulationStability->isChecked());
-    QVERIFY(!modem->Shared.SimulationStabilityOn);
+    QVERIFY(modem->Shared.Options.SimulationStability != 1);
     QCOMPARE(FontColor(a->LblSimStab), Grey);
     const TSavedAddressing& saved = modem->Shared.SavedAddressing;
     QCOMPARE(saved.GroupIndex, 2);
@@ -253,7 +253,7 @@ class AddressingControlsTest : public QObject {
           static_cast<QWidget*>(a->LabelGroup), static_cast<QWidget*>(a->LabelFor)})
       QVERIFY(control->isEnabled());
     QVERIFY(settings->cbSimulationStability->isChecked());
-    QVERIFY(modem->Shared.SimulationStabilityOn);
+    QVERIFY(modem->Shared.Options.SimulationStability == 1);
     QCOMPARE(FontColor(a->LblSimStab), Red);
 
     // A call sign chosen while All Call is down keeps the addressing to

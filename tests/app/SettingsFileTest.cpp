@@ -568,7 +568,7 @@ class SettingsFileTest : public QObject {
     }
     QVERIFY(settings->cbSimulationStability->isChecked());
     QVERIFY(settings->cbDisableAllCall->isChecked());
-    QVERIFY(shared.SimulationStabilityOn);
+    QVERIFY(shared.Options.SimulationStability == 1);
     QVERIFY(c->Audio.BtnRX->isChecked());
     QTRY_VERIFY(form->Engine().RxActive);
 

@@ -115,7 +115,6 @@ class TransmitBench {
     Form().Controls().Addressing.cbGroup->setCurrentIndex(Group);
     Form().Controls().Addressing.cbFor->setCurrentIndex(For);
     Settings().cbSimulationStability->setChecked(SimulationStability);
-    Shared.SimulationStabilityOn = SimulationStability;
   }
   // The transmitter's lines on LPT1 (control bits 0 and 2, data bit 1).
   bool LptKeyed() const { return (Lpt->Control & 0x05) == 0x05 && (Lpt->Data & 0x02) != 0; }
@@ -126,7 +125,7 @@ class TransmitBench {
   TRxFrameSettings Receiver(std::uint8_t Protocol) const {
     TRxFrameSettings r;
     r.Protocol = Protocol;
-    r.SimulationStabilityOn = Shared.SimulationStabilityOn;
+    r.SimulationStabilityOn = Shared.Options.SimulationStability == 1;
     r.SyncWord = SyncWord;
     r.GroupText = GroupName;
     r.GroupIndex = 1;

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -567,6 +568,90 @@ class SettingsFormTest : public QObject {
     changeEverything();
     QTest::mouseClick(Form->SbAllDef, Qt::LeftButton);
     QVERIFY(soundPageIsDefault() && portPageIsDefault() && systemPageIsDefault());
+  }
+
+  // The options live in the shared record: what the operator sets in the
+  // dialog is there at once.
+  void controlsWriteTheOptions() {
+    const TModemSettings& o = Shared->Options;
+    const struct {
+      QAbstractButton* box;
+      std::function<bool()> option;
+    } boxes[] = {
+        {Form->cbAWS, [&] { return o.AWS; }},
+        {Form->cbSimulationStability, [&] { return o.SimulationStability == 1; }},
+        {Form->CbVector, [&] { return o.ShowVector; }},
+        {Form->cbVox, [&] { return o.VOX; }},
+        {Form->CbRTS, [&] { return o.CbRTS; }},
+        {Form->cbUseTimeSync, [&] { return o.UseTimeSync; }},
+        {Form->RbHex, [&] { return o.HEX && !o.ASCII; }},
+    };
+    for (const auto& b : boxes) {
+      b.box->setChecked(!b.box->isChecked());
+      QCOMPARE(b.option(), b.box->isChecked());
+      b.box->setChecked(!b.box->isChecked());
+      QCOMPARE(b.option(), b.box->isChecked());
+    }
+    // "Disable All Call" is in force while "Simulation Stability" is, and
+    // not when it is checked but disabled.
+    Form->cbSimulationStability->setChecked(true);
+    Form->cbDisableAllCall->setChecked(true);
+    QCOMPARE(o.DisableAllCall, 1);
+    Form->cbDisableAllCall->setEnabled(false);
+    QCOMPARE(o.DisableAllCall, 0);
+
+    const struct {
+      QLineEdit* edit;
+      const std::string* option;
+    } edits[] = {{Form->edPTTDn, &o.PTTDn},
+                 {Form->edPTTUp, &o.PTTUp},
+                 {Form->edPTTTest, &o.PTTTest},
+                 {Form->EditSyncWord, &o.SyncWord}};
+    for (const auto& e : edits) {
+      e.edit->setText(FromCp1251("\xcf\xf0\xe8"));  // Cyrillic
+      QCOMPARE(*e.option, std::string("\xcf\xf0\xe8"));
+    }
+    Form->CbBaudRate->setCurrentIndex(7);
+    QCOMPARE(o.BaudRate, 7);
+    ChooseItem(Form->CbPTTControl, QStringLiteral("OFF"));
+    QCOMPARE(o.PTTControl, Form->CbPTTControl->count() - 1);
+  }
+
+  // A room that changed an option tells the dialog: its control follows and
+  // its handler runs as at the operator's click.
+  void roomsChangesAreShown() {
+    TModemSettings& o = Shared->Options;
+    TOptionsView& view = *Form;
+    o.AWS = false;
+    view.ShowAWS();
+    QVERIFY(!Form->cbAWS->isChecked());
+    QVERIFY(!Link->AwsImageVisible);
+    o.ShowVector = false;
+    view.ShowVector();
+    QVERIFY(!Form->CbVector->isChecked());
+    QCOMPARE(Link->VectorRepaints, 1);
+
+    o.SimulationStability = 1;
+    view.ShowSimulationStability();
+    QVERIFY(Form->cbSimulationStability->isChecked());
+    QVERIFY(Form->cbDisableAllCall->isEnabled());
+    o.DisableAllCall = 1;
+    view.ShowDisableAllCall();
+    QVERIFY(Form->cbDisableAllCall->isChecked());
+    // Turned off, it keeps "Disable All Call" for its return.
+    o.SimulationStability = 0;
+    view.ShowSimulationStability();
+    QVERIFY(!Form->cbDisableAllCall->isChecked());
+    QCOMPARE(o.DisableAllCall, 0);
+    QCOMPARE(Shared->SavedAddressing.DisableAllCall, 1);
+
+    // Before the dialog is attached, the relay drops the change.
+    TOptionsViewRelay relay;
+    relay.ShowAWS();
+    relay.Attach(Form.get());
+    o.AWS = true;
+    relay.ShowAWS();
+    QVERIFY(Form->cbAWS->isChecked());
   }
 };
 
