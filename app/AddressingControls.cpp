@@ -15,10 +15,10 @@
 #include "app/FrameDecoder.h"
 #include "app/Glyphs.h"
 #include "app/MainFormControls.h"
-#include "app/MessageEditing.h"
-#include "app/TMainModemForm.h"
+#include "app/ModemDialogs.h"
 #include "app/Transmitter.h"
 #include "settings/TAtnSetupForm.h"
+#include "settings/TOptionsView.h"
 #include "shared/SharedState.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
@@ -62,8 +62,18 @@ bool HasKeyWord(const TKeyWordList& words, int index) {
 
 }  // namespace
 
-AddressingControls::AddressingControls(TMainModemForm& form, AddressingWidgets& widgets)
-    : Form(form), w(widgets) {
+AddressingControls::AddressingControls(AddressingWidgets& widgets, QPlainTextEdit& txMemo,
+                                       TSharedState& shared, TOptionsView& optionsView,
+                                       const ModemDialogs& dialogs, AudioEngine& engine,
+                                       FrameDecoder& decoder, Transmitter& transmit)
+    : w(widgets),
+      TxMemo(txMemo),
+      Shared(shared),
+      OptionsView(optionsView),
+      Dialogs(dialogs),
+      Engine(engine),
+      Decoder(decoder),
+      Transmit(transmit) {
   for (QComboBox* list : {w.cbCallSign, w.cbGroup, w.cbFor})
     connect(list, &QComboBox::activated, this, Guard(this, &AddressingControls::cbForChange));
   connect(w.BtnAllCall, &QPushButton::clicked, this,
@@ -82,13 +92,13 @@ AddressingControls::AddressingControls(TMainModemForm& form, AddressingWidgets& 
   for (const ProtocolRow& row : Protocols)
     connect(w.*row.Item, &QAction::triggered, this,
             Guard(this, &AddressingControls::mnuOrmel10Click));
+  for (QLabel* label : {w.LabelCallSign, w.LabelGroup, w.LabelFor})
+    OnMousePress(label, this, [this](Qt::MouseButton button) { emit AddressLabelPressed(button); });
 }
 
 void AddressingControls::UpdateTxControls() {
-  const TransmitWidgets& transmit = Form.Controls().Transmit;
-  const TSharedState& shared = Form.Shared();
-  const TModemSettings& options = shared.Options;
-  const bool beaconDown = transmit.BtnBeacon->isChecked();
+  const TModemSettings& options = Shared.Options;
+  const bool beaconDown = Transmit.BeaconOn();
 
   // A time request needs an addressee to answer it. Dropped first, so that
   // "Autoanswer" comes back at once with it.
@@ -96,34 +106,44 @@ void AddressingControls::UpdateTxControls() {
   w.BtnAutoanswer->setEnabled(!TimeRequestPending && !beaconDown);
 
   // A mark tells that the selection has a key word to encipher with.
-  w.ImageCs->setVisible(HasKeyWord(shared.CallSignWords, w.cbCallSign->currentIndex()));
-  w.ImageGr->setVisible(HasKeyWord(shared.GroupWords, w.cbGroup->currentIndex()));
-  w.ImageFr->setVisible(HasKeyWord(shared.PersonalWords, w.cbFor->currentIndex()));
+  w.ImageCs->setVisible(HasKeyWord(Shared.CallSignWords, w.cbCallSign->currentIndex()));
+  w.ImageGr->setVisible(HasKeyWord(Shared.GroupWords, w.cbGroup->currentIndex()));
+  w.ImageFr->setVisible(HasKeyWord(Shared.PersonalWords, w.cbFor->currentIndex()));
 
   w.sbTimeSync->setEnabled(options.UseTimeSync && w.cbFor->currentIndex() != 0);
 
   SetFontColor(w.LblSimStab, options.SimulationStability == 1 ? Red : Grey);
   SetFontColor(w.LBLDisableAllCall, options.DisableAllCall == 1 ? Red : Grey);
 
-  if (!beaconDown && transmit.BtnTX->isEnabled()) transmit.BtnTestTone->setEnabled(true);
-  Form.RebuildCaption();
+  if (!beaconDown) Transmit.OfferTestTone();
+  emit CaptionChanged();
 }
 
 void AddressingControls::ClearTxSource() {
   TimeRequestPending = false;
   TxFileMode = false;
   TxTextMode = true;
-  QPlainTextEdit* memo = Form.Controls().Editing.MemoSMS;
-  memo->setReadOnly(false);
-  memo->clear();
+  TxMemo.setReadOnly(false);
+  TxMemo.clear();
+}
+
+void AddressingControls::SourceIsText() {
+  TxFileMode = false;
+  TxTextMode = true;
+  TimeRequestPending = false;
+}
+
+void AddressingControls::SourceIsFile() {
+  TxFileMode = true;
+  TimeRequestPending = false;
 }
 
 void AddressingControls::cbForChange() {
-  Form.RebuildCaption();
+  emit CaptionChanged();
   // While All Call is down the saved addressing is the one to come back to;
   // a new call sign then must not overwrite it with the fixed first items.
   if (!w.BtnAllCall->isChecked()) {
-    TSavedAddressing& saved = Form.Shared().SavedAddressing;
+    TSavedAddressing& saved = Shared.SavedAddressing;
     saved.GroupIndex = w.cbGroup->currentIndex();
     saved.ForIndex = w.cbFor->currentIndex();
   }
@@ -135,19 +155,19 @@ int AddressingControls::ItemIndexWithin(const QComboBox& List, std::int32_t Inde
 }
 
 void AddressingControls::BtnAllCallClick() {
-  TSavedAddressing& saved = Form.Shared().SavedAddressing;
-  std::int32_t& simulationStability = Form.Shared().Options.SimulationStability;
+  TSavedAddressing& saved = Shared.SavedAddressing;
+  std::int32_t& simulationStability = Shared.Options.SimulationStability;
   const bool down = w.BtnAllCall->isChecked();
   for (QWidget* control : {static_cast<QWidget*>(w.cbGroup), static_cast<QWidget*>(w.cbFor),
                            static_cast<QWidget*>(w.LabelGroup), static_cast<QWidget*>(w.LabelFor)})
     control->setEnabled(!down);
   if (down) {
-    if (TimeRequestPending) Form.Editing().SbClearTxClick();
+    if (TimeRequestPending) emit ClearTxRequested();
     saved.GroupIndex = w.cbGroup->currentIndex();
     saved.ForIndex = w.cbFor->currentIndex();
     saved.SimulationStability = simulationStability == 1 ? 1 : 0;
     simulationStability = 0;
-    Form.OptionsView().ShowSimulationStability();  // its handler keeps "Disable All Call"
+    OptionsView.ShowSimulationStability();  // its handler keeps "Disable All Call"
     w.cbGroup->setCurrentIndex(0);
     w.cbFor->setCurrentIndex(0);
   } else {
@@ -157,7 +177,7 @@ void AddressingControls::BtnAllCallClick() {
     w.cbFor->setCurrentIndex(ItemIndexWithin(*w.cbFor, saved.ForIndex));
     if (saved.SimulationStability == 1 && simulationStability != 1) {
       simulationStability = 1;
-      Form.OptionsView().ShowSimulationStability();
+      OptionsView.ShowSimulationStability();
     }
   }
   UpdateTxControls();
@@ -165,28 +185,27 @@ void AddressingControls::BtnAllCallClick() {
 
 void AddressingControls::LblSimStabClick() {
   if (w.BtnAllCall->isChecked()) return;
-  std::int32_t& simulationStability = Form.Shared().Options.SimulationStability;
+  std::int32_t& simulationStability = Shared.Options.SimulationStability;
   simulationStability = simulationStability == 1 ? 0 : 1;
-  Form.OptionsView().ShowSimulationStability();
+  OptionsView.ShowSimulationStability();
   UpdateTxControls();
 }
 
 void AddressingControls::LBLDisableAllCallClick() {
-  TModemSettings& options = Form.Shared().Options;
+  TModemSettings& options = Shared.Options;
   if (options.SimulationStability != 1) return;
   options.DisableAllCall = options.DisableAllCall == 1 ? 0 : 1;
-  Form.OptionsView().ShowDisableAllCall();
+  OptionsView.ShowDisableAllCall();
   UpdateTxControls();
 }
 
 void AddressingControls::sbTimeSyncClick() {
-  if (Form.Engine().TxActive) return;
+  if (Engine.TxActive) return;
   TxFileMode = false;
   TxTextMode = false;
   TimeRequestPending = true;
-  QPlainTextEdit* memo = Form.Controls().Editing.MemoSMS;
-  memo->setPlainText(QStringLiteral("Time Request"));
-  memo->setReadOnly(true);
+  TxMemo.setPlainText(QStringLiteral("Time Request"));
+  TxMemo.setReadOnly(true);
   UpdateTxControls();
 }
 
@@ -199,7 +218,7 @@ void AddressingControls::BtnAutoanswerMouseDown(Qt::MouseButton Button) {
 void AddressingControls::mnuAtnSetupClick() { ShowAutoanswerSetup(); }
 
 void AddressingControls::ShowAutoanswerSetup() {
-  TAtnSetupForm* dialog = Form.Dialogs().AtnSetupForm;
+  TAtnSetupForm* dialog = Dialogs.AtnSetupForm;
   dialog->show();
   dialog->raise();
   dialog->activateWindow();
@@ -227,9 +246,7 @@ void AddressingControls::ReadProtocolMenu() {
   (w.*row->Item)->setChecked(true);
   // Morse sends only the memo's text: no file can be chosen, from the
   // button or from the menu.
-  const EditingWidgets& editing = Form.Controls().Editing;
-  editing.SbOpenFile->setEnabled(row->FramesAndFiles);
-  editing.mnuOpenFile->setEnabled(row->FramesAndFiles);
+  emit FilesAllowed(row->FramesAndFiles);
   w.LabelProtoName->setText(QString::fromLatin1(row->Name));
   w.LabelProtoName->adjustSize();
 }
@@ -247,28 +264,27 @@ void AddressingControls::mnuOrmel10Click() {
     throw;
   }
   ChainRebuilding = false;
-  Form.Transmit().SendHeldClick();
+  Transmit.SendHeldClick();
 }
 
 void AddressingControls::RebuildChain() {
-  AudioEngine& engine = Form.Engine();
-  if (engine.TxActive) engine.StopTransmission();
+  if (Engine.TxActive) Engine.StopTransmission();
   ReadProtocolMenu();
   // Only when protocol changes were barred during the stop (the beacon
   // switched on then) is the code left outside the table (the test tone's):
   // nothing is retuned then.
   const ProtocolRow* row = RowOf(Protocol);
   if (!row) return;
-  const bool receiving = Form.Controls().Audio.BtnRX->isChecked();
+  const bool receiving = Engine.RxButtonDown();
   // The input is closed before the chain goes and opened only after the new
   // one exists, so no input buffer meets a missing chain.
-  if (receiving) engine.SwitchWaveIn(false);
+  if (receiving) Engine.SwitchWaveIn(false);
   CarrierHz = row->CarrierHz;
-  engine.FreeDspChain();
+  Engine.FreeDspChain();
   QCoreApplication::processEvents();
-  engine.CreateDspChain();
-  if (receiving) engine.SwitchWaveIn(true);
+  Engine.CreateDspChain();
+  if (receiving) Engine.SwitchWaveIn(true);
   TxBinLow = row->BinLow;
   TxBinHigh = row->BinHigh;
-  Form.Decoder().ResetReceiver();
+  Decoder.ResetReceiver();
 }

@@ -8,7 +8,12 @@
 // "Simulation Stability" and "Disable All Call" labels, "Sync", the
 // autoanswer button, and the Protocol menu, which re-tunes the carrier,
 // rebuilds the receive chain and sets the transmit band. Owned by
-// TMainModemForm.
+// TMainModemForm; made with its own controls, the transmit memo that shows
+// a time request, the shared state (the options and the addressing kept
+// across All Call), the settings dialog's view of the options it changes,
+// the dialogs, and the three rooms its protocol change drives: the audio
+// engine, the frame decoder and the transmit path. What the other rooms must do it asks by its
+// signals.
 
 #include <QObject>
 #include <cstdint>
@@ -16,13 +21,23 @@
 #include "coding/TransmitSynthesis.h"
 #include "shared/ModemConst.h"
 
+class AudioEngine;
+class FrameDecoder;
 class QComboBox;
-class TMainModemForm;
+class QPlainTextEdit;
+class TOptionsView;
+class Transmitter;
 struct AddressingWidgets;
+struct ModemDialogs;
+struct TSharedState;
 
 class AddressingControls : public QObject {
+  Q_OBJECT
+
  public:
-  AddressingControls(TMainModemForm& Form, AddressingWidgets& Widgets);
+  AddressingControls(AddressingWidgets& Widgets, QPlainTextEdit& TxMemo, TSharedState& Shared,
+                     TOptionsView& OptionsView, const ModemDialogs& Dialogs, AudioEngine& Engine,
+                     FrameDecoder& Decoder, Transmitter& Transmit);
 
   void UpdateTxControls();
   void cbForChange();
@@ -39,6 +54,11 @@ class AddressingControls : public QObject {
   // The transmit source back to the memo's text, the memo writable and
   // empty: what the memo's Clear does, and how a time request is dropped.
   void ClearTxSource();
+  // The next message is the memo's text, just loaded from a file (not a
+  // time request).
+  void SourceIsText();
+  // The next message is the chosen file (not a time request).
+  void SourceIsFile();
 
   // The protocol in force as the audio engine receives and transmits it:
   // its code, carrier and transmit band, and whether the Morse item is
@@ -63,6 +83,16 @@ class AddressingControls : public QObject {
   bool TxFileMode = false;
   bool TimeRequestPending = false;
 
+ signals:
+  // The caption is to be built again (the own call sign may have changed).
+  void CaptionChanged();
+  // All Call drops a time request the way the memo's Clear does.
+  void ClearTxRequested();
+  // Whether the protocol in force can send a file.
+  void FilesAllowed(bool Allowed);
+  // A mouse button pressed on one of the address labels.
+  void AddressLabelPressed(Qt::MouseButton Button);
+
  private:
   void ShowAutoanswerSetup();
   // mnuOrmel10Click's retuning: the menu read, the input closed around the
@@ -71,6 +101,12 @@ class AddressingControls : public QObject {
   // The item index of a selector, 0 when the stored one is not in its list.
   static int ItemIndexWithin(const QComboBox& List, std::int32_t Index);
 
-  TMainModemForm& Form;
   AddressingWidgets& w;
+  QPlainTextEdit& TxMemo;
+  TSharedState& Shared;
+  TOptionsView& OptionsView;
+  const ModemDialogs& Dialogs;
+  AudioEngine& Engine;
+  FrameDecoder& Decoder;
+  Transmitter& Transmit;
 };

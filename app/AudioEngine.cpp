@@ -19,6 +19,7 @@
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/TLedDisplay.h"
 
 namespace {
 
@@ -198,6 +199,8 @@ void AudioEngine::QueueInput(TWaveHeader& Header) {
   if (code != 0 && code != WaveIn->FailureCode())
     QueueWarning.Show(&parent_, BoxText(MMErrorText(code)));
 }
+
+bool AudioEngine::RxButtonDown() const { return w.BtnRX->isChecked(); }
 
 void AudioEngine::BtnRXClick() {
   const bool down = w.BtnRX->isChecked();

@@ -91,6 +91,8 @@ class AudioEngine : public QObject {
   // closed (not On).
   void SwitchWaveIn(bool On);
   void BtnRXClick();
+  // Whether the operator has the receiver switched on ("RX" down).
+  bool RxButtonDown() const;
 
   // Starts a transmission of Keying (copied: the caller may change its own
   // at once) on Protocol's carrier and band. False when the output could

@@ -12,10 +12,10 @@
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
-#include "app/TPaintBox.h"
 #include "app/Transmitter.h"
 #include "devices/TMixerControl.h"
 #include "widgets/Cp1251.h"
+#include "widgets/TPaintBox.h"
 
 void DialogLink::SwitchWaveIn(bool On) { Engine.SwitchWaveIn(On); }
 void DialogLink::SetWaveInDevice(int Device) { Engine.WaveInDevice = Device; }

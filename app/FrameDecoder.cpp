@@ -18,6 +18,7 @@
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/TPaintBox.h"
 
 namespace {
 

@@ -112,6 +112,8 @@ class FrameDecoder : public QObject {
   bool ClockOkShown = true;        // "Sync" shows the clock in agreement
   int NewSMSCount = 0;             // texts received since the receive window was cleared
   int NewFileCount = 0;            // files likewise
+  // The receive window was cleared: no message counts as new any more.
+  void NewMessagesSeen() { NewSMSCount = NewFileCount = 0; }
   bool RxDecoding = false;         // a decode is running
 
   // Sets the system clock from a timed answer's time value; a test puts a

@@ -18,12 +18,12 @@
 #include <QToolButton>
 
 #include "app/Glyphs.h"
-#include "app/TLedDisplay.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
-#include "app/TSplitter.h"
 #include "devices/TMixerControl.h"
 #include "widgets/FontColor.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
+#include "widgets/TSplitter.h"
 
 namespace {
 

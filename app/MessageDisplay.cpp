@@ -56,6 +56,14 @@ void MessageDisplay::LogMessage(const std::string& Kind, const std::string& Digi
   AddLines(SeparatorLine);
 }
 
+void MessageDisplay::Clear() { memo.clear(); }
+
+QString MessageDisplay::Selection() const {
+  QString text = memo.textCursor().selectedText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text;
+}
+
 void MessageDisplay::ShowLog() {
   memo.clear();
   RxTextAttributes.setForeground(Qt::black);

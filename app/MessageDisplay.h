@@ -25,6 +25,11 @@ class MessageDisplay {
   // Empties the receive window and shows the whole log since start in
   // black; later entries come in their own colours.
   void ShowLog();
+  // Empties the receive window; the log keeps its entries.
+  void Clear();
+  // The text selected in the receive window, its paragraph breaks as line
+  // breaks.
+  QString Selection() const;
 
   MessageLog& Log() { return log; }
   const MessageLog& Log() const { return log; }

@@ -13,7 +13,6 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 #include <filesystem>
@@ -23,15 +22,15 @@
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/DateTime.h"
-#include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
-#include "app/SettingsFile.h"
+#include "app/ModemDialogs.h"
 #include "app/SystemMixer.h"
-#include "app/TMainModemForm.h"
 #include "devices/TMixerControl.h"
 #include "settings/TCntListForm.h"
+#include "settings/TOptionsView.h"
 #include "settings/TPresetForm.h"
+#include "shared/TModemSettings.h"
 #include "shared/WholeFile.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
@@ -42,14 +41,6 @@
 namespace {
 
 constexpr int HintLength = 256;  // characters of a selection shown as Citation's hint
-
-// The selection of a text box as plain text, its paragraph breaks as line
-// breaks.
-QString SelectedText(const QTextEdit& box) {
-  QString text = box.textCursor().selectedText();
-  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  return text;
-}
 
 // Appends Text to the memo's whole text and puts the caret after it.
 void AppendText(QPlainTextEdit& memo, const QString& text) {
@@ -92,8 +83,19 @@ QString OpenInFileManager(const std::filesystem::path& Folder) {
 
 }  // namespace
 
-MessageEditing::MessageEditing(TMainModemForm& form, EditingWidgets& widgets)
-    : Form(form), w(widgets) {
+MessageEditing::MessageEditing(EditingWidgets& widgets, QWidget& window, TModemSettings& options,
+                               TOptionsView& optionsView, const ModemDialogs& dialogs,
+                               AddressingControls& addressing, AudioEngine& engine,
+                               MessageDisplay& messages, FolderOf inBoxFolder)
+    : w(widgets),
+      BoxParent(window),
+      Options(options),
+      OptionsView(optionsView),
+      Dialogs(dialogs),
+      Addressing(addressing),
+      Engine(engine),
+      Messages(messages),
+      InBoxFolder(std::move(inBoxFolder)) {
   for (int n = 1; n <= static_cast<int>(w.SpeedButtons.size()); ++n) {
     OnMousePress(
         w.SpeedButtons[static_cast<std::size_t>(n - 1)], this,
@@ -110,8 +112,6 @@ MessageEditing::MessageEditing(TMainModemForm& form, EditingWidgets& widgets)
           Guard(this, &MessageEditing::SbOpenInBoxClick));
   connect(w.SbLog, &QToolButton::clicked, this, Guard(this, &MessageEditing::SbLogClick));
   connect(w.SbCitation, &QToolButton::clicked, this, Guard(this, &MessageEditing::SbCitationClick));
-  connect(Form.Controls().Messages.MemoSMSFrom, &QTextEdit::selectionChanged, this,
-          Guard(this, &MessageEditing::MemoSMSFromSelectionChange));
   connect(w.mnuSaveLog, &QAction::triggered, this, Guard(this, &MessageEditing::mnuSaveLogClick));
 
   w.tbMain->setStyle(&SliderStyle);
@@ -123,13 +123,6 @@ MessageEditing::MessageEditing(TMainModemForm& form, EditingWidgets& widgets)
                [this](Qt::MouseButton button) { Guarded([&] { ImageSndMouseDown(button); }); });
   OnDoubleClick(w.ImageAWS, this, Guard(this, &MessageEditing::ImageAWSDblClick));
   OnDoubleClick(w.ImageNoAWS, this, Guard(this, &MessageEditing::ImageNoAWSDblClick));
-
-  const AddressingWidgets& a = Form.Controls().Addressing;
-  for (QLabel* label : {a.LabelCallSign, a.LabelGroup, a.LabelFor}) {
-    OnMousePress(label, this, [this](Qt::MouseButton button) {
-      Guarded([&] { LabelCallSignMouseDown(button); });
-    });
-  }
   connect(w.mnuContactList, &QAction::triggered, this,
           Guard(this, &MessageEditing::mnuContactListClick));
 }
@@ -144,7 +137,7 @@ void MessageEditing::ShowWindow(QWidget* Window) {
 }
 
 void MessageEditing::SpeedButtonMouseDown(int Number, Qt::MouseButton Button) {
-  TPresetForm& presets = *Form.Dialogs().PresetForm;
+  TPresetForm& presets = *Dialogs.PresetForm;
   if (Button == Qt::RightButton) {
     ShowWindow(&presets);
     return;
@@ -154,17 +147,15 @@ void MessageEditing::SpeedButtonMouseDown(int Number, Qt::MouseButton Button) {
 }
 
 void MessageEditing::SbClearRxClick() {
-  FrameDecoder& decoder = Form.Decoder();
-  decoder.NewSMSCount = 0;
-  decoder.NewFileCount = 0;
-  Form.Controls().Messages.MemoSMSFrom->clear();
-  Form.RebuildCaption();
+  emit ReceivedCleared();
+  Messages.Clear();
+  emit CaptionChanged();
 }
 
 void MessageEditing::SbClearTxClick() {
-  Form.Addressing().ClearTxSource();
+  Addressing.ClearTxSource();
   w.MemoSMS->setFocus();
-  Form.Addressing().UpdateTxControls();
+  Addressing.UpdateTxControls();
 }
 
 void MessageEditing::Clear1Click() { SbClearTxClick(); }
@@ -177,24 +168,21 @@ QString MessageEditing::ChooseFile() {
 }
 
 void MessageEditing::SbOpenTextClick() {
-  if (Form.Engine().TxActive) return;
+  if (Engine.TxActive) return;
   const QString path = ChooseFile();
   if (path.isEmpty() || !QFileInfo::exists(path)) return;
   // Read first: a file that cannot be read leaves the memo and the source
   // as they were.
   const QString text = ReadTextFile(path);
-  AddressingControls& source = Form.Addressing();
-  source.TxFileMode = false;
-  source.TxTextMode = true;
   // A loaded text is sent as a text, not as the body of a time request.
-  source.TimeRequestPending = false;
+  Addressing.SourceIsText();
   w.MemoSMS->setReadOnly(false);
   w.MemoSMS->setPlainText(text);
-  source.UpdateTxControls();
+  Addressing.UpdateTxControls();
 }
 
 void MessageEditing::SbOpenFileClick() {
-  if (Form.Engine().TxActive) return;
+  if (Engine.TxActive) return;
   const QString path = ChooseFile();
   if (path.isEmpty()) return;
   TxFilePath = QFile::encodeName(path).toStdString();
@@ -202,17 +190,15 @@ void MessageEditing::SbOpenFileClick() {
     TxFilePath.clear();
     return;
   }
-  AddressingControls& source = Form.Addressing();
-  source.TxFileMode = true;
   // A chosen file is sent as a file, not as the body of a time request.
-  source.TimeRequestPending = false;
+  Addressing.SourceIsFile();
   w.MemoSMS->setPlainText(QStringLiteral("File : ") + QFileInfo(path).fileName());
   w.MemoSMS->setReadOnly(true);
-  source.UpdateTxControls();
+  Addressing.UpdateTxControls();
 }
 
 void MessageEditing::SbOpenInBoxClick() {
-  const std::filesystem::path& inBox = Form.Settings().InBoxFolder;
+  const std::filesystem::path inBox = InBoxFolder();
   const QString folder = QString::fromStdString(inBox.string());
   const QString reason = OpenInFileManager(inBox);
   if (!reason.isEmpty())
@@ -220,10 +206,10 @@ void MessageEditing::SbOpenInBoxClick() {
         ToCp1251(QStringLiteral("Cannot open the InBox folder \"%1\": %2.").arg(folder, reason)));
 }
 
-void MessageEditing::SbLogClick() { Form.Messages().ShowLog(); }
+void MessageEditing::SbLogClick() { Messages.ShowLog(); }
 
 void MessageEditing::SbCitationClick() {
-  const QString selection = SelectedText(*Form.Controls().Messages.MemoSMSFrom);
+  const QString selection = Messages.Selection();
   if (w.MemoSMS->isReadOnly() || selection.isEmpty()) return;
   // A line of its own: after a line break unless the text is empty or
   // already ends with one.
@@ -235,14 +221,14 @@ void MessageEditing::SbCitationClick() {
 }
 
 void MessageEditing::MemoSMSFromSelectionChange() {
-  const QString selection = SelectedText(*Form.Controls().Messages.MemoSMSFrom);
+  const QString selection = Messages.Selection();
   w.SbCitation->setToolTip(selection.size() < HintLength
                                ? selection
                                : selection.left(HintLength) + QStringLiteral(" ..."));
 }
 
 void MessageEditing::mnuSaveLogClick() {
-  if (Form.Engine().TxActive) return;
+  if (Engine.TxActive) return;
   // The start time's name that the log gets at exit, with its extension.
   w.SaveLogDialog->selectFile(FromCp1251(NowText()) + QStringLiteral(".txt"));
   // A cancelled dialog leaves LogSaved as it was, so the log is still saved
@@ -250,7 +236,7 @@ void MessageEditing::mnuSaveLogClick() {
   if (w.SaveLogDialog->exec() != QDialog::Accepted) return;
   const QString path = w.SaveLogDialog->selectedFiles().value(0);
   if (path.isEmpty()) return;
-  Form.Messages().Log().SaveToFile(QFile::encodeName(path).toStdString());
+  Messages.Log().SaveToFile(QFile::encodeName(path).toStdString());
 }
 
 void MessageEditing::ShowVolume(int Position) {
@@ -262,7 +248,7 @@ void MessageEditing::ShowVolume(int Position) {
 // The mixer is opened at start, before the main window is up, and again at
 // each choice of the output device: the box does not wait for an answer,
 // and one box shows the latest failure.
-void MessageEditing::ShowMixerWarning(const QString& Text) { MixerWarning.Show(&Form, Text); }
+void MessageEditing::ShowMixerWarning(const QString& Text) { MixerWarning.Show(&BoxParent, Text); }
 
 void MessageEditing::tbMainChange() {
   if (MixerUpdating) return;  // the slider is following the mixer
@@ -287,18 +273,23 @@ void MessageEditing::ImageSndMouseDown(Qt::MouseButton Button) {
 
 void MessageEditing::ImageAWSDblClick() {
   w.ImageAWS->hide();
-  Form.Shared().Options.AWS = false;
-  Form.OptionsView().ShowAWS();
+  Options.AWS = false;
+  OptionsView.ShowAWS();
 }
 
 void MessageEditing::ImageNoAWSDblClick() {
   w.ImageAWS->show();
-  Form.Shared().Options.AWS = true;
-  Form.OptionsView().ShowAWS();
+  Options.AWS = true;
+  OptionsView.ShowAWS();
 }
 
 void MessageEditing::LabelCallSignMouseDown(Qt::MouseButton Button) {
   if (Button == Qt::RightButton) mnuContactListClick();
 }
 
-void MessageEditing::mnuContactListClick() { ShowWindow(Form.Dialogs().CntListForm); }
+void MessageEditing::mnuContactListClick() { ShowWindow(Dialogs.CntListForm); }
+
+void MessageEditing::AllowFiles(bool Allowed) {
+  w.SbOpenFile->setEnabled(Allowed);
+  w.mnuOpenFile->setEnabled(Allowed);
+}

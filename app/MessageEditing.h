@@ -4,21 +4,44 @@
 // Clear buttons, loading a text file and choosing a file to send, the InBox
 // folder, showing the log, quoting received text, saving the log, the
 // output volume slider on the mixer, the system mixer, the audible-warning
-// images and the ways to open the contact list. Owned by TMainModemForm.
+// images and the ways to open the contact list. Owned by TMainModemForm;
+// made with its own controls, the window (the parent of its boxes), the
+// options with the settings dialog's view of them (the warning images
+// switch one it shows), the dialogs, the addressing (whose transmit
+// source it sets), the audio
+// engine (nothing is loaded while it transmits), the message display (the
+// receive window and the log) and the InBox folder's path. What the
+// caption and the decoder must learn goes out by its signals.
 
 #include <QObject>
+#include <filesystem>
+#include <functional>
 #include <string>
 
-#include "app/VolumeSlider.h"
+#include "widgets/VolumeSlider.h"
 #include "widgets/WarningBox.h"
 
+class AddressingControls;
+class AudioEngine;
+class MessageDisplay;
 class QWidget;
-class TMainModemForm;
+class TOptionsView;
 struct EditingWidgets;
+struct ModemDialogs;
+struct TModemSettings;
 
 class MessageEditing : public QObject {
+  Q_OBJECT
+
  public:
-  MessageEditing(TMainModemForm& Form, EditingWidgets& Widgets);
+  // The InBox folder as it is now (it is set once the settings file is
+  // read, after this room is made).
+  using FolderOf = std::function<std::filesystem::path()>;
+
+  MessageEditing(EditingWidgets& Widgets, QWidget& Window, TModemSettings& Options,
+                 TOptionsView& OptionsView, const ModemDialogs& Dialogs,
+                 AddressingControls& Addressing, AudioEngine& Engine, MessageDisplay& Messages,
+                 FolderOf InBoxFolder);
   ~MessageEditing() override;
 
   // SpeedButton1MouseDown .. SpeedButton9MouseDown: Number is 1 to 9.
@@ -40,10 +63,18 @@ class MessageEditing : public QObject {
   void ImageNoAWSDblClick();
   void LabelCallSignMouseDown(Qt::MouseButton Button);
   void mnuContactListClick();
+  // Whether a file may be chosen for sending ("File" and its menu item).
+  void AllowFiles(bool Allowed);
 
   std::string TxFilePath;      // the file chosen for sending (system path); empty: none
   bool MixerOpen = false;      // Mixer1 is open on the output device
   bool MixerUpdating = false;  // the slider is being set from the mixer
+
+ signals:
+  // The caption is to be built again (the new-message counters changed).
+  void CaptionChanged();
+  // The receive window was cleared: no received message counts as new.
+  void ReceivedCleared();
 
  private:
   void ShowVolume(int Position);
@@ -53,8 +84,15 @@ class MessageEditing : public QObject {
   // when the operator cancelled.
   QString ChooseFile();
 
-  TMainModemForm& Form;
   EditingWidgets& w;
+  QWidget& BoxParent;  // the main window, over which the mixer's warning shows
+  TModemSettings& Options;
+  TOptionsView& OptionsView;
+  const ModemDialogs& Dialogs;
+  AddressingControls& Addressing;
+  AudioEngine& Engine;
+  MessageDisplay& Messages;
+  FolderOf InBoxFolder;
   TVolumeSliderStyle SliderStyle;  // tbMain's: filled from the bottom
   TLatestWarning MixerWarning;
 };

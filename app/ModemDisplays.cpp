@@ -4,19 +4,17 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 #include <cstring>
 
-#include "app/AudioEngine.h"
 #include "app/FrequencyRuler.h"
 #include "app/MainFormControls.h"
-#include "app/TLedDisplay.h"
-#include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
+#include "app/WindowLayout.h"
+#include "settings/TOptionsView.h"
 #include "shared/SharedState.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
 
 namespace {
 
@@ -26,13 +24,17 @@ int ClampedSpan(int WtfRange) { return std::clamp(WtfRange, 0, 2); }
 
 }  // namespace
 
-ModemDisplays::ModemDisplays(TMainModemForm& form, DisplayWidgets& widgets)
-    : Form(form),
-      w(widgets),
+ModemDisplays::ModemDisplays(DisplayWidgets& widgets, const WindowLayout& layout,
+                             TSharedState& shared, TOptionsView& optionsView,
+                             TReceiverQueries receiver)
+    : w(widgets),
+      Layout(layout),
+      Shared(shared),
+      OptionsView(optionsView),
+      Receiver(std::move(receiver)),
       vectorImage_(::VectorBitmap::Width, ::VectorBitmap::Height, QImage::Format_RGB32) {
   const QSize screen = QGuiApplication::primaryScreen()->size();
-  const int width =
-      screen.width() - Form.Controls().Layout.MainPanel->minimumWidth() - w.RulerPaintBox->width();
+  const int width = screen.width() - Layout.MessageAreaMinimumWidth() - w.RulerPaintBox->width();
   WaterfallBitmap = QImage(std::max(width, 1), screen.height(), QImage::Format_RGB32);
   WaterfallBitmap.fill(Qt::black);
   WaterfallNewest = WaterfallBitmap.width() - 1;
@@ -139,7 +141,7 @@ void ModemDisplays::VectorPaintBoxPaint() { w.VectorPaintBox->update(); }
 // the box is its black.
 void ModemDisplays::PaintVector(QPainter& p) {
   const TPaintBox& box = *w.VectorPaintBox;
-  const bool shown = Form.Engine().Receiver().Synced() || Form.Shared().VectorDisplayOn;
+  const bool shown = Receiver.FrameInProgress() || Shared.VectorDisplayOn;
   if (!shown || box.width() > vectorImage_.width() || box.height() > vectorImage_.height())
     p.fillRect(box.rect(), box.palette().color(QPalette::Window));
   if (!shown) return;
@@ -151,13 +153,13 @@ void ModemDisplays::PaintVector(QPainter& p) {
 
 void ModemDisplays::BufferDone() {
   if (const auto position = Spectrum.LevelMeterStep()) w.LedDisplay->SetPosition(*position);
-  if (!Form.Controls().Layout.PanelSpectr->isHidden()) AddWaterfallColumn();
+  if (Layout.WaterfallShown()) AddWaterfallColumn();
 }
 
 void ModemDisplays::AddWaterfallColumn() {
   const int width = WaterfallBitmap.width();
   const int height = WaterfallBitmap.height();
-  Spectrum.MakeColumn(WtfRange, Form.Shared().WaterfallGain, w.pmnuSharpen->isChecked(), height);
+  Spectrum.MakeColumn(WtfRange, Shared.WaterfallGain, w.pmnuSharpen->isChecked(), height);
   WaterfallNewest = (WaterfallNewest + 1) % width;
   auto* bits = reinterpret_cast<std::uint32_t*>(WaterfallBitmap.bits());
   for (int y = 0; y < height; ++y)
@@ -173,9 +175,9 @@ void ModemDisplays::AddWaterfallColumn() {
 }
 
 void ModemDisplays::VectorPaintBoxDblClick() {
-  bool& shown = Form.Shared().Options.ShowVector;
+  bool& shown = Shared.Options.ShowVector;
   shown = !shown;
-  Form.OptionsView().ShowVector();
-  Form.Shared().VectorDisplayOn = shown && Form.Controls().Audio.BtnRX->isChecked();
+  OptionsView.ShowVector();
+  Shared.VectorDisplayOn = shown && Receiver.Listening();
   VectorPaintBoxPaint();
 }

@@ -5,23 +5,37 @@
 // its frequency ruler and span menu, and the vector display of the
 // demodulator. The audio engine hands every processed input buffer here;
 // the pictures are kept in images and copied to their paint boxes. Owned
-// by TMainModemForm.
+// by TMainModemForm; made with its own controls, the layout (whether the
+// waterfall is shown), the shared state (the waterfall's gain and the
+// vector display's switches), the settings dialog's view of the options
+// (the double click changes one it shows), and the questions it asks of
+// the receiver, which is made after it.
 
 #include <QImage>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "coding/VectorBitmap.h"
 #include "dsp/InputSpectrum.h"
 
 class QPainter;
-class TMainModemForm;
+class TOptionsView;
+class WindowLayout;
 struct DisplayWidgets;
+struct TSharedState;
+
+// What the displays ask of the receiver.
+struct TReceiverQueries {
+  std::function<bool()> FrameInProgress;  // a frame is being received
+  std::function<bool()> Listening;        // the receiver's button is down
+};
 
 class ModemDisplays : public QObject {
  public:
-  ModemDisplays(TMainModemForm& Form, DisplayWidgets& Widgets);
+  ModemDisplays(DisplayWidgets& Widgets, const WindowLayout& Layout, TSharedState& Shared,
+                TOptionsView& OptionsView, TReceiverQueries Receiver);
 
   // The waterfall span: 0 "0..4800 Hz", 1 "0..12000 Hz", 2 "0..24000 Hz";
   // another value counts as the nearest span.
@@ -82,7 +96,10 @@ class ModemDisplays : public QObject {
   void PaintVector(QPainter& p);
   void AddWaterfallColumn();
 
-  TMainModemForm& Form;
   DisplayWidgets& w;
+  const WindowLayout& Layout;
+  TSharedState& Shared;
+  TOptionsView& OptionsView;
+  TReceiverQueries Receiver;
   QImage vectorImage_;  // VectorBitmap as the painter draws it, made once
 };

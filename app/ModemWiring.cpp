@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "app/AddressingControls.h"
@@ -13,6 +14,7 @@
 #include "app/SettingsFile.h"
 #include "app/TMainModemForm.h"
 #include "app/Transmitter.h"
+#include "widgets/HandlerGuard.h"
 
 void WireRooms(TMainModemForm& Form) {
   // AudioEngine: the protocol it listens on, the decoder's per-buffer
@@ -74,5 +76,33 @@ void WireRooms(TMainModemForm& Form) {
         .InBoxFolder = [&Form] { return Form.Settings().InBoxFolder; },
     };
     decoder.SendAnswer = [&transmitter] { transmitter.SendAutomaticAnswer(); };
+  }
+
+  {
+    // AddressingControls: the caption follows the own call sign; All Call
+    // drops a time request as the memo's Clear does; the protocol decides
+    // whether a file can be chosen; a right click on an address label opens
+    // the contact list.
+    AddressingControls& addressing = Form.Addressing();
+    MessageEditing& editing = Form.Editing();
+    QObject::connect(&addressing, &AddressingControls::CaptionChanged, &Form,
+                     &TMainModemForm::RebuildCaption);
+    QObject::connect(&addressing, &AddressingControls::ClearTxRequested, &editing,
+                     &MessageEditing::SbClearTxClick);
+    QObject::connect(&addressing, &AddressingControls::FilesAllowed, &editing,
+                     &MessageEditing::AllowFiles);
+    QObject::connect(&addressing, &AddressingControls::AddressLabelPressed, &editing,
+                     [&editing](Qt::MouseButton button) {
+                       Guarded([&] { editing.LabelCallSignMouseDown(button); });
+                     });
+
+    // MessageEditing: clearing the receive window resets the new-message
+    // counters and the caption; a selection there becomes Citation's hint.
+    QObject::connect(&editing, &MessageEditing::ReceivedCleared, &Form.Decoder(),
+                     &FrameDecoder::NewMessagesSeen);
+    QObject::connect(&editing, &MessageEditing::CaptionChanged, &Form,
+                     &TMainModemForm::RebuildCaption);
+    QObject::connect(Form.Controls().Messages.MemoSMSFrom, &QTextEdit::selectionChanged, &editing,
+                     Guard(&editing, &MessageEditing::MemoSMSFromSelectionChange));
   }
 }

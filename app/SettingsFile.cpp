@@ -29,9 +29,6 @@
 #include "app/MessageEditing.h"
 #include "app/ModemDisplays.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
-#include "app/TSplitter.h"
 #include "app/Transmitter.h"
 #include "app/WindowLayout.h"
 #include "devices/TMixerControl.h"
@@ -46,6 +43,9 @@
 #include "settings/WaveDeviceItems.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
+#include "widgets/TSplitter.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
@@ -12,26 +14,38 @@
 #include "app/ModemDisplays.h"
 #include "app/ModemWiring.h"
 #include "app/SettingsFile.h"
-#include "app/TPanel.h"
 #include "app/Transmitter.h"
 #include "app/WindowCaption.h"
 #include "app/WindowLayout.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/TPanel.h"
 
 TMainModemForm::TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* parent)
     : QMainWindow(parent),
       State(Shared),
       PttKeyer(Keyer),
       controls(std::make_unique<MainFormControls>(*this)),
-      layout(std::make_unique<WindowLayout>(*this, controls->Layout)),
-      displays(std::make_unique<ModemDisplays>(*this, controls->Displays)),
+      layout(std::make_unique<WindowLayout>(*this, controls->Layout,
+                                            *controls->Messages.MemoSMSFrom,
+                                            *controls->Editing.MemoSMS, Windows)),
+      // The engine is made after the displays, which only ask it once
+      // buffers come.
+      displays(std::make_unique<ModemDisplays>(
+          controls->Displays, *layout, State, OptionsRelay,
+          TReceiverQueries{[this] { return engine->Receiver().Synced(); },
+                           [this] { return engine->RxButtonDown(); }})),
       messages(std::make_unique<MessageDisplay>(*controls->Messages.MemoSMSFrom)),
       engine(std::make_unique<AudioEngine>(*this, controls->Audio, Shared, *displays)),
       decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder, Shared, *engine, *displays)),
       transmitter(std::make_unique<Transmitter>(*this, controls->Transmit, Keyer)),
-      addressing(std::make_unique<AddressingControls>(*this, controls->Addressing)),
-      editing(std::make_unique<MessageEditing>(*this, controls->Editing)),
+      addressing(std::make_unique<AddressingControls>(
+          controls->Addressing, *controls->Editing.MemoSMS, State, OptionsRelay, Windows, *engine,
+          *decoder, *transmitter)),
+      // The InBox folder is known once the settings file is read.
+      editing(std::make_unique<MessageEditing>(
+          controls->Editing, *this, State.Options, OptionsRelay, Windows, *addressing, *engine,
+          *messages, [this] { return settingsFile->InBoxFolder; })),
       settingsFile(std::make_unique<SettingsFile>(*this)) {
   WireRooms(*this);
   RebuildCaption();

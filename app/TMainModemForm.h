@@ -27,6 +27,7 @@
 #include <string>
 
 #include "app/MessageLog.h"
+#include "app/ModemDialogs.h"
 #include "settings/TOptionsView.h"
 
 class AddressingControls;
@@ -36,28 +37,11 @@ class MessageDisplay;
 class MessageEditing;
 class ModemDisplays;
 class SettingsFile;
-class TAtnSetupForm;
-class TCntListForm;
-class TFirstPassForm;
-class TNextPassForm;
-class TPresetForm;
 class TPttKeyer;
-class TSettingsForm;
 class Transmitter;
 class WindowLayout;
 struct MainFormControls;
 struct TSharedState;
-
-// The six other windows, created after the main window and attached to it
-// before it is shown; owned by ModemWindows.
-struct ModemDialogs {
-  TSettingsForm* SettingsForm = nullptr;
-  TPresetForm* PresetForm = nullptr;
-  TCntListForm* CntListForm = nullptr;
-  TAtnSetupForm* AtnSetupForm = nullptr;
-  TFirstPassForm* FirstPassForm = nullptr;
-  TNextPassForm* NextPassForm = nullptr;
-};
 
 class TMainModemForm : public QMainWindow {
   Q_OBJECT

@@ -112,6 +112,10 @@ TSettingsForm* Transmitter::Settings() const { return Form.Dialogs().SettingsFor
 
 bool Transmitter::BeaconDown() const { return w.BtnBeacon->isChecked(); }
 
+void Transmitter::OfferTestTone() {
+  if (w.BtnTX->isEnabled()) w.BtnTestTone->setEnabled(true);
+}
+
 void Transmitter::SetProtocolMenuEnabled(bool Enabled) {
   QMenu* menu = Form.Controls().Addressing.mnuProtocol;
   menu->setEnabled(Enabled);

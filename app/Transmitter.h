@@ -60,6 +60,10 @@ class Transmitter : public QObject {
   void ShowReception(bool FrameComing);
   // The progress bar at Samples of the keying stream played.
   void ShowProgress(std::int64_t Samples);
+  // Whether the beacon is on; and "Test Tone" offered again where "TX"
+  // can be clicked: for the addressing's update of the transmit controls.
+  bool BeaconOn() const { return BeaconDown(); }
+  void OfferTestTone();
 
   // Keys (On) or releases the transmitter on the chosen port; "OFF" keys
   // nothing. Returns false, and shows it in the PTT label, when the port

@@ -4,17 +4,15 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTextEdit>
 
 #include "app/MainFormControls.h"
-#include "app/TMainModemForm.h"
-#include "app/TPanel.h"
-#include "app/TSplitter.h"
+#include "app/ModemDialogs.h"
 #include "settings/TNextPassForm.h"
 #include "settings/TSettingsForm.h"
+#include "widgets/TPanel.h"
+#include "widgets/TSplitter.h"
 
 namespace {
 
@@ -22,11 +20,17 @@ constexpr int PaneMinimum = 30;  // pixels, the height either pane keeps
 
 }  // namespace
 
-WindowLayout::WindowLayout(TMainModemForm& form, LayoutWidgets& widgets) : Form(form), w(widgets) {
+WindowLayout::WindowLayout(QMainWindow& window, LayoutWidgets& widgets, QWidget& receivePane,
+                           QWidget& transmitPane, const ModemDialogs& dialogs)
+    : Window(window),
+      w(widgets),
+      ReceivePane(receivePane),
+      TransmitPane(transmitPane),
+      Dialogs(dialogs) {
   // Never larger than the screen; the waterfall at most what the message
   // area's minimum and the splitter leave of the screen's width.
   const QSize screen = QGuiApplication::primaryScreen()->size();
-  Form.setMaximumSize(screen);
+  Window.setMaximumSize(screen);
   w.PanelSpectr->setMaximumWidth(screen.width() - w.MainPanel->minimumWidth() - 4);
 
   connect(w.Splitter1, &TSplitter::CanResize, this,
@@ -42,15 +46,15 @@ WindowLayout::WindowLayout(TMainModemForm& form, LayoutWidgets& widgets) : Form(
 }
 
 void WindowLayout::FormResize() {
-  if (Form.Controls().Messages.MemoSMSFrom->height() <= PaneMinimum) {
-    w.MemosPanel->SetAlign(Form.Controls().Messages.MemoSMSFrom, TAlign::alTop);
+  if (ReceivePane.height() <= PaneMinimum) {
+    w.MemosPanel->SetAlign(&ReceivePane, TAlign::alTop);
     w.MemosPanel->SetAlign(w.Splitter2, TAlign::alTop);
-    w.MemosPanel->SetAlign(Form.Controls().Editing.MemoSMS, TAlign::alClient);
+    w.MemosPanel->SetAlign(&TransmitPane, TAlign::alClient);
   }
-  if (Form.Controls().Editing.MemoSMS->height() <= PaneMinimum) {
-    w.MemosPanel->SetAlign(Form.Controls().Editing.MemoSMS, TAlign::alBottom);
+  if (TransmitPane.height() <= PaneMinimum) {
+    w.MemosPanel->SetAlign(&TransmitPane, TAlign::alBottom);
     w.MemosPanel->SetAlign(w.Splitter2, TAlign::alBottom);
-    w.MemosPanel->SetAlign(Form.Controls().Messages.MemoSMSFrom, TAlign::alClient);
+    w.MemosPanel->SetAlign(&ReceivePane, TAlign::alClient);
   }
   PlaceTxBar();
 }
@@ -71,6 +75,10 @@ void WindowLayout::mnuWaterfallClick() {
   PlaceTxBar();
 }
 
+bool WindowLayout::WaterfallShown() const { return !w.PanelSpectr->isHidden(); }
+
+int WindowLayout::MessageAreaMinimumWidth() const { return w.MainPanel->minimumWidth(); }
+
 bool WindowLayout::Splitter1CanResize(int&) {
   SpectrWidthBeforeDrag = w.PanelSpectr->width();
   return true;
@@ -79,13 +87,12 @@ bool WindowLayout::Splitter1CanResize(int&) {
 void WindowLayout::Splitter1Moved() {
   const int d = SpectrWidthBeforeDrag - w.PanelSpectr->width();
   UpdateMinimumSize();
-  if (d > 0 && !Form.isMaximized()) Form.resize(Form.width() - d, Form.height());
+  if (d > 0 && !Window.isMaximized()) Window.resize(Window.width() - d, Window.height());
   PlaceTxBar();
 }
 
 bool WindowLayout::Splitter2CanResize(int&) {
-  return !(Form.Controls().Messages.MemoSMSFrom->height() == PaneMinimum &&
-           Form.Controls().Editing.MemoSMS->height() == PaneMinimum);
+  return !(ReceivePane.height() == PaneMinimum && TransmitPane.height() == PaneMinimum);
 }
 
 void WindowLayout::Splitter2Moved() { PlaceTxBar(); }
@@ -94,18 +101,18 @@ void WindowLayout::UpdateMinimumSize() {
   int width = w.MainPanel->minimumWidth();
   if (!w.PanelSpectr->isHidden()) width += w.PanelSpectr->width() + w.Splitter1->width();
   const int fixed = w.PanelTop->height() + w.PanelDebug->height() + w.Splitter2->height();
-  const int height = Form.menuBar()->sizeHint().height() + Form.statusBar()->sizeHint().height() +
-                     fixed + 2 * PaneMinimum;
-  Form.setMinimumSize(width, height);
+  const int height = Window.menuBar()->sizeHint().height() +
+                     Window.statusBar()->sizeHint().height() + fixed + 2 * PaneMinimum;
+  Window.setMinimumSize(width, height);
 }
 
 void WindowLayout::FormActivate() {
-  QWidget* password = Form.Dialogs().NextPassForm;
+  QWidget* password = Dialogs.NextPassForm;
   if (password != nullptr && password->isVisible()) password->activateWindow();
 }
 
 void WindowLayout::mnuSettingsClick() {
-  QWidget* settings = Form.Dialogs().SettingsForm;
+  QWidget* settings = Dialogs.SettingsForm;
   settings->show();
   settings->raise();
   settings->activateWindow();

@@ -7,16 +7,21 @@
 // the window-level commands: the settings dialog, and the password
 // window's focus when the window is activated. Owned by TMainModemForm,
 // which calls FormResize on every resize and FormActivate on every
-// activation.
+// activation; made with the window it sizes, its own panels and splitters,
+// the two message panes that share the splitter, and the dialogs it
+// brings up.
 
 #include <QObject>
 
-class TMainModemForm;
+class QMainWindow;
+class QWidget;
 struct LayoutWidgets;
+struct ModemDialogs;
 
 class WindowLayout : public QObject {
  public:
-  WindowLayout(TMainModemForm& Form, LayoutWidgets& Widgets);
+  WindowLayout(QMainWindow& Window, LayoutWidgets& Widgets, QWidget& ReceivePane,
+               QWidget& TransmitPane, const ModemDialogs& Dialogs);
 
   // The pane at its 30-pixel minimum keeps it; the other one takes the new
   // height. Then the address bar is placed again.
@@ -36,6 +41,11 @@ class WindowLayout : public QObject {
   // "Settings...": shows the settings dialog without waiting.
   void mnuSettingsClick();
 
+  // Whether the waterfall panel is shown.
+  bool WaterfallShown() const;
+  // The narrowest the message area beside the waterfall may be, pixels.
+  int MessageAreaMinimumWidth() const;
+
   // The waterfall panel's width before a splitter drag, pixels.
   int SpectrWidthBeforeDrag = 0;
 
@@ -44,6 +54,9 @@ class WindowLayout : public QObject {
   // the waterfall when shown, nor lower than the panes' minimum heights.
   void UpdateMinimumSize();
 
-  TMainModemForm& Form;
+  QMainWindow& Window;  // the main window, sized by these rules
   LayoutWidgets& w;
+  QWidget& ReceivePane;   // the receive window, above Splitter2
+  QWidget& TransmitPane;  // the transmit memo, below it
+  const ModemDialogs& Dialogs;
 };

@@ -35,12 +35,12 @@
 
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
-#include "app/TLedDisplay.h"
-#include "app/TPaintBox.h"
 #include "dsp/FftTransform.h"
 #include "dsp/FillBlackmanWindow.h"
 #include "tests/hardening/AirDay.h"
 #include "tests/hardening/AirStation.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
 
 namespace {
 

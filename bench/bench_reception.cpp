@@ -23,15 +23,15 @@
 
 #include "app/MainFormControls.h"
 #include "app/ModemWindows.h"
-#include "app/TLedDisplay.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
 #include "app/WindowLayout.h"
 #include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
 
 namespace {
 

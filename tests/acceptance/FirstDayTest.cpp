@@ -35,7 +35,6 @@
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
 #include "app/ModemWindows.h"
-#include "app/TPanel.h"
 #include "app/Transmitter.h"
 #include "coding/BuildTxStream.h"
 #include "coding/DecodeFrame.h"
@@ -63,6 +62,7 @@
 #include "tests/support/OffscreenModem.h"
 #include "tests/support/PseudoTerminal.h"
 #include "widgets/Cp1251.h"
+#include "widgets/TPanel.h"
 
 namespace fs = std::filesystem;
 

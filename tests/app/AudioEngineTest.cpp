@@ -24,8 +24,6 @@
 #include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
-#include "app/ModemWindows.h"
-#include "app/TLedDisplay.h"
 #include "app/Transmitter.h"
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
@@ -36,12 +34,11 @@
 #include "tests/devices/HangingPcm.h"
 #include "tests/devices/ScriptedPcm.h"
 #include "tests/devices/StalledPcm.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 #include "widgets/FontColor.h"
+#include "widgets/TLedDisplay.h"
 
 using carrier_channel::KeyingStream;
 using carrier_channel::PlayTransmission;
@@ -65,10 +62,9 @@ class AudioEngineTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<AlsaTestConfig> alsa;
-  std::unique_ptr<SettingsFolder> folder;
-  TSharedState shared;
-  std::unique_ptr<ModemWindows> windows;
+  std::unique_ptr<OffscreenModem> modem;
+  AlsaTestConfig* alsa = nullptr;
+  TSharedState* shared = nullptr;
   TMainModemForm* form = nullptr;
   AudioEngine* engine = nullptr;
   QLabel* labelTX = nullptr;
@@ -76,17 +72,14 @@ class AudioEngineTest : public QObject {
 
   // A window whose default sound device is DefaultPcm (ALSA configuration).
   void Start(const char* name, const std::string& defaultPcm = "type null") {
-    alsa = std::make_unique<AlsaTestConfig>(name, defaultPcm);
-    folder = std::make_unique<SettingsFolder>(name);
-    shared.StartDir = folder->Path;
-    windows = std::make_unique<ModemWindows>(shared);
-    KeepOffMachinePorts(*windows);
-    form = &windows->MainModemForm();
+    modem = std::make_unique<OffscreenModem>(name, ModemSetup{.AlsaDefault = defaultPcm});
+    alsa = &modem->Alsa;
+    shared = &modem->Shared;
+    form = &modem->Form();
     engine = &form->Engine();
     labelTX = form->Controls().Transmit.LabelTX;
     btnRX = form->Controls().Audio.BtnRX;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(modem->Exposed);
     // Keyed through LPT1 in memory, so that the "TX" label follows the
     // keying whatever serial ports the machine has.
     TPttKeyer& keyer = form->Keyer();
@@ -157,11 +150,7 @@ class AudioEngineTest : public QObject {
  private slots:
   void initTestCase() { FftInitTables(); }
 
-  void cleanup() {
-    windows.reset();
-    folder.reset();
-    alsa.reset();
-  }
+  void cleanup() { modem.reset(); }
 
   // Frames and Morse end by themselves: the file holds the silent head,
   // every block and the silent tail up to the reset that closes the device
@@ -502,7 +491,7 @@ class AudioEngineTest : public QObject {
   void aBeaconOnAMissingOutputShowsOneBox() {
     Start("engine-beacon-missing");
     engine->WaveOutDevice = 99;
-    shared.BeaconDelaySeconds = 0;
+    shared->BeaconDelaySeconds = 0;
     TransmitWidgets& t = form->Controls().Transmit;
     form->Controls().Editing.MemoSMS->setPlainText(QStringLiteral("beacon"));
     int boxesShown = -1;

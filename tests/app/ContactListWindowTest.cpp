@@ -4,7 +4,6 @@
 
 #include <QTest>
 
-#include <unistd.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +14,6 @@
 #include <iterator>
 
 #include "app/MainFormControls.h"
-#include "app/ModemWindows.h"
 #include "settings/TCntListForm.h"
 #include "settings/TContactGrid.h"
 #include "settings/TFirstPassForm.h"
@@ -25,13 +23,24 @@
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
 #include "tests/settings/ContactListFixture.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ContactListSupport.h"
 #include "tests/support/ModalBoxes.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 
 namespace {
+
+// A modem whose folder holds tables as the contact list, enciphered with
+// password, and whose windows know the network's default password.
+ModemSetup WithContactList(const TContactTables& tables, const std::string& password,
+                           ModemSetup setup) {
+  setup.Prepare = [tables, password](TSharedState& shared) {
+    shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
+    TPackCoder coder;
+    std::ofstream(shared.StartDir / ContactListFileName, std::ios::binary)
+        << EncipherContactList(ListingText(tables), password, coder);
+  };
+  return setup;
+}
 
 QStringList ItemsOf(const QComboBox* list) {
   QStringList items;
@@ -44,32 +53,20 @@ QStringList ItemsOf(const QComboBox* list) {
 class ContactListWindowTest : public QObject {
   Q_OBJECT
 
-  std::filesystem::path Folder =
-      std::filesystem::temp_directory_path() / ("orme-cntlist-app-" + std::to_string(getpid()));
-
  private slots:
-  void init() { std::filesystem::create_directories(Folder); }
-  void cleanup() { std::filesystem::remove_all(Folder); }
-
   void aLoadedListFillsTheMainWindowsSelectors() {
     TContactTables tables = EmptyContactTables();
     tables[0].Cells[1] = {"R1ABC", "call word", ""};
     tables[1].Cells[2] = {"\xD1\xE5\xF2\xFC", "group word", ""};
     tables[2].Cells[3] = {"UA9XYZ", "", ""};
-    TPackCoder coder;
-    std::ofstream(Folder / ContactListFileName, std::ios::binary)
-        << EncipherContactList(ListingText(tables), DefaultPassword, coder);
-
-    TSharedState shared;
-    shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
-    shared.StartDir = Folder;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    TCntListForm& list = *windows.Dialogs().CntListForm;
+    OffscreenModem modem("cntlist-load",
+                         WithContactList(tables, DefaultPassword, {.Settings = "", .Show = false}));
+    const TSharedState& shared = modem.Shared;
+    TCntListForm& list = *modem.Dialogs().CntListForm;
     list.ResetAddressLists();
     list.FormShow();
 
-    const AddressingWidgets& a = windows.MainModemForm().Controls().Addressing;
+    const AddressingWidgets& a = modem.Controls().Addressing;
     QCOMPARE(ItemsOf(a.cbCallSign), (QStringList{"Unknown", "R1ABC"}));
     QCOMPARE(ItemsOf(a.cbGroup), (QStringList{"Each and All", QString::fromUtf8("Сеть")}));
     QCOMPARE(ItemsOf(a.cbFor), (QStringList{"Every One", "UA9XYZ"}));
@@ -82,27 +79,20 @@ class ContactListWindowTest : public QObject {
   void aPasswordIsAskedForInTheProgramsPasswordWindow() {
     TContactTables tables = EmptyContactTables();
     tables[1].Cells[1] = {"Net1", "w", ""};
-    TPackCoder coder;
-    std::ofstream(Folder / ContactListFileName, std::ios::binary)
-        << EncipherContactList(ListingText(tables), "mine", coder);
-
     // The operator's own password: the settings file says the default one
     // is not in use.
-    std::ofstream(Folder / "Ormel.ini", std::ios::binary) << "[Quorvantel]\r\nDefWord=0\r\n";
-    TSharedState shared;
-    shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
-    shared.StartDir = Folder;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    windows.Dialogs().CntListForm->ResetAddressLists();
-    windows.Dialogs().CntListForm->FormShow();
-    TNextPassForm& password = *windows.Dialogs().NextPassForm;
+    OffscreenModem modem(
+        "cntlist-ask",
+        WithContactList(tables, "mine",
+                        {.Settings = "[Quorvantel]\r\nDefWord=0\r\n", .Show = false}));
+    modem.Dialogs().CntListForm->ResetAddressLists();
+    modem.Dialogs().CntListForm->FormShow();
+    TNextPassForm& password = *modem.Dialogs().NextPassForm;
     QVERIFY(password.isVisible());
     QTest::keyClicks(password.Edit1, QStringLiteral("mine"));
     QTest::keyClick(password.Edit1, Qt::Key_Return);
     QVERIFY(!password.isVisible());
-    QCOMPARE(ItemsOf(windows.MainModemForm().Controls().Addressing.cbGroup),
-             (QStringList{"Each and All", "Net1"}));
+    QCOMPARE(ItemsOf(modem.Controls().Addressing.cbGroup), (QStringList{"Each and All", "Net1"}));
   }
 
   // A list loaded while All Call is down fills the selectors, but the group
@@ -126,30 +116,26 @@ class ContactListWindowTest : public QObject {
   void theMainWindowsCloseKeepsTheListsEdits() {
     QFETCH(bool, passwordAccepted);
     QFETCH(bool, bySignal);
-    SettingsFolder folder("cntlist-close",
-                          DesignSettings + (passwordAccepted ? "" : "DefWord=0\r\n"));
-    AlsaTestConfig alsa("cntlist-close");
     ModalBoxes boxes;
-    TSharedState shared;
-    shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
-    shared.StartDir = folder.Path;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    TMainModemForm& form = windows.MainModemForm();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(shared.PasswordAccepted, passwordAccepted);
-    TCntListForm& list = *windows.Dialogs().CntListForm;
+    OffscreenModem modem("cntlist-close",
+                         {.Settings = DesignSettings + (passwordAccepted ? "" : "DefWord=0\r\n"),
+                          .Prepare = [](TSharedState& shared) {
+                            shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
+                          }});
+    TMainModemForm& form = modem.Form();
+    QVERIFY(modem.Exposed);
+    QCOMPARE(modem.Shared.PasswordAccepted, passwordAccepted);
+    TCntListForm& list = *modem.Dialogs().CntListForm;
     list.show();
     TypeIntoCell(list.sgGrop, 0, 0, QStringLiteral("Net1"));
-    const std::filesystem::path file = folder.Path / ContactListFileName;
+    const std::filesystem::path file = modem.Folder.Path / ContactListFileName;
     const auto saved = [&file](const std::string& password) {
       std::ifstream in(file, std::ios::binary);
       const auto tables = TablesOf(std::string(std::istreambuf_iterator<char>(in), {}), password);
       return tables && (*tables)[1].Cells[1][0] == "Net1";
     };
 
-    TFirstPassForm& newPassword = *windows.Dialogs().FirstPassForm;
+    TFirstPassForm& newPassword = *modem.Dialogs().FirstPassForm;
     if (bySignal) {
       form.CloseBySignal();
       QVERIFY(!form.isVisible());
@@ -186,23 +172,18 @@ class ContactListWindowTest : public QObject {
     tables[1].Cells[1] = {"Net1", "w1", ""};
     tables[1].Cells[2] = {"Net2", "w2", ""};
     tables[2].Cells[1] = {"UA9XYZ", "p", ""};
-    SettingsFolder folder("cntlist-allcall", DesignSettings + (ownPassword ? "DefWord=0\r\n" : "") +
-                                                 "AllCall=1\r\nGroup=2\r\nFor=1\r\nCallSign=1\r\n");
-    TPackCoder coder;
-    std::ofstream(folder.Path / ContactListFileName, std::ios::binary)
-        << EncipherContactList(ListingText(tables), ownPassword ? "mine" : DefaultPassword, coder);
-    AlsaTestConfig alsa("cntlist-allcall");
     ModalBoxes boxes;
-    TSharedState shared;
-    shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
-    shared.StartDir = folder.Path;
-    ModemWindows windows(shared);
-    TMainModemForm& form = windows.MainModemForm();
+    OffscreenModem modem(
+        "cntlist-allcall",
+        WithContactList(tables, ownPassword ? "mine" : DefaultPassword,
+                        {.Settings = DesignSettings + (ownPassword ? "DefWord=0\r\n" : "") +
+                                     "AllCall=1\r\nGroup=2\r\nFor=1\r\nCallSign=1\r\n"}));
+    const TSharedState& shared = modem.Shared;
+    TMainModemForm& form = modem.Form();
     const AddressingWidgets& a = form.Controls().Addressing;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(modem.Exposed);
     QVERIFY(a.BtnAllCall->isChecked());
-    TNextPassForm& password = *windows.Dialogs().NextPassForm;
+    TNextPassForm& password = *modem.Dialogs().NextPassForm;
     QCOMPARE(password.isVisible(), ownPassword);
     if (ownPassword) {
       QTest::keyClicks(password.Edit1, QStringLiteral("mine"));

@@ -34,21 +34,18 @@
 #include "app/InBoxFile.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
-#include "app/ModemWindows.h"
 #include "app/SettingsFile.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
 #include "coding/FrameFormat.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "tests/coding/FrameFixture.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/OffscreenModem.h"
 #include "tests/support/ReceptionFeed.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
+#include "widgets/TPaintBox.h"
 
 namespace fs = std::filesystem;
 using namespace reception_feed;
@@ -86,10 +83,8 @@ class FrameDecoderTest : public QObject {
   Q_OBJECT
 
  private:
-  AlsaTestConfig alsa{"framedecoder"};
-  std::unique_ptr<SettingsFolder> folder;
-  std::unique_ptr<TSharedState> shared;
-  std::unique_ptr<ModemWindows> windows;
+  std::unique_ptr<OffscreenModem> modem;
+  TSharedState* shared = nullptr;
   TMainModemForm* form = nullptr;
   FrameDecoder* decoder = nullptr;
   MainFormControls* c = nullptr;
@@ -124,20 +119,18 @@ class FrameDecoderTest : public QObject {
 
  private slots:
   void init() {
-    folder = std::make_unique<SettingsFolder>("framedecoder");
-    shared = std::make_unique<TSharedState>();
-    shared->StartDir = folder->Path;
-    shared->Clock.SetSource([] { return NowMs; });
-    shared->NetworkKeys.BuiltInKeyWord1 = frame_fixture::BuiltInKeyWord1;
-    shared->NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
-    windows = std::make_unique<ModemWindows>(*shared);
-    KeepOffMachinePorts(*windows);
-    form = &windows->MainModemForm();
+    modem = std::make_unique<OffscreenModem>(
+        "framedecoder", ModemSetup{.Prepare = [](TSharedState& state) {
+          state.Clock.SetSource([] { return NowMs; });
+          state.NetworkKeys.BuiltInKeyWord1 = frame_fixture::BuiltInKeyWord1;
+          state.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
+        }});
+    shared = &modem->Shared;
+    form = &modem->Form();
     c = &form->Controls();
     decoder = &form->Decoder();
-    settings = windows->Dialogs().SettingsForm;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    settings = modem->Dialogs().SettingsForm;
+    QVERIFY(modem->Exposed);
 
     // The receiving station of the fixture: UA9XYZ in "Group One".
     c->Addressing.cbCallSign->clear();
@@ -174,11 +167,7 @@ class FrameDecoderTest : public QObject {
     Listen(*form, ProtocolV20);
   }
 
-  void cleanup() {
-    windows.reset();
-    shared.reset();
-    folder.reset();
-  }
+  void cleanup() { modem.reset(); }
 
   // An all-call text: shown and logged in its entry's layout, counted in
   // the caption, the five tones, no answer (it is not addressed here), and
@@ -245,7 +234,7 @@ class FrameDecoderTest : public QObject {
          "a_b_.txt"},
         {"\xEE\xF2\xF7\xB8\xF2.bin", "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.bin"},
     };
-    const std::set<std::string> before = FolderNames(folder->Path);
+    const std::set<std::string> before = FolderNames(modem->Folder.Path);
     std::set<std::string> saved;
     int n = 0;
     for (const auto& k : cases) {
@@ -258,9 +247,9 @@ class FrameDecoderTest : public QObject {
       saved.insert(k.saved);
     }
     QCOMPARE(FolderNames(InBox()), saved);  // no temporary file left behind
-    QCOMPARE(FolderNames(folder->Path), before);
-    QVERIFY(!fs::exists(folder->Path.parent_path() / "outside.txt"));
-    QVERIFY(!fs::exists(folder->Path.parent_path() / "up.bin"));
+    QCOMPARE(FolderNames(modem->Folder.Path), before);
+    QVERIFY(!fs::exists(modem->Folder.Path.parent_path() / "outside.txt"));
+    QVERIFY(!fs::exists(modem->Folder.Path.parent_path() / "up.bin"));
     QCOMPARE(form->windowTitle(), QStringLiteral("UA9XYZ - Ormel 2.0b    New Files : %1").arg(n));
     QVERIFY(LogItems().back().find("\r\n\xEE\xF2\xF7\xB8\xF2.bin\r\n<<< ") != std::string::npos);
   }
@@ -597,7 +586,7 @@ class FrameDecoderTest : public QObject {
     QVERIFY(answers.empty());
     QVERIFY(!form->Engine().TxActive);
     const fs::path log = form->Messages().Log().LogFileName;
-    windows.reset();
+    modem->Windows.reset();
     QVERIFY(ReadFile(log).find("just before the close") != std::string::npos);
   }
 

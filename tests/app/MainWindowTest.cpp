@@ -14,19 +14,16 @@
 #include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
-#include "app/ModemWindows.h"
-#include "app/TLedDisplay.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
-#include "app/TSplitter.h"
 #include "app/Transmitter.h"
 #include "app/WindowLayout.h"
 #include "shared/SharedState.h"
-#include "tests/support/AlsaTestConfig.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 #include "widgets/FontColor.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
+#include "widgets/TSplitter.h"
 
 namespace {
 
@@ -49,29 +46,21 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  AlsaTestConfig alsa{"mainwindow"};
-  SettingsFolder folder{"mainwindow"};
-  TSharedState shared;
-  std::unique_ptr<ModemWindows> windows;
+  std::unique_ptr<OffscreenModem> modem;
   TMainModemForm* form = nullptr;
   MainFormControls* c = nullptr;
 
-  void Show() {
-    shared.StartDir = folder.Path;
-    windows = std::make_unique<ModemWindows>(shared);
-    KeepOffMachinePorts(*windows);
-    form = &windows->MainModemForm();
-    c = &form->Controls();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-  }
-
  private slots:
-  void init() { Show(); }
+  void init() {
+    modem = std::make_unique<OffscreenModem>("mainwindow");
+    form = &modem->Form();
+    c = &modem->Controls();
+    QVERIFY(modem->Exposed);
+  }
   // "Transfer" starts a transmission; it ends before the windows go.
   void cleanup() {
     if (form->Engine().TxActive) form->Engine().StopTransmission();
-    windows.reset();
+    modem.reset();
   }
 
   void fixedSizesAndPlaces() {

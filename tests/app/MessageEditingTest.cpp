@@ -32,7 +32,6 @@
 #include "app/MessageEditing.h"
 #include "app/SettingsFile.h"
 #include "app/SystemMixer.h"
-#include "app/VolumeSlider.h"
 #include "devices/TAlsaMixer.h"
 #include "devices/TMixerControl.h"
 #include "settings/TCntListForm.h"
@@ -41,6 +40,7 @@
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
 #include "widgets/FontColor.h"
+#include "widgets/VolumeSlider.h"
 
 namespace {
 

@@ -19,20 +19,17 @@
 #include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDisplays.h"
-#include "app/ModemWindows.h"
-#include "app/TLedDisplay.h"
 #include "app/TMainModemForm.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
 #include "app/WindowLayout.h"
 #include "dsp/ColorMap.h"
 #include "shared/SharedState.h"
 #include "tests/coding/FrameFixture.h"
-#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/OffscreenModem.h"
 #include "tests/support/ReceptionFeed.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
 #include "tests/support/TestTone.h"
+#include "widgets/TLedDisplay.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
 
 namespace {
 
@@ -56,10 +53,8 @@ int BrightestRow(const std::vector<QRgb>& column) {
 class ModemDisplaysTest : public QObject {
   Q_OBJECT
 
-  AlsaTestConfig alsa{"displays"};
-  std::unique_ptr<SettingsFolder> folder;
-  std::unique_ptr<TSharedState> shared;
-  std::unique_ptr<ModemWindows> windows;
+  std::unique_ptr<OffscreenModem> modem;
+  TSharedState* shared = nullptr;
   TMainModemForm* form = nullptr;
   ModemDisplays* displays = nullptr;
   MainFormControls* c = nullptr;
@@ -80,24 +75,18 @@ class ModemDisplaysTest : public QObject {
 
  private slots:
   void init() {
-    folder = std::make_unique<SettingsFolder>("displays");
-    shared = std::make_unique<TSharedState>();
-    shared->StartDir = folder->Path;
-    shared->Clock.SetSource([] { return std::int64_t{1797359328000}; });
-    windows = std::make_unique<ModemWindows>(*shared);
-    KeepOffMachinePorts(*windows);
-    form = &windows->MainModemForm();
+    modem = std::make_unique<OffscreenModem>(
+        "displays", ModemSetup{.Prepare = [](TSharedState& state) {
+          state.Clock.SetSource([] { return std::int64_t{1797359328000}; });
+        }});
+    shared = &modem->Shared;
+    form = &modem->Form();
     displays = &form->Displays();
     c = &form->Controls();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(modem->Exposed);
     c->Displays.pmnuSharpen->setChecked(false);
   }
-  void cleanup() {
-    windows.reset();
-    shared.reset();
-    folder.reset();
-  }
+  void cleanup() { modem.reset(); }
 
   // The waterfall's height follows pbss; a tone's row sits at its bin's
   // share of the height for every span; the paint box shows the newest

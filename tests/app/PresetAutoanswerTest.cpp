@@ -12,13 +12,10 @@
 #include <memory>
 
 #include "app/MainFormControls.h"
-#include "app/ModemWindows.h"
 #include "settings/TAtnSetupForm.h"
 #include "settings/TPresetForm.h"
 #include "shared/SharedState.h"
-#include "tests/support/AlsaTestConfig.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 #include "widgets/Cp1251.h"
 
 namespace {
@@ -31,32 +28,23 @@ class PresetAutoanswerTest : public QObject {
   Q_OBJECT
 
  private:
-  AlsaTestConfig alsa{"presets"};
-  std::unique_ptr<SettingsFolder> folder;
-  TSharedState shared;
-  std::unique_ptr<ModemWindows> windows;
+  std::unique_ptr<OffscreenModem> modem;
+  TSharedState* shared = nullptr;
   MainFormControls* c = nullptr;
   TPresetForm* presets = nullptr;
   TAtnSetupForm* answers = nullptr;
 
   void Start(const std::string& keys) {
-    folder = std::make_unique<SettingsFolder>("presets", DesignSettings + keys);
-    shared.StartDir = folder->Path;
-    windows = std::make_unique<ModemWindows>(shared);
-    KeepOffMachinePorts(*windows);
-    c = &windows->MainModemForm().Controls();
-    presets = windows->Dialogs().PresetForm;
-    answers = windows->Dialogs().AtnSetupForm;
-    windows->MainModemForm().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&windows->MainModemForm()));
+    modem = std::make_unique<OffscreenModem>("presets", DesignSettings + keys);
+    shared = &modem->Shared;
+    c = &modem->Controls();
+    presets = modem->Dialogs().PresetForm;
+    answers = modem->Dialogs().AtnSetupForm;
+    QVERIFY(modem->Exposed);
   }
 
  private slots:
-  void cleanup() {
-    windows.reset();
-    folder.reset();
-    shared = TSharedState();
-  }
+  void cleanup() { modem.reset(); }
 
   void presetHintsFollowTheEdits() {
     Start("T4=four\r\n");
@@ -75,27 +63,27 @@ class PresetAutoanswerTest : public QObject {
 
   void theSelectedAnswerIsTheAnswerText() {
     Start("A1=first\r\nA3=third\r\nAtnNum=1\r\n");
-    QCOMPARE(shared.AnswerText, std::string("first"));
+    QCOMPARE(shared->AnswerText, std::string("first"));
     QCOMPARE(c->Addressing.BtnAutoanswer->toolTip(), QStringLiteral("first"));
     answers->show();
     QVERIFY(QTest::qWaitForWindowExposed(answers));
 
     // Answer 3: its edit red, the others grey.
     QTest::mouseClick(answers->RadioButtons[2], Qt::LeftButton);
-    QCOMPARE(shared.AnswerIndex, 3);
-    QCOMPARE(shared.AnswerText, std::string("third"));
+    QCOMPARE(shared->AnswerIndex, 3);
+    QCOMPARE(shared->AnswerText, std::string("third"));
     for (std::size_t i = 0; i < answers->Edits.size(); ++i)
       QCOMPARE(TextColor(answers->Edits[i]), i == 2 ? QColor(255, 0, 0) : QColor(128, 128, 128));
     QTest::keyClicks(answers->Edits[2], QStringLiteral("!"));
     QCOMPARE(c->Addressing.BtnAutoanswer->toolTip(), QStringLiteral("third!"));
     // Typing into another answer changes nothing.
     QTest::keyClicks(answers->Edits[0], QStringLiteral("?"));
-    QCOMPARE(shared.AnswerText, std::string("third!"));
+    QCOMPARE(shared->AnswerText, std::string("third!"));
 
     // An empty answer: no answer text, no hint.
     QTest::mouseClick(answers->RadioButtons[5], Qt::LeftButton);
-    QCOMPARE(shared.AnswerIndex, 6);
-    QCOMPARE(shared.AnswerText, NoAnswerText);
+    QCOMPARE(shared->AnswerIndex, 6);
+    QCOMPARE(shared->AnswerText, NoAnswerText);
     QVERIFY(c->Addressing.BtnAutoanswer->toolTip().isEmpty());
   }
 

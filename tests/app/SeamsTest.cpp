@@ -9,14 +9,11 @@
 
 #include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
-#include "app/ModemWindows.h"
 #include "app/WindowCaption.h"
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
 #include "shared/SharedState.h"
-#include "tests/support/AlsaTestConfig.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 
 class SeamsTest : public QObject {
   Q_OBJECT
@@ -37,12 +34,8 @@ class SeamsTest : public QObject {
     for (const auto& c : cases)
       QCOMPARE(WindowCaption(c.callSign, c.sms, c.files), std::string(c.caption));
 
-    SettingsFolder folder("seams-caption");
-    TSharedState shared;
-    shared.StartDir = folder.Path;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    QCOMPARE(windows.MainModemForm().windowTitle(), QStringLiteral("Unknown - Ormel 2.0b"));
+    OffscreenModem modem("seams-caption", ModemSetup{.Show = false});
+    QCOMPARE(modem.Form().windowTitle(), QStringLiteral("Unknown - Ormel 2.0b"));
   }
 
   // Both directions of the engine's devices run on real ALSA ("null") with
@@ -51,12 +44,8 @@ class SeamsTest : public QObject {
   // sanitizers a notification that reached a room or buffer that is gone
   // would be reported.
   void destroyingTheWindowWithDeviceEventsQueued() {
-    AlsaTestConfig alsa("seams");
-    SettingsFolder folder("seams-events");
-    TSharedState shared;
-    shared.StartDir = folder.Path;
-    auto windows = std::make_unique<ModemWindows>(shared);
-    KeepOffMachinePorts(*windows);
+    OffscreenModem modem("seams-events", ModemSetup{.Show = false});
+    std::unique_ptr<ModemWindows>& windows = modem.Windows;
     AudioEngine& engine = windows->MainModemForm().Engine();
     QCOMPARE(engine.WaveIn->OpenPcm("null"), 0u);
     for (TWaveHeader& header : engine.WaveInHeaders)

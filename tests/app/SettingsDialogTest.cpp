@@ -17,16 +17,14 @@
 #include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
-#include "app/ModemWindows.h"
 #include "app/Transmitter.h"
 #include "devices/TMixerControl.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ChooseItem.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/OffscreenModem.h"
 #include "tests/support/PseudoTerminal.h"
-#include "tests/support/TestPorts.h"
 #include "widgets/FontColor.h"
 
 class SettingsDialogTest : public QObject {
@@ -34,11 +32,9 @@ class SettingsDialogTest : public QObject {
 
  private slots:
   void portChoiceShowsInTheMainWindow() {
-    TSharedState shared;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    TSettingsForm& settings = *windows.Dialogs().SettingsForm;
-    const TransmitWidgets& t = windows.MainModemForm().Controls().Transmit;
+    OffscreenModem modem("settings-dialog", ModemSetup{.Settings = "", .Show = false});
+    TSettingsForm& settings = *modem.Dialogs().SettingsForm;
+    const TransmitWidgets& t = modem.Form().Controls().Transmit;
     PseudoTerminal pty;
     const QString port = QString::fromStdString(pty.Slave);
     settings.CbPTTControl->clear();
@@ -58,8 +54,8 @@ class SettingsDialogTest : public QObject {
     for (const auto& c : cases) {
       ChooseItem(settings.CbPTTControl, c.item);
       QCOMPARE(t.LabelPTTControl->text(), c.label);
-      QCOMPARE(windows.Keyer().PTTMode, c.mode);
-      QCOMPARE(windows.Keyer().PTTControlIndex, settings.CbPTTControl->currentIndex());
+      QCOMPARE(modem.Form().Keyer().PTTMode, c.mode);
+      QCOMPARE(modem.Form().Keyer().PTTControlIndex, settings.CbPTTControl->currentIndex());
       QCOMPARE(FontColor(t.BtnTX), c.buttons);
       QCOMPARE(FontColor(t.btnPTT), c.buttons);
       QCOMPARE(FontColor(t.LabelPTTControl), c.labelColour);
@@ -72,10 +68,9 @@ class SettingsDialogTest : public QObject {
   // release at the end of the transmission finds nothing left to do.
   void choosingAnotherPortWhileKeyedReleasesTheFirst() {
     for (const bool toOff : {true, false}) {
-      TSharedState shared;
-      ModemWindows windows(shared);
-      TSettingsForm& settings = *windows.Dialogs().SettingsForm;
-      Transmitter& tx = windows.MainModemForm().Transmit();
+      OffscreenModem modem("settings-dialog", ModemSetup{.Settings = "", .Show = false});
+      TSettingsForm& settings = *modem.Dialogs().SettingsForm;
+      Transmitter& tx = modem.Form().Transmit();
       PseudoTerminal first, second;
       const QString firstPort = QString::fromStdString(first.Slave);
       const QString secondPort = QString::fromStdString(second.Slave);
@@ -100,13 +95,10 @@ class SettingsDialogTest : public QObject {
   // Each choice of the output device opens its mixer anew; on a machine
   // without a mixer every opening warns once and leaves no mixer open.
   void outputDeviceChoiceReopensTheMixer() {
-    AlsaTestConfig alsa("settings-dialog");
     ModalBoxes boxes;  // the mixer's warning, should a room show it, does not stop the test
-    TSharedState shared;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    TSettingsForm& settings = *windows.Dialogs().SettingsForm;
-    MainFormControls& controls = windows.MainModemForm().Controls();
+    OffscreenModem modem("settings-dialog", ModemSetup{.Settings = "", .Show = false});
+    TSettingsForm& settings = *modem.Dialogs().SettingsForm;
+    MainFormControls& controls = modem.Form().Controls();
     QSignalSpy opens(controls.Editing.Mixer1, &TMixerControl::Warning);
     settings.CbWaveOutDevice->addItems({"0 : default", "1 : Unsupported Device"});
     controls.Transmit.BtnTX->setEnabled(false);
@@ -114,8 +106,8 @@ class SettingsDialogTest : public QObject {
     ChooseItem(settings.CbWaveOutDevice, QStringLiteral("0 : default"));
     ChooseItem(settings.CbWaveOutDevice, QStringLiteral("0 : default"));
     QCOMPARE(opens.count(), 2);
-    QVERIFY(!windows.MainModemForm().Editing().MixerOpen);
-    QCOMPARE(windows.MainModemForm().Engine().WaveOutDevice, 0);
+    QVERIFY(!modem.Form().Editing().MixerOpen);
+    QCOMPARE(modem.Form().Engine().WaveOutDevice, 0);
     QVERIFY(controls.Transmit.BtnTX->isEnabled());
     QCOMPARE(controls.Audio.StatusPanels[1]->text(), QStringLiteral(" Out: default"));
 
@@ -126,11 +118,9 @@ class SettingsDialogTest : public QObject {
   }
 
   void inputDeviceChoiceSetsTheRxButton() {
-    TSharedState shared;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    TSettingsForm& settings = *windows.Dialogs().SettingsForm;
-    AudioWidgets& audio = windows.MainModemForm().Controls().Audio;
+    OffscreenModem modem("settings-dialog", ModemSetup{.Settings = "", .Show = false});
+    TSettingsForm& settings = *modem.Dialogs().SettingsForm;
+    AudioWidgets& audio = modem.Form().Controls().Audio;
     settings.CbWaveInDevice->addItems({"0 : default", "1 : Unsupported Device"});
     ChooseItem(settings.CbWaveInDevice, QStringLiteral("1 : Unsupported Device"));
     QVERIFY(!audio.BtnRX->isEnabled());
@@ -138,16 +128,14 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(audio.StatusPanels[0]->text(), QStringLiteral(" In: Unsupported Device"));
     ChooseItem(settings.CbWaveInDevice, QStringLiteral("0 : default"));
     QVERIFY(audio.BtnRX->isEnabled());
-    QCOMPARE(windows.MainModemForm().Engine().WaveInDevice, 0);
+    QCOMPARE(modem.Form().Engine().WaveInDevice, 0);
     QCOMPARE(audio.StatusPanels[0]->text(), QStringLiteral(" In: default"));
   }
 
   void hidingEnablesTheSettingsCommand() {
-    TSharedState shared;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    TSettingsForm& settings = *windows.Dialogs().SettingsForm;
-    QAction* command = windows.MainModemForm().Controls().Layout.mnuSettings;
+    OffscreenModem modem("settings-dialog", ModemSetup{.Settings = "", .Show = false});
+    TSettingsForm& settings = *modem.Dialogs().SettingsForm;
+    QAction* command = modem.Form().Controls().Layout.mnuSettings;
     settings.show();
     command->setEnabled(false);
     QTest::mouseClick(settings.SbOk, Qt::LeftButton);

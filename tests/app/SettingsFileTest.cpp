@@ -30,8 +30,6 @@
 #include "app/ModemDisplays.h"
 #include "app/ModemWindows.h"
 #include "app/SettingsFile.h"
-#include "app/TPaintBox.h"
-#include "app/TPanel.h"
 #include "app/Transmitter.h"
 #include "devices/TLptPortConnection.h"
 #include "devices/TWaveIn.h"
@@ -47,6 +45,8 @@
 #include "tests/support/SettingsKeyTable.h"
 #include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
+#include "widgets/TPaintBox.h"
+#include "widgets/TPanel.h"
 
 namespace {
 

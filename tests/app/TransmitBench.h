@@ -30,17 +30,15 @@
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
 #include "app/MessageEditing.h"
-#include "app/ModemWindows.h"
 #include "app/Transmitter.h"
 #include "coding/DecodeFrame.h"
 #include "coding/RunLengths.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
-#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/FrameDifference.h"
 #include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 #include "widgets/Cp1251.h"
 
 namespace transmit_bench {
@@ -75,31 +73,16 @@ inline std::string SymbolsOf(const ByteArray& Keying, std::uint8_t Protocol) {
 // case, or follow it with if (QTest::currentTestFailed()) return.
 inline void CompareFrame(const TRxFrame& Rx, const TProtocol& Sent) {
   QVERIFY(Rx.Status == TRxFrameStatus::Accepted);
-  QCOMPARE(Rx.Kind(), Sent.Header[0]);
-  QCOMPARE(Rx.Digit(), char('0' + Sent.KeyMode));
-  QCOMPARE(Rx.RxTime, Sent.Time);
-  QCOMPARE(Rx.RxRand1, Sent.Rand1);
-  QCOMPARE(Rx.RxRand2, Sent.Rand2);
-  QCOMPARE(Rx.RxFrom, Sent.From);
-  QCOMPARE(Rx.RxGroup, Sent.Group);
-  QCOMPARE(Rx.RxFor, Sent.For);
-  QCOMPARE(Rx.RxFileName, Sent.FileName);
-  QCOMPARE(Rx.RxBody, Sent.Body);
+  QCOMPARE(FrameDifference(Rx, Sent), std::string());
 }
 
 class TransmitBench {
  public:
   // DefaultPcm: the ALSA definition of the sound device (device 0).
   explicit TransmitBench(const std::string& DefaultPcm = "type null")
-      : Alsa("transmit", DefaultPcm) {
-    Shared.StartDir = Folder.Path;
-    Shared.Clock.SetSource([this] { return NowMs; });
-    Shared.NetworkKeys = {"network key word one, 32 chars!!", "network key word two, 32 chars!!",
-                          "default password 24 ch.."};
-    Shared.GroupWords = {NoWord, GroupWord};
-    Shared.PersonalWords = {NoWord, PersonalWord};
-    Windows = std::make_unique<ModemWindows>(Shared);
-    KeepOffMachinePorts(*Windows);
+      : Modem("transmit", ModemSetup{.AlsaDefault = DefaultPcm,
+                                     .Prepare = [this](TSharedState& state) { Prepare(state); },
+                                     .Show = false}) {
     AddressingWidgets& a = Form().Controls().Addressing;
     a.cbCallSign->addItem(FromCp1251(CallSign));
     a.cbCallSign->setCurrentIndex(1);
@@ -119,12 +102,12 @@ class TransmitBench {
   TransmitBench(const TransmitBench&) = delete;
   TransmitBench& operator=(const TransmitBench&) = delete;
 
-  TMainModemForm& Form() { return Windows->MainModemForm(); }
+  TMainModemForm& Form() { return Modem.Form(); }
   Transmitter& Tx() { return Form().Transmit(); }
   TPttKeyer& Keyer() { return Windows->Keyer(); }
   AddressingControls& Addressing() { return Form().Addressing(); }
   TransmitWidgets& W() { return Form().Controls().Transmit; }
-  TSettingsForm& Settings() { return *Windows->Dialogs().SettingsForm; }
+  TSettingsForm& Settings() { return Modem.Settings(); }
 
   void SetMemo(const std::string& Text) {
     Form().Controls().Editing.MemoSMS->setPlainText(FromCp1251(Text));
@@ -174,17 +157,27 @@ class TransmitBench {
     QTRY_VERIFY_WITH_TIMEOUT(!Tx().TxBusy, 10000);
   }
 
-  AlsaTestConfig Alsa;
-  SettingsFolder Folder{"transmit"};
   std::int64_t NowMs = StartMs;
   std::shared_ptr<MemoryLptRegisters> Lpt = std::make_shared<MemoryLptRegisters>();
-  TSharedState Shared;
   ModalBoxes Boxes;
 
  private:
+  // The sending station's clock, network keys and key words.
+  void Prepare(TSharedState& State) {
+    State.Clock.SetSource([this] { return NowMs; });
+    State.NetworkKeys = {"network key word one, 32 chars!!", "network key word two, 32 chars!!",
+                         "default password 24 ch.."};
+    State.GroupWords = {NoWord, GroupWord};
+    State.PersonalWords = {NoWord, PersonalWord};
+  }
+
   std::vector<std::string> ReceiverGroupWords{NoWord, GroupWord};
   std::vector<std::string> ReceiverCallSignWords{NoWord, PersonalWord};
-  std::unique_ptr<ModemWindows> Windows;  // last: goes first
+  OffscreenModem Modem;  // after what its windows use: goes first
+
+ public:
+  AlsaTestConfig& Alsa = Modem.Alsa;
+  TSharedState& Shared = Modem.Shared;
 };
 
 }  // namespace transmit_bench

@@ -6,6 +6,7 @@
 #include "coding/MsgCompression.h"
 #include "coding/TextRoutines.h"
 #include "fuzz/FuzzDecodeFrame.h"
+#include "tests/support/FrameDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,6 @@ std::string Send(TProtocol Message, const TTxFrameSettings& Settings = Sender())
   return Recorded(BuildTxSymbols(Message, Settings));
 }
 
-void ExpectSameMessage(const TRxFrame& Rx, const TProtocol& Sent) {
-  EXPECT_EQ(Rx.RxTime, Sent.Time);
-  EXPECT_EQ(Rx.Kind(), Sent.Header[0]);
-  EXPECT_EQ(Rx.Digit(), '0' + Sent.KeyMode);
-  EXPECT_EQ(Rx.RxRand1, Sent.Rand1);
-  EXPECT_EQ(Rx.RxRand2, Sent.Rand2);
-  EXPECT_EQ(Rx.RxFrom, Sent.From);
-  EXPECT_EQ(Rx.RxGroup, Sent.Group);
-  EXPECT_EQ(Rx.RxFor, Sent.For);
-  EXPECT_EQ(Rx.RxFileName, Sent.FileName);
-  EXPECT_EQ(Rx.RxBody, Sent.Body);
-}
-
 TEST(FrameDecoder, EveryKeyModeAndProtocolComesBack) {
   for (std::uint8_t protocol : {ProtocolV20, ProtocolV21, ProtocolV22})
     for (bool ss : {false, true})
@@ -53,7 +41,7 @@ TEST(FrameDecoder, EveryKeyModeAndProtocolComesBack) {
         const TProtocol m = TextMessage(protocol, mode);
         const TRxFrame rx = DecodeFrame(Send(m, Sender(ss)), Receiver(protocol, ss));
         ASSERT_EQ(rx.Status, TRxFrameStatus::Accepted);
-        ExpectSameMessage(rx, m);
+        EXPECT_EQ(FrameDifference(rx, m), "");
         EXPECT_EQ(rx.Coding(), 'C');
         EXPECT_EQ(rx.OuterKey, ss ? 1 : 0);
         EXPECT_FALSE(rx.Skew);
@@ -74,7 +62,7 @@ TEST(FrameDecoder, FilesOfArbitraryBytesSurviveAsBodies) {
     m.FileName = "\xEE\xF2\xF7\xB8\xF2.bin";  // "отчёт.bin"
     const TRxFrame rx = DecodeFrame(Send(m), Receiver(ProtocolV20));
     ASSERT_EQ(rx.Status, TRxFrameStatus::Accepted) << body.size() << " bytes";
-    ExpectSameMessage(rx, m);
+    EXPECT_EQ(FrameDifference(rx, m), "");
   }
 }
 
@@ -94,7 +82,7 @@ TEST(FrameDecoder, ReedSolomonCorrectsAndCountsUpToSixteenBytes) {
     const TRxFrame rx = corrupt(count);
     EXPECT_EQ(rx.ErrorsCorrected, count);
     ASSERT_EQ(rx.Status, TRxFrameStatus::Accepted) << count;
-    ExpectSameMessage(rx, m);
+    EXPECT_EQ(FrameDifference(rx, m), "");
   }
   const TRxFrame rx = corrupt(17);
   EXPECT_EQ(rx.ErrorsCorrected, -1);

@@ -117,7 +117,7 @@ class CntListFormTest : public QObject {
     QCOMPARE(w.Shared.GroupWords, (TKeyWordList{NoWord, "group word"}));
     QCOMPARE(w.Items(S::CallSign), Items{"Unknown"});
     QVERIFY(!w.CntList->GroupEdited);
-    QVERIFY(w.Link.UpdateTxControlsCalls >= 1);
+    QVERIFY(w.Link.TxControlUpdates >= 1);
     QVERIFY(!TemporaryLeftBeside(w.File()));
     QVERIFY(boxes.Seen.isEmpty());
   }
@@ -253,7 +253,7 @@ class CntListFormTest : public QObject {
     w.CntList->close();
     QVERIFY(w.FirstPass->isVisible());
     QVERIFY(!w.FileExists());
-    const int refreshes = w.Link.UpdateTxControlsCalls;
+    const int refreshes = w.Link.TxControlUpdates;
 
     w.FirstPass->Edit1->setText(QStringLiteral("fresh password"));
     w.FirstPass->Edit2->setText(QStringLiteral("fresh password"));
@@ -265,7 +265,7 @@ class CntListFormTest : public QObject {
     QVERIFY(w.Shared.PasswordAccepted);
     QVERIFY(!w.Shared.DefaultPasswordInUse);
     QCOMPARE(w.Items(S::For), (Items{"Every One", "RA3ABC"}));
-    QVERIFY(w.Link.UpdateTxControlsCalls > refreshes);  // the marks follow the new selector
+    QVERIFY(w.Link.TxControlUpdates > refreshes);  // the marks follow the new selector
   }
 
   void aSaveRebuildsOnlyTheSelectorsOfEditedTables() {

@@ -17,7 +17,6 @@
 #include <iterator>
 #include <memory>
 
-#include "FakeMainWindowLink.h"
 #include "coding/Crc32.h"
 #include "settings/TCntListForm.h"
 #include "settings/TContactGrid.h"
@@ -28,6 +27,7 @@
 #include "settings/contacts/ContactTable.h"
 #include "shared/SharedState.h"
 #include "tests/support/ContactListSupport.h"
+#include "tests/support/FakeMainWindowLink.h"
 #include "widgets/Cp1251.h"
 
 // 24 characters, as the network keys file gives it.

@@ -20,8 +20,8 @@
 #include "settings/TPttKeyer.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
-#include "tests/settings/RecordingLink.h"
 #include "tests/support/ChooseItem.h"
+#include "tests/support/FakeMainWindowLink.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/PseudoTerminal.h"
 #include "widgets/Cp1251.h"
@@ -55,7 +55,7 @@ struct BoxAnswer {
 class SettingsFormTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<RecordingLink> Link;
+  std::unique_ptr<FakeMainWindowLink> Link;
   std::unique_ptr<TSharedState> Shared;
   std::unique_ptr<TPttKeyer> Keyer;
   std::unique_ptr<TSettingsForm> Form;
@@ -91,7 +91,7 @@ class SettingsFormTest : public QObject {
 
  private slots:
   void init() {
-    Link = std::make_unique<RecordingLink>();
+    Link = std::make_unique<FakeMainWindowLink>();
     Shared = std::make_unique<TSharedState>();
     Keyer = std::make_unique<TPttKeyer>();
     Form = std::make_unique<TSettingsForm>(*Link, *Shared, *Keyer);

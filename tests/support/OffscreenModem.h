@@ -2,11 +2,12 @@
 
 // The modem's seven windows as the program makes them, the main window
 // shown offscreen, for tests that drive the windows as a user would: the
-// sound devices are ALSA's "null" device (and what the test adds), the
-// settings folder is one of the test's own holding the settings text given
-// (the window's design layout by default). The clock and the network keys
-// are the shared state's defaults. Also the ways to answer the modal
-// dialogs that a click opens.
+// sound devices are ALSA's "null" device (or the one the test names, and
+// what it adds), the settings folder is one of the test's own holding the
+// settings text given (the window's design layout by default), the keying
+// ports are none of the machine's. The clock and the network keys are the
+// shared state's defaults unless the test sets its own before the windows
+// are made. Also the ways to answer the modal dialogs that a click opens.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AudioEngine.h"
 #include "app/MainFormControls.h"
@@ -26,14 +28,35 @@
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TestPorts.h"
 
+// What a test's modem has of its own, named by designated initializers
+// (every member has a default, so that any may be left out).
+struct ModemSetup {
+  std::string Settings = DesignSettings;   // "Ormel.ini"; empty: no file
+  std::string AlsaDefault = "type null";   // ALSA's default device
+  std::string AlsaDevices{};               // more ALSA devices
+  std::vector<std::string> SerialPorts{};  // the PTT port list's serial ports
+  // Runs on the shared state before the windows are made: a clock, the
+  // network keys, a password.
+  std::function<void(TSharedState&)> Prepare{};
+  bool Show = true;  // the main window shown, and waited for until it is exposed
+};
+
 class OffscreenModem {
  public:
   explicit OffscreenModem(const std::string& name, const std::string& settings = DesignSettings,
                           const std::string& alsaDevices = "")
-      : Alsa(name, "type null", alsaDevices), Folder(name, settings) {
+      : OffscreenModem(name, ModemSetup{.Settings = settings, .AlsaDevices = alsaDevices}) {}
+  OffscreenModem(const std::string& name, const ModemSetup& setup)
+      : Alsa(name, setup.AlsaDefault, setup.AlsaDevices), Folder(name, setup.Settings) {
     Shared.StartDir = Folder.Path;
+    if (setup.Prepare) setup.Prepare(Shared);
     Windows = std::make_unique<ModemWindows>(Shared);
-    KeepOffMachinePorts(*Windows);
+    KeepOffMachinePorts(*Windows, setup.SerialPorts);
+    if (setup.Show) Show();
+  }
+
+  // Shows the main window and waits until it is on the screen.
+  void Show() {
     Form().show();
     Exposed = QTest::qWaitForWindowExposed(&Form());
   }

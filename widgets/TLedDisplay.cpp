@@ -1,4 +1,4 @@
-#include "app/TLedDisplay.h"
+#include "widgets/TLedDisplay.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/TPaintBox.h"
+#include "widgets/TPaintBox.h"
 
 #include <QPainter>
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// A main window for testing a dialog alone: it keeps what the dialog sets
-// and records, in order, the calls that act on the main window.
+// A main window for testing the dialogs alone: it keeps what a dialog sets
+// (devices, buttons, status panels, keying, the three address selectors as
+// plain lists), records in order the calls that act on the window's sound
+// input and mixer, and counts the others.
 
 #include <array>
 #include <string>
@@ -9,8 +11,18 @@
 
 #include "settings/TMainWindowLink.h"
 
-class RecordingLink : public TMainWindowLink {
+class FakeMainWindowLink : public TMainWindowLink {
  public:
+  struct TSelector {
+    std::vector<std::string> Items;
+    int Index = -1;
+  };
+
+  TSelector& Selector(TAddressSelector Which) { return Selectors[static_cast<std::size_t>(Which)]; }
+  const TSelector& Selector(TAddressSelector Which) const {
+    return Selectors[static_cast<std::size_t>(Which)];
+  }
+
   void SwitchWaveIn(bool On) override {
     Calls.push_back(On ? "SwitchWaveIn(on)" : "SwitchWaveIn(off)");
   }
@@ -46,11 +58,22 @@ class RecordingLink : public TMainWindowLink {
   void RepaintVectorDisplay() override { ++VectorRepaints; }
   void SetSettingsCommandEnabled(bool Enabled) override { SettingsCommandEnabled = Enabled; }
 
-  void SetAddressItems(TAddressSelector, const std::vector<std::string>&) override {}
-  int AddressIndex(TAddressSelector) const override { return 0; }
-  void SetAddressIndex(TAddressSelector, int) override {}
-  std::string AddressText(TAddressSelector) const override { return {}; }
-  bool AllCallDown() const override { return false; }
+  // As the main window's lists do: new items leave the selection at the
+  // first one, an index outside the items selects none.
+  void SetAddressItems(TAddressSelector Which, const std::vector<std::string>& Items) override {
+    Selector(Which).Items = Items;
+    Selector(Which).Index = Items.empty() ? -1 : 0;
+  }
+  int AddressIndex(TAddressSelector Which) const override { return Selector(Which).Index; }
+  void SetAddressIndex(TAddressSelector Which, int Index) override {
+    const int count = static_cast<int>(Selector(Which).Items.size());
+    Selector(Which).Index = Index >= 0 && Index < count ? Index : -1;
+  }
+  std::string AddressText(TAddressSelector Which) const override {
+    const TSelector& s = Selector(Which);
+    return s.Index >= 0 ? s.Items[static_cast<std::size_t>(s.Index)] : std::string();
+  }
+  bool AllCallDown() const override { return AllCall; }
   void SetPresetHint(int, const std::string&) override {}
   void SetAutoanswerHint(const std::string&) override {}
 
@@ -64,4 +87,8 @@ class RecordingLink : public TMainWindowLink {
   bool AwsImageVisible = false;
   int VectorRepaints = 0;
   bool SettingsCommandEnabled = false;
+  bool AllCall = false;  // "All Call" down
+
+ private:
+  std::array<TSelector, 3> Selectors;
 };

@@ -1,11 +1,11 @@
-#include "app/TSplitter.h"
+#include "widgets/TSplitter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
 #include <algorithm>
 
-#include "app/TPanel.h"
+#include "widgets/TPanel.h"
 
 TSplitter::TSplitter(TPanel* parent, bool liveResize)
     : QWidget(parent), panel(parent), live(liveResize) {}

@@ -1,4 +1,4 @@
-#include "app/VolumeSlider.h"
+#include "widgets/VolumeSlider.h"
 
 #include <QColor>
 #include <QStyleOptionSlider>

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "app/TLedDisplay.h"
+#include "widgets/TLedDisplay.h"
 
 namespace {
 
