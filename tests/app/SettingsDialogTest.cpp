@@ -85,7 +85,7 @@ class SettingsDialogTest : public QObject {
 
       ChooseItem(settings.CbPTTControl, toOff ? QStringLiteral("OFF") : secondPort);
       QCOMPARE(first.Drain(3), std::string("TX0"));
-      QVERIFY(!windows.Keyer().PTTKeyed());
+      QVERIFY(!modem.Form().Keyer().PTTKeyed());
       QVERIFY(tx.SetPTT(false));
       QVERIFY(tx.KeyingFault().empty());
       if (!toOff) QCOMPARE(second.Drain(), std::string());

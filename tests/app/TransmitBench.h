@@ -104,7 +104,7 @@ class TransmitBench {
 
   TMainModemForm& Form() { return Modem.Form(); }
   Transmitter& Tx() { return Form().Transmit(); }
-  TPttKeyer& Keyer() { return Windows->Keyer(); }
+  TPttKeyer& Keyer() { return Form().Keyer(); }
   AddressingControls& Addressing() { return Form().Addressing(); }
   TransmitWidgets& W() { return Form().Controls().Transmit; }
   TSettingsForm& Settings() { return Modem.Settings(); }
