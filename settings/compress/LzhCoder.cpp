@@ -233,7 +233,8 @@ void TLzhEncoder::LzhInsertNode(int r) {
       i = m;
       cmp = key[i] - Text[p + i];
     } else if (m == i && i < LongestMatch) {
-      i = FirstDifference(key, &Text[p], i, LongestMatch);
+      // Most strings met differ at once: only the longer ones go word by word.
+      if (key[i] == Text[p + i]) i = FirstDifference(key, &Text[p], i + 1, LongestMatch);
       cmp = i < LongestMatch ? key[i] - Text[p + i] : 0;
     }
     if (i > Threshold) {
