@@ -44,8 +44,13 @@ cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]}"
 # touches fresh pages and a third of its time goes to page faults and
 # zeroing. 16 MB still holds the frees of the last few dozen runs, so a
 # use after free within a run, or from one run into the next, is still
-# caught. An ASAN_OPTIONS of the caller's own is taken as it is.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+# caught. Nor does it hand freed pages back to the system every few
+# seconds: each hand-back flushes the page tables of every core and the next
+# runs fault the pages in and clear them again, a tenth of the time of the
+# targets that allocate most; a fuzzing process lives for one run of this
+# script and its peak is small. An ASAN_OPTIONS of the caller's own is taken
+# as it is.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1}
 
 # run <target>: one fuzzing run; its wall and processor seconds go to
 # build/fuzz/logs/<target>.time.

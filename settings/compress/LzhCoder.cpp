@@ -1,6 +1,8 @@
 #include "settings/compress/LzhCoder.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -46,6 +48,23 @@ constexpr TPositionCode MakePositionCode() {
 }
 
 constexpr TPositionCode PositionCode = MakePositionCode();
+
+// The first index in [from, end) at which a and b differ, or end. Matches
+// in repetitive text run the whole lookahead, so eight bytes are compared
+// at a time where the byte order lets the lowest differing bit tell which.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int from, int end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; from + 8 <= end; from += 8) {
+      uint64_t x;
+      uint64_t y;
+      std::memcpy(&x, a + from, 8);
+      std::memcpy(&y, b + from, 8);
+      if (x != y) return from + std::countr_zero(x ^ y) / 8;
+    }
+  }
+  while (from < end && a[from] == b[from]) ++from;
+  return from;
+}
 
 // The adaptive Huffman tree that encoder and decoder evolve in step. Nodes
 // stay ordered by frequency (the sibling property); son of an inner node is
@@ -150,8 +169,7 @@ class TLzhEncoder {
       Same[p] = 1;
       return;
     }
-    while (k < LongestMatch && Text[q + k] == Text[p + k]) ++k;
-    Same[p] = static_cast<uint8_t>(k);
+    Same[p] = static_cast<uint8_t>(FirstDifference(&Text[q], &Text[p], k, LongestMatch));
   }
 
   // c moves up from under b to under a.
@@ -214,12 +232,10 @@ void TLzhEncoder::LzhInsertNode(int r) {
     if (m < i) {
       i = m;
       cmp = key[i] - Text[p + i];
-    } else if (m == i) {
-      while (i < LongestMatch) {
-        cmp = key[i] - Text[p + i];
-        if (cmp != 0) break;
-        ++i;
-      }
+    } else if (m == i && i < LongestMatch) {
+      // Most strings met differ at once: only the longer ones go word by word.
+      if (key[i] == Text[p + i]) i = FirstDifference(key, &Text[p], i + 1, LongestMatch);
+      cmp = i < LongestMatch ? key[i] - Text[p + i] : 0;
     }
     if (i > Threshold) {
       const int position = ((r - p) & (WindowSize - 1)) - 1;

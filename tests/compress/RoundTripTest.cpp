@@ -80,3 +80,45 @@ TEST(PackRoundTrip, Lh5AroundTheBufferSlide) {
     EXPECT_EQ(back, in) << n;
   }
 }
+
+TEST(PackRoundTrip, EncodersKeepTheStreamsTheyWrite) {
+  // Containers written by earlier versions are read by later ones and the
+  // other way round, so the encoders' choice of matches must not move: the
+  // sizes and FNV-1a digests of their streams as the coders have always
+  // written them. The first text repeats a 97-byte piece with one byte
+  // changed in each copy, so the searches meet matches of every length, and
+  // it runs on past the turn of both windows.
+  std::string periodic;
+  const std::string piece = EnglishText(97, 11);
+  for (int copy = 0; periodic.size() < 12000; ++copy) {
+    periodic += piece;
+    periodic[periodic.size() - 1 - copy % piece.size()] ^= static_cast<char>(copy);
+  }
+  periodic.resize(12000);
+  const auto digest = [](const std::string& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+  };
+  const struct {
+    const char* name;
+    std::string in;
+    TPackMethod method;
+    size_t size;
+    uint64_t digest;
+  } cases[] = {
+      {"nearly periodic", periodic, TPackMethod::LZH, 707, 0xcc8586902e3551a2ull},
+      {"nearly periodic", periodic, TPackMethod::LH5, 466, 0x8ed45d0f99535cf0ull},
+      {"text", EnglishText(30000, 4), TPackMethod::LZH, 8231, 0xab7b8624905f8383ull},
+      {"text", EnglishText(30000, 4), TPackMethod::LH5, 7317, 0xa1e8e39a3b5b347dull},
+      {"random", RandomBytes(6000, 2), TPackMethod::LZH, 6099, 0x8f7c41c20541e690ull},
+      {"random", RandomBytes(6000, 2), TPackMethod::LH5, 6039, 0x0b97e4c1557a1d71ull},
+      {"spaces", std::string(5000, ' '), TPackMethod::LZH, 133, 0xfce21ecfd0dc9832ull},
+      {"spaces", std::string(5000, ' '), TPackMethod::LH5, 15, 0xafda087be152e57full},
+  };
+  for (const auto& c : cases) {
+    const std::string coded = RunOne(true, c.method, c.in);
+    EXPECT_EQ(coded.size(), c.size) << c.name << " method " << int(c.method);
+    EXPECT_EQ(digest(coded), c.digest) << c.name << " method " << int(c.method);
+  }
+}
