@@ -25,6 +25,8 @@ class MessageDisplay {
   // Empties the receive window and shows the whole log since start in
   // black; later entries come in their own colours.
   void ShowLog();
+  // The receive window's cursor to its end, where the next entry goes.
+  void MoveToEnd();
   // Empties the receive window; the log keeps its entries.
   void Clear();
   // The text selected in the receive window, its paragraph breaks as line
