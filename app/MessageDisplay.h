@@ -2,9 +2,9 @@
 
 // The message display: writes every logged message as one coloured entry
 // into the receive window MemoSMSFrom and, as the same text, into the
-// message log. The main window owns one; the frame decoder (received
-// messages) and the transmit path (sent frames) hand their messages to it
-// through TMainModemForm::LogMessage.
+// message log. The main window owns one; the frame decoder hands it the
+// received messages through TMainModemForm::LogMessage, the transmit path
+// the sent frames directly.
 
 #include <QTextCharFormat>
 #include <string>
