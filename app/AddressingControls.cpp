@@ -20,6 +20,7 @@
 #include "settings/TAtnSetupForm.h"
 #include "settings/TOptionsView.h"
 #include "shared/SharedState.h"
+#include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/MouseEvents.h"
@@ -231,6 +232,24 @@ TxSettings AddressingControls::ProtocolSettings() const {
 bool AddressingControls::AutoanswerOn() const { return w.BtnAutoanswer->isChecked(); }
 
 void AddressingControls::ShowClockOk(bool Ok) { w.sbTimeSync->setIcon(Glyphs::Timer(Ok)); }
+
+TTxAddresses AddressingControls::TxAddresses() const {
+  return {ToCp1251(w.cbCallSign->currentText()), ToCp1251(w.cbGroup->currentText()),
+          ToCp1251(w.cbFor->currentText()), w.cbGroup->currentIndex(), w.cbFor->currentIndex()};
+}
+
+bool AddressingControls::TimeSyncOffered() const { return w.sbTimeSync->isEnabled(); }
+
+void AddressingControls::EnableProtocolMenu(bool Enabled) {
+  w.mnuProtocol->setEnabled(Enabled);
+  w.mnuProtocol->menuAction()->setEnabled(Enabled);
+}
+
+void AddressingControls::ChooseTestTone(const QString& Name) {
+  if (!Name.isEmpty()) w.LabelProtoName->setText(Name);
+  w.LabelProtoName->adjustSize();
+  Protocol = ProtocolTestTone;
+}
 
 void AddressingControls::ReadProtocolMenu() {
   if (!ProtocolChangeAllowed) return;

@@ -18,12 +18,14 @@
 #include <QObject>
 #include <cstdint>
 
+#include "app/TransmitRules.h"
 #include "coding/TransmitSynthesis.h"
 #include "shared/ModemConst.h"
 
 class AudioEngine;
 class FrameDecoder;
 class QComboBox;
+class QString;
 class QPlainTextEdit;
 class TOptionsView;
 class Transmitter;
@@ -68,6 +70,15 @@ class AddressingControls : public QObject {
   bool AutoanswerOn() const;
   // "Sync" shows the clock in agreement with a received frame's, or not.
   void ShowClockOk(bool Ok);
+  // What the transmit path reads and sets of the controls here: the
+  // selectors as the next message is addressed; whether "Sync" offers the
+  // own clock to a time request; the protocol menu offered or not; "Test
+  // Tone" down, the protocol the test tone and its name Name (the name
+  // kept when Name is empty).
+  TTxAddresses TxAddresses() const;
+  bool TimeSyncOffered() const;
+  void EnableProtocolMenu(bool Enabled);
+  void ChooseTestTone(const QString& Name);
 
   std::uint8_t Protocol = ProtocolV20;  // in force; ProtocolTestTone while "Test Tone" is down
   std::int32_t CarrierHz = 1800;        // of the receive chain and the transmission

@@ -56,6 +56,8 @@ void MessageDisplay::LogMessage(const std::string& Kind, const std::string& Digi
   AddLines(SeparatorLine);
 }
 
+void MessageDisplay::MoveToEnd() { memo.moveCursor(QTextCursor::End); }
+
 void MessageDisplay::Clear() { memo.clear(); }
 
 QString MessageDisplay::Selection() const {

@@ -2,9 +2,9 @@
 
 // The message display: writes every logged message as one coloured entry
 // into the receive window MemoSMSFrom and, as the same text, into the
-// message log. The main window owns one; the frame decoder (received
-// messages) and the transmit path (sent frames) hand their messages to it
-// through TMainModemForm::LogMessage.
+// message log. The main window owns one; the frame decoder hands it the
+// received messages through TMainModemForm::LogMessage, the transmit path
+// the sent frames directly.
 
 #include <QTextCharFormat>
 #include <string>
@@ -25,6 +25,8 @@ class MessageDisplay {
   // Empties the receive window and shows the whole log since start in
   // black; later entries come in their own colours.
   void ShowLog();
+  // The receive window's cursor to its end, where the next entry goes.
+  void MoveToEnd();
   // Empties the receive window; the log keeps its entries.
   void Clear();
   // The text selected in the receive window, its paragraph breaks as line

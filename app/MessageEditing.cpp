@@ -293,3 +293,14 @@ void MessageEditing::AllowFiles(bool Allowed) {
   w.SbOpenFile->setEnabled(Allowed);
   w.mnuOpenFile->setEnabled(Allowed);
 }
+
+std::string MessageEditing::TxText() const {
+  QString text = w.MemoSMS->toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return ToCp1251(text);
+}
+
+void MessageEditing::OfferLog() {
+  w.SbLog->setEnabled(true);
+  w.mnuSaveLog->setEnabled(true);
+}

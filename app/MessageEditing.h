@@ -65,6 +65,10 @@ class MessageEditing : public QObject {
   void mnuContactListClick();
   // Whether a file may be chosen for sending ("File" and its menu item).
   void AllowFiles(bool Allowed);
+  // The transmit memo's text with the system's CR LF line ends.
+  std::string TxText() const;
+  // Log and "Save Log..." offered again, once a message is logged.
+  void OfferLog();
 
   std::string TxFilePath;      // the file chosen for sending (system path); empty: none
   bool MixerOpen = false;      // Mixer1 is open on the output device

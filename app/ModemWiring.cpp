@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QTextEdit>
 #include <QToolButton>
+#include <utility>
 
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
@@ -38,6 +39,41 @@ void WireRooms(TMainModemForm& Form) {
     };
   }
 
+  // Transmitter: the protocol and the addressing it sends with, the
+  // controls of the addressing it disables and gives back around a
+  // transmission, the memo's text and the chosen file.
+  {
+    Transmitter& transmitter = Form.Transmit();
+    AddressingControls& addressing = Form.Addressing();
+    MessageEditing& editing = Form.Editing();
+    const MainFormControls& controls = Form.Controls();
+    transmitter.Links = {
+        .Protocol = [&addressing] { return addressing.Protocol; },
+        .ProtocolSettings = [&addressing] { return addressing.ProtocolSettings(); },
+        .ChainRebuilding = [&addressing] { return addressing.ChainRebuilding; },
+        .ChooseTestTone = [&addressing](const QString& Name) { addressing.ChooseTestTone(Name); },
+        .ReadProtocolMenu = [&addressing] { addressing.ReadProtocolMenu(); },
+        .EnableProtocolMenu = [&addressing](bool Enabled) { addressing.EnableProtocolMenu(Enabled); },
+        .AllowProtocolChange =
+            [&addressing](bool Allowed) { addressing.ProtocolChangeAllowed = Allowed; },
+        .UpdateTxControls = [&addressing] { addressing.UpdateTxControls(); },
+        .TextMode = [&addressing] { return addressing.TxTextMode; },
+        .FileMode = [&addressing] { return addressing.TxFileMode; },
+        .TimeRequested = [&addressing] { return addressing.TimeRequestPending; },
+        .Addresses = [&addressing] { return addressing.TxAddresses(); },
+        .TimeSyncOffered = [&addressing] { return addressing.TimeSyncOffered(); },
+        .FrameSettings =
+            [&Form, &controls](std::function<void(std::string_view)> ShowWarning) {
+              return TransmitFrameSettings(
+                  {Form.Shared(), *controls.Addressing.cbGroup, *controls.Addressing.cbFor},
+                  std::move(ShowWarning));
+            },
+        .TxText = [&editing] { return editing.TxText(); },
+        .TxFilePath = [&editing] { return editing.TxFilePath; },
+        .OfferLog = [&editing] { editing.OfferLog(); },
+    };
+  }
+
   // FrameDecoder: the protocol and the snapshot it decodes with, the rooms
   // that show what a received frame did, the automatic answer.
   {
@@ -67,11 +103,7 @@ void WireRooms(TMainModemForm& Form) {
         .Received =
             [&Form](const std::string& Kind, const std::string& Digit, bool Skew,
                     const LogFields& Fields) { Form.LogMessage(Kind, Digit, true, Skew, Fields); },
-        .LogOffered =
-            [&controls] {
-              controls.Editing.SbLog->setEnabled(true);
-              controls.Editing.mnuSaveLog->setEnabled(true);
-            },
+        .LogOffered = [&editing] { editing.OfferLog(); },
         .CountsChanged = [&Form] { Form.RebuildCaption(); },
         .InBoxFolder = [&Form] { return Form.Settings().InBoxFolder; },
     };

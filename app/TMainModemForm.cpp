@@ -38,7 +38,8 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* 
       messages(std::make_unique<MessageDisplay>(*controls->Messages.MemoSMSFrom)),
       engine(std::make_unique<AudioEngine>(*this, controls->Audio, Shared, *displays)),
       decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder, Shared, *engine, *displays)),
-      transmitter(std::make_unique<Transmitter>(*this, controls->Transmit, Keyer)),
+      transmitter(std::make_unique<Transmitter>(*this, controls->Transmit, Keyer, Shared, *engine,
+                                                *decoder, *messages)),
       addressing(std::make_unique<AddressingControls>(
           controls->Addressing, *controls->Editing.MemoSMS, State, OptionsRelay, Windows, *engine,
           *decoder, *transmitter)),

@@ -23,6 +23,14 @@ inline constexpr std::size_t MorseTxStreamLimit = 2'863'616;
 std::size_t TxStreamLimit(std::uint8_t Protocol);
 bool StreamTooLong(std::size_t Length, std::uint8_t Protocol);
 
+// The address selectors as a message is addressed with them: their texts
+// (Windows-1251) and item indices, -1 where none is chosen.
+struct TTxAddresses {
+  std::string CallSign, Group, For;
+  int GroupIndex = -1;
+  int ForIndex = -1;
+};
+
 // The KeyMode of a message: item indices of the group and addressee
 // selectors (item 0 is "Each and All" and "Every One"), whether Simulation
 // Stability is on, and the message's MessageKind letter. Answers ("A", "$")

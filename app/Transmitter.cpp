@@ -1,37 +1,28 @@
 #include "app/Transmitter.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QToolButton>
+#include <QScopeGuard>
+#include <QWidget>
 #include <algorithm>
 #include <filesystem>
 #include <utility>
 
-#include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/EventWait.h"
 #include "app/FrameDecoder.h"
-#include "app/FrameSettings.h"
 #include "app/MainFormControls.h"
-#include "app/MessageEditing.h"
+#include "app/MessageDisplay.h"
 #include "app/MessageLog.h"
-#include "app/TMainModemForm.h"
 #include "app/TransmitRules.h"
 #include "coding/BuildTxStream.h"
 #include "coding/MorseCode.h"
 #include "coding/ProgramRandom.h"
 #include "settings/TPttKeyer.h"
-#include "settings/TSettingsForm.h"
 #include "shared/DayCount.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
@@ -48,15 +39,21 @@ const QColor Red(255, 0, 0);
 const QString NotKeyed = QStringLiteral(" (not keyed)");
 const QString NotReleased = QStringLiteral(" (not released)");
 
-// The transmit memo's text with the system's CR LF line ends.
-std::string MemoText(const QPlainTextEdit& Memo) {
-  QString text = Memo.toPlainText();
-  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return ToCp1251(text);
+// The protocol name while "Test Tone" is down: the tone of the protocol
+// in force; empty for a protocol that has none.
+QString TestToneName(std::uint8_t Protocol) {
+  switch (Protocol) {
+    case ProtocolV20:
+    case ProtocolV22:
+      return QStringLiteral("Test Tone 1800 Hz");
+    case ProtocolV21:
+      return QStringLiteral("Test Tone 2400 Hz");
+    case ProtocolMorse:
+      return QStringLiteral("Test Tone 1000 Hz");
+    default:
+      return {};
+  }
 }
-
-std::string Text(const QComboBox* List) { return ToCp1251(List->currentText()); }
-
 
 QString WithoutSuffix(QString Text) {
   for (const QString& suffix : {NotKeyed, NotReleased})
@@ -66,8 +63,16 @@ QString WithoutSuffix(QString Text) {
 
 }  // namespace
 
-Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets, TPttKeyer& keyer)
-    : Form(form), w(widgets), Keyer(keyer) {
+Transmitter::Transmitter(QWidget& boxParent, TransmitWidgets& widgets, TPttKeyer& keyer,
+                         TSharedState& shared, AudioEngine& engine, FrameDecoder& decoder,
+                         MessageDisplay& messages)
+    : BoxParent(boxParent),
+      w(widgets),
+      Keyer(keyer),
+      Shared(shared),
+      Engine(engine),
+      Decoder(decoder),
+      Messages(messages) {
   connect(w.BtnTX, &QPushButton::clicked, this, Guard(this, &Transmitter::BtnTXClick));
   connect(w.pmnuTransfer, &QAction::triggered, this, Guard(this, &Transmitter::BtnTXClick));
   connect(w.pmnuTransferF9, &QAction::triggered, this, Guard(this, &Transmitter::BtnTXClick));
@@ -75,7 +80,7 @@ Transmitter::Transmitter(TMainModemForm& form, TransmitWidgets& widgets, TPttKey
   connect(w.BtnTestTone, &QPushButton::clicked, this, Guard(this, &Transmitter::BtnTestToneClick));
   connect(w.BeaconTimer, &QTimer::timeout, this, Guard(this, &Transmitter::BeaconTimerTimer));
   w.btnPTT->installEventFilter(this);
-  Form.installEventFilter(this);  // a modal box that comes up while "PTT" is held
+  BoxParent.installEventFilter(this);  // a modal box that comes up while "PTT" is held
   LeadWatchdog.setSingleShot(true);
   connect(&LeadWatchdog, &QTimer::timeout, this, [this] { Guarded([this] { SetPTT(false); }); });
 }
@@ -101,25 +106,17 @@ bool Transmitter::eventFilter(QObject* Watched, QEvent* Event) {
   }
   // A modal box blocks the window and takes the mouse with it: the release
   // of a "PTT" held meanwhile never reaches the button, so it is done now.
-  if (Watched == &Form && Event->type() == QEvent::WindowBlocked && w.btnPTT->isDown()) {
+  if (Watched == &BoxParent && Event->type() == QEvent::WindowBlocked && w.btnPTT->isDown()) {
     w.btnPTT->setDown(false);
     Guarded([this] { btnPTTMouseUp(); });
   }
   return QObject::eventFilter(Watched, Event);
 }
 
-TSettingsForm* Transmitter::Settings() const { return Form.Dialogs().SettingsForm; }
-
 bool Transmitter::BeaconDown() const { return w.BtnBeacon->isChecked(); }
 
 void Transmitter::OfferTestTone() {
   if (w.BtnTX->isEnabled()) w.BtnTestTone->setEnabled(true);
-}
-
-void Transmitter::SetProtocolMenuEnabled(bool Enabled) {
-  QMenu* menu = Form.Controls().Addressing.mnuProtocol;
-  menu->setEnabled(Enabled);
-  menu->menuAction()->setEnabled(Enabled);
 }
 
 // ---------------------------------------------------------------------------
@@ -135,24 +132,23 @@ void Transmitter::SendAutomaticAnswer() {
 
 void Transmitter::Warn(const std::string& Text) {
   if (Answering) {
-    AnswerWarning.Show(&Form, FromCp1251(Text));
+    AnswerWarning.Show(&BoxParent, FromCp1251(Text));
   } else {
-    ShowWarning(Text, &Form);
+    ShowWarning(Text, &BoxParent);
   }
 }
 
 void Transmitter::BtnTXClick() {
-  if (Form.Addressing().ChainRebuilding) {
+  if (Links.ChainRebuilding()) {
     ClickHeld = true;
     return;
   }
   if (TxBusy) return;
   TxBusy = true;
   DisableForClick();
-  AudioEngine& engine = Form.Engine();
-  if (engine.TxActive) {
+  if (Engine.TxActive) {
     w.BtnTX->setEnabled(false);
-    engine.StopTransmission();
+    Engine.StopTransmission();
     // The ended transmission's close notification gave its controls back.
     TxBusy = true;
     DisableForClick();
@@ -166,21 +162,21 @@ void Transmitter::BtnTXClick() {
          {&TxMessage.Spare, &TxMessage.Time, &TxMessage.Header, &TxMessage.Rand1, &TxMessage.Rand2,
           &TxMessage.From, &TxMessage.Group, &TxMessage.For, &TxMessage.FileName, &TxMessage.Body})
       *field = "0";
-    Form.Shared().Clock.Read();
-    const std::uint8_t protocol = Form.Addressing().Protocol;
+    Shared.Clock.Read();
+    const std::uint8_t protocol = Links.Protocol();
     if (protocol == ProtocolTestTone) {
       StartTestTone();
       return;
     }
     // The sent entry goes at the end of the receive window.
-    Form.Controls().Messages.MemoSMSFrom->moveCursor(QTextCursor::End);
+    Messages.MoveToEnd();
     // The builder pumps events: a release meanwhile (the window closing)
     // ends the click before anything is keyed.
     if (!BuildKeying() || Cancelled) {
       EndRefused();
       return;
     }
-    BeaconInterval = BeaconIntervalMs(TxKeying.size(), Form.Shared().BeaconDelaySeconds);
+    BeaconInterval = BeaconIntervalMs(TxKeying.size(), Shared.BeaconDelaySeconds);
     if (StreamTooLong(TxKeying.size(), protocol)) {
       Warn("Message Too Much.");
       EndRefused();
@@ -199,8 +195,8 @@ void Transmitter::SendHeldClick() {
 
 // The controls that must not act while a click is under way.
 void Transmitter::DisableForClick() {
-  SetProtocolMenuEnabled(false);
-  Form.Addressing().ProtocolChangeAllowed = false;
+  Links.EnableProtocolMenu(false);
+  Links.AllowProtocolChange(false);
   if (!BeaconDown()) w.BtnBeacon->setEnabled(false);
   w.BtnTestTone->setChecked(false);
   w.BtnTestTone->setEnabled(false);
@@ -212,9 +208,9 @@ void Transmitter::DisableForClick() {
 // the frame (it has said so). An unknown protocol code builds nothing and
 // sends the stream held from before.
 bool Transmitter::BuildKeying() {
-  const std::uint8_t protocol = Form.Addressing().Protocol;
+  const std::uint8_t protocol = Links.Protocol();
   if (protocol == ProtocolMorse) {
-    BuildMorseStream(MemoText(*Form.Controls().Editing.MemoSMS), TxKeying);
+    BuildMorseStream(Links.TxText(), TxKeying);
     return true;
   }
   if (protocol > ProtocolV22) return true;
@@ -225,74 +221,68 @@ bool Transmitter::BuildKeying() {
 }
 
 void Transmitter::FillRecord() {
-  const AddressingWidgets& a = Form.Controls().Addressing;
+  const TTxAddresses addresses = Links.Addresses();
   TxMessage.Rand1 = std::to_string(ProgramRandom(99));
   TxMessage.Rand2 = std::to_string(ProgramRandom(99));
-  TxMessage.From = Text(a.cbCallSign);
-  TxMessage.Protocol = Form.Addressing().Protocol;
-  if (Form.Decoder().AutoAnswerPending) {
+  TxMessage.From = addresses.CallSign;
+  TxMessage.Protocol = Links.Protocol();
+  if (Decoder.AutoAnswerPending) {
     FillAnswer();
   } else {
-    FillUserMessage();
+    FillUserMessage(addresses);
   }
-  TxMessage.KeyMode =
-      ChooseKeyMode(a.cbGroup->currentIndex(), a.cbFor->currentIndex(),
-                    Form.Shared().Options.SimulationStability == 1, TxMessage.Header);
+  TxMessage.KeyMode = ChooseKeyMode(addresses.GroupIndex, addresses.ForIndex,
+                                    Shared.Options.SimulationStability == 1, TxMessage.Header);
 }
 
 // The operator's message, from the sources in this order (a later one
 // overrides the kind): the memo, the chosen file, a time request.
-void Transmitter::FillUserMessage() {
-  const AddressingControls& addressing = Form.Addressing();
-  const AddressingWidgets& a = Form.Controls().Addressing;
-  if (addressing.TxTextMode) {
-    TxMessage.Body = MemoText(*Form.Controls().Editing.MemoSMS);
+void Transmitter::FillUserMessage(const TTxAddresses& Addresses) {
+  if (Links.TextMode()) {
+    TxMessage.Body = Links.TxText();
     TxMessage.Header = "T";
   }
-  if (addressing.TxFileMode) {
-    const std::filesystem::path path(Form.Editing().TxFilePath);
+  if (Links.FileMode()) {
+    const std::filesystem::path path(Links.TxFilePath());
     TxMessage.Body = ReadTxFile(path);
     TxMessage.Header = "F";
     TxMessage.FileName = ToCp1251(QFile::decodeName(path.filename().string().c_str()));
   }
-  if (addressing.TimeRequestPending) TxMessage.Header = "S";
-  TxMessage.Time = std::to_string(StampFromDayCount(Form.Shared().Clock.UtcNow));
-  TxMessage.Group = Text(a.cbGroup);
-  TxMessage.For = Text(a.cbFor);
+  if (Links.TimeRequested()) TxMessage.Header = "S";
+  TxMessage.Time = std::to_string(StampFromDayCount(Shared.Clock.UtcNow));
+  TxMessage.Group = Addresses.Group;
+  TxMessage.For = Addresses.For;
 }
 
 // The automatic answer to the frame just decoded: a delivery confirmation
 // (or the answer text) for a text or file, the own clock for a time
 // request when time sync is offered.
 void Transmitter::FillAnswer() {
-  const FrameDecoder& decoder = Form.Decoder();
-  if (decoder.LastRxKind == "T" || decoder.LastRxKind == "F") {
-    TxMessage.Body = Form.Shared().AnswerText;
+  if (Decoder.LastRxKind == "T" || Decoder.LastRxKind == "F") {
+    TxMessage.Body = Shared.AnswerText;
     TxMessage.Header = "A";
   }
-  if (decoder.LastRxKind == "S") {
-    if (Form.Shared().Options.UseTimeSync && Form.Controls().Addressing.sbTimeSync->isEnabled()) {
+  if (Decoder.LastRxKind == "S") {
+    if (Shared.Options.UseTimeSync && Links.TimeSyncOffered()) {
       TxMessage.Header = "$";
-      TxMessage.Time = std::to_string(StampFromDayCount(Form.Shared().Clock.UtcNow));
+      TxMessage.Time = std::to_string(StampFromDayCount(Shared.Clock.UtcNow));
     } else {
       TxMessage.Header = "A";
       TxMessage.Body = "Time Correction Disabled.";
     }
   }
   TxMessage.Group = "Inaccesible";
-  TxMessage.For = decoder.LastRxFrom;
+  TxMessage.For = Decoder.LastRxFrom;
 }
 
 TTxFrameSettings Transmitter::FrameSettings() {
-  const AddressingWidgets& a = Form.Controls().Addressing;
-  return TransmitFrameSettings({Form.Shared(), *a.cbGroup, *a.cbFor},
-                               [this](std::string_view text) { Warn(std::string(text)); });
+  return Links.FrameSettings([this](std::string_view text) { Warn(std::string(text)); });
 }
 
 // Keys, waits the lead, logs the frame and hands the stream to the audio
 // engine, which ends the click when the output closes.
 void Transmitter::SendKeying() {
-  const std::uint8_t protocol = Form.Addressing().Protocol;
+  const std::uint8_t protocol = Links.Protocol();
   // An empty range would show a busy bar instead of an empty one.
   w.ProgressBar->setRange(0, static_cast<int>(std::max<std::size_t>(TxKeying.size(), 1)));
   w.ProgressBar->setValue(0);
@@ -302,25 +292,22 @@ void Transmitter::SendKeying() {
     EndRefused();
     return;
   }
-  FrameDecoder& decoder = Form.Decoder();
-  decoder.LastRxKind.clear();
-  decoder.LastRxFrom.clear();
-  decoder.AutoAnswerPending = false;
+  Decoder.LastRxKind.clear();
+  Decoder.LastRxFrom.clear();
+  Decoder.AutoAnswerPending = false;
   Preparing = false;
   // Only a frame that really goes out is logged as sent. The output opens
   // without pumping events, so the entry keeps its place among the others.
-  AudioEngine& engine = Form.Engine();
-  if (!engine.OpenWaveOut(TxKeying, Form.Addressing().ProtocolSettings()) || protocol > ProtocolV22)
-    return;
+  if (!Engine.OpenWaveOut(TxKeying, Links.ProtocolSettings()) || protocol > ProtocolV22) return;
   try {
-    Form.LogMessage(TxMessage.Header, std::to_string(TxMessage.KeyMode), false, false,
-                    FieldsOfSent(TxMessage));
+    Messages.LogMessage(TxMessage.Header, std::to_string(TxMessage.KeyMode), false, false,
+                        FieldsOfSent(TxMessage));
   } catch (...) {
     // Nor does a frame go out that the log could not show (its time text
     // beyond what the log can write): the output closes after its leading
     // silence, before any of the frame is played, and the close ends the
     // click.
-    engine.StopTransmission();
+    Engine.StopTransmission();
     throw;
   }
 }
@@ -330,12 +317,12 @@ void Transmitter::SendKeying() {
 void Transmitter::StartTestTone() {
   w.ProgressBar->setValue(0);
   if (!KeyForClick()) {
-    Form.Addressing().ReadProtocolMenu();  // the test tone ends with its refusal
+    Links.ReadProtocolMenu();  // the test tone ends with its refusal
     return;
   }
-  Form.Decoder().AutoAnswerPending = false;
+  Decoder.AutoAnswerPending = false;
   Preparing = false;
-  Form.Engine().OpenWaveOut(TxKeying, Form.Addressing().ProtocolSettings());
+  Engine.OpenWaveOut(TxKeying, Links.ProtocolSettings());
 }
 
 // Keys for the click; a port that does not take it gets every line
@@ -366,11 +353,11 @@ void Transmitter::EndRefused() {
   LeadWatchdog.stop();
   w.BtnBeacon->setChecked(false);
   w.BtnBeacon->setEnabled(true);
-  SetProtocolMenuEnabled(true);
-  Form.Addressing().ProtocolChangeAllowed = true;
+  Links.EnableProtocolMenu(true);
+  Links.AllowProtocolChange(true);
   w.BtnTX->setEnabled(true);
-  Form.Decoder().AutoAnswerPending = false;
-  Form.Addressing().UpdateTxControls();
+  Decoder.AutoAnswerPending = false;
+  Links.UpdateTxControls();
   TxBusy = false;
 }
 
@@ -386,7 +373,7 @@ void Transmitter::Abandon() {
 // The end of a transmission
 
 void Transmitter::OfferTx() {
-  if (!Form.Engine().TxActive && !BeaconDown()) w.BtnTX->setEnabled(true);
+  if (!Engine.TxActive && !BeaconDown()) w.BtnTX->setEnabled(true);
 }
 
 void Transmitter::ShowReception(bool FrameComing) {
@@ -404,11 +391,9 @@ void Transmitter::ShowProgress(std::int64_t Samples) {
 void Transmitter::OutputClosed() {
   SetPTT(false);
   w.ProgressBar->setValue(0);
-  const EditingWidgets& editing = Form.Controls().Editing;
-  editing.SbLog->setEnabled(true);
-  editing.mnuSaveLog->setEnabled(true);
-  if (!BeaconDown()) SetProtocolMenuEnabled(true);
-  Form.Addressing().ProtocolChangeAllowed = true;
+  Links.OfferLog();
+  if (!BeaconDown()) Links.EnableProtocolMenu(true);
+  Links.AllowProtocolChange(true);
 }
 
 void Transmitter::OutputIdle() {
@@ -429,14 +414,14 @@ void Transmitter::OutputIdle() {
 
 void Transmitter::BeaconTimerTimer() {
   w.BeaconTimer->stop();
-  if (!Form.Engine().TxStopRequested && BeaconDown()) BtnTXClick();
+  if (!Engine.TxStopRequested && BeaconDown()) BtnTXClick();
 }
 
 void Transmitter::BtnBeaconClick() {
-  Form.Addressing().UpdateTxControls();
+  Links.UpdateTxControls();
   if (BeaconDown()) {
-    SetProtocolMenuEnabled(false);
-    Form.Addressing().ProtocolChangeAllowed = false;
+    Links.EnableProtocolMenu(false);
+    Links.AllowProtocolChange(false);
     if (w.BtnTestTone->isChecked()) {
       w.BtnTestTone->setChecked(false);
       BtnTestToneClick();
@@ -447,44 +432,27 @@ void Transmitter::BtnBeaconClick() {
     return;
   }
   w.BeaconTimer->stop();
-  Form.Engine().StopTransmission();
+  Engine.StopTransmission();
   SetPTT(false);
-  Form.Decoder().ResetReceiver();
+  Decoder.ResetReceiver();
   // The transmit button first, so that the test tone, which follows it,
   // comes back as well.
   if (!BeaconDown()) w.BtnTX->setEnabled(true);
   if (!BeaconDown() && w.BtnTX->isEnabled()) w.BtnTestTone->setEnabled(true);
-  if (!BeaconDown()) SetProtocolMenuEnabled(true);
-  Form.Addressing().ProtocolChangeAllowed = true;
+  if (!BeaconDown()) Links.EnableProtocolMenu(true);
+  Links.AllowProtocolChange(true);
 }
 
 // Down: the protocol becomes the test tone at the current carrier, sent by
 // the next transmit click. Up: the protocol of the checked menu item again.
 void Transmitter::BtnTestToneClick() {
-  AddressingControls& addressing = Form.Addressing();
   if (!w.BtnTestTone->isChecked()) {
     w.BtnBeacon->setEnabled(true);
-    addressing.ReadProtocolMenu();
+    Links.ReadProtocolMenu();
     return;
   }
   w.BtnBeacon->setEnabled(false);
-  QLabel* name = Form.Controls().Addressing.LabelProtoName;
-  switch (addressing.Protocol) {
-    case ProtocolV20:
-    case ProtocolV22:
-      name->setText(QStringLiteral("Test Tone 1800 Hz"));
-      break;
-    case ProtocolV21:
-      name->setText(QStringLiteral("Test Tone 2400 Hz"));
-      break;
-    case ProtocolMorse:
-      name->setText(QStringLiteral("Test Tone 1000 Hz"));
-      break;
-    default:
-      break;
-  }
-  name->adjustSize();
-  addressing.Protocol = ProtocolTestTone;
+  Links.ChooseTestTone(TestToneName(Links.Protocol()));
 }
 
 // ---------------------------------------------------------------------------
@@ -492,24 +460,23 @@ void Transmitter::BtnTestToneClick() {
 
 void Transmitter::btnPTTMouseDown() {
   w.BtnBeacon->setChecked(false);  // beacon mode ends; a pending tick finds it up
-  AudioEngine& engine = Form.Engine();
-  if (engine.TxActive) {
+  if (Engine.TxActive) {
     SetFontColor(w.btnPTT, Grey);
-    engine.StopTransmission();  // the output's close releases the transmitter
+    Engine.StopTransmission();  // the output's close releases the transmitter
     SetFontColor(w.btnPTT, Red);
     return;
   }
   SetPTT(true);
-  Form.Decoder().ResetReceiver();
+  Decoder.ResetReceiver();
 }
 
 void Transmitter::btnPTTMouseUp() {
   SetPTT(false);
   if (!BeaconDown()) w.BtnTX->setEnabled(true);
-  Form.Addressing().ReadProtocolMenu();  // ends the test tone
-  Form.Decoder().ResetReceiver();
-  Form.Addressing().UpdateTxControls();
-  if (!BeaconDown()) SetProtocolMenuEnabled(true);
+  Links.ReadProtocolMenu();  // ends the test tone
+  Decoder.ResetReceiver();
+  Links.UpdateTxControls();
+  if (!BeaconDown()) Links.EnableProtocolMenu(true);
   w.BtnTestTone->setChecked(false);
   w.BtnBeacon->setEnabled(true);
 }

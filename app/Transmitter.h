@@ -7,7 +7,12 @@
 // engine; around it sit the beacon and the test tone. SetPTT is the one
 // routine that keys and releases the transmitter, through the PTT keyer,
 // and shows the result in the "TX" and PTT labels. Owned by
-// TMainModemForm.
+// TMainModemForm; made with its own controls, the keyer, the window (the
+// parent of its boxes, whose blocking by a modal box releases a held
+// "PTT"), the shared state, and the rooms made before it that it drives:
+// the audio engine, the frame decoder and the message display. What it
+// asks of the addressing and the message editing, made after it, goes
+// through Links, which the wiring sets.
 //
 // The transmitter must never stay keyed: every way out of a transmission
 // (its end, a refusal, an exception, a device that fails or stops
@@ -17,22 +22,63 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
+#include "app/TransmitRules.h"
+#include "coding/TransmitSynthesis.h"
 #include "shared/ModemConst.h"
 #include "widgets/WarningBox.h"
 
-class TMainModemForm;
+class AudioEngine;
+class FrameDecoder;
+class MessageDisplay;
+class QWidget;
 class TPttKeyer;
-class TSettingsForm;
+struct TSharedState;
 struct TTxFrameSettings;
 struct TransmitWidgets;
 
 class Transmitter : public QObject {
  public:
-  Transmitter(TMainModemForm& Form, TransmitWidgets& Widgets, TPttKeyer& Keyer);
+  Transmitter(QWidget& BoxParent, TransmitWidgets& Widgets, TPttKeyer& Keyer, TSharedState& Shared,
+              AudioEngine& Engine, FrameDecoder& Decoder, MessageDisplay& Messages);
+
+  // What the transmit path asks of and tells the rooms made after it; the
+  // wiring sets every one before the window is shown.
+  struct TLinks {
+    // The addressing. The protocol in force, and as the audio engine
+    // transmits it; a protocol change is rebuilding the receive chain.
+    std::function<std::uint8_t()> Protocol;
+    std::function<TxSettings()> ProtocolSettings;
+    std::function<bool()> ChainRebuilding;
+    // "Test Tone" down: the protocol becomes the test tone, its name shown
+    // as Name (kept when empty); up: the checked protocol item again.
+    std::function<void(const QString& Name)> ChooseTestTone;
+    std::function<void()> ReadProtocolMenu;
+    // The protocol menu offered, and protocol changes allowed, or not.
+    std::function<void(bool Enabled)> EnableProtocolMenu, AllowProtocolChange;
+    std::function<void()> UpdateTxControls;
+    // The source of the next message: the memo, the chosen file, a time
+    // request.
+    std::function<bool()> TextMode, FileMode, TimeRequested;
+    std::function<TTxAddresses()> Addresses;
+    // "Sync" offers the own clock to a time request.
+    std::function<bool()> TimeSyncOffered;
+    // The snapshot the frame about to be built is coded with; its
+    // warnings shown by ShowWarning.
+    std::function<TTxFrameSettings(std::function<void(std::string_view)> ShowWarning)>
+        FrameSettings;
+    // The message editing: the transmit memo's text (CR LF line ends), the
+    // chosen file, and Log and "Save Log..." offered again.
+    std::function<std::string()> TxText, TxFilePath;
+    std::function<void()> OfferLog;
+  };
+  TLinks Links;
 
   void BtnTXClick();
   // Runs the click that came while the receive chain was being rebuilt
@@ -98,7 +144,7 @@ class Transmitter : public QObject {
   // BtnTXClick's parts.
   void DisableForClick();
   void FillRecord();
-  void FillUserMessage();
+  void FillUserMessage(const TTxAddresses& Addresses);
   void FillAnswer();
   TTxFrameSettings FrameSettings();
   bool BuildKeying();
@@ -116,12 +162,14 @@ class Transmitter : public QObject {
   void Warn(const std::string& Text);
 
   bool BeaconDown() const;
-  void SetProtocolMenuEnabled(bool Enabled);
-  TSettingsForm* Settings() const;
 
-  TMainModemForm& Form;
+  QWidget& BoxParent;
   TransmitWidgets& w;
   TPttKeyer& Keyer;
+  TSharedState& Shared;
+  AudioEngine& Engine;
+  FrameDecoder& Decoder;
+  MessageDisplay& Messages;
 
   // Between the stop-wait and the output's opening a release of the
   // transmitter (the PTT button, the beacon switched off, the window
