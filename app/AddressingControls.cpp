@@ -20,6 +20,7 @@
 #include "settings/TAtnSetupForm.h"
 #include "settings/TOptionsView.h"
 #include "shared/SharedState.h"
+#include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/MouseEvents.h"
@@ -231,6 +232,25 @@ TxSettings AddressingControls::ProtocolSettings() const {
 bool AddressingControls::AutoanswerOn() const { return w.BtnAutoanswer->isChecked(); }
 
 void AddressingControls::ShowClockOk(bool Ok) { w.sbTimeSync->setIcon(Glyphs::Timer(Ok)); }
+
+void AddressingControls::SetAutoanswer(bool On) { w.BtnAutoanswer->setChecked(On); }
+
+void AddressingControls::ShowAnswerHint(const std::string& AnswerText) {
+  w.BtnAutoanswer->setToolTip(FromCp1251(AnswerText));
+}
+
+bool AddressingControls::AllCallDown() const { return w.BtnAllCall->isChecked(); }
+
+void AddressingControls::SetAllCall(bool Down) { w.BtnAllCall->setChecked(Down); }
+
+AddressingControls::TAddressIndices AddressingControls::IndicesToStore(
+    const TAddressIndices& Stored) const {
+  const auto loaded = [](const QComboBox* selector) { return selector->count() > 1; };
+  const TSavedAddressing& saved = Shared.SavedAddressing;
+  return {loaded(w.cbGroup) ? saved.GroupIndex : Stored.Group,
+          loaded(w.cbFor) ? saved.ForIndex : Stored.For,
+          loaded(w.cbCallSign) ? w.cbCallSign->currentIndex() : Stored.CallSign};
+}
 
 void AddressingControls::ReadProtocolMenu() {
   if (!ProtocolChangeAllowed) return;

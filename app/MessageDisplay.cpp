@@ -58,6 +58,8 @@ void MessageDisplay::LogMessage(const std::string& Kind, const std::string& Digi
 
 void MessageDisplay::Clear() { memo.clear(); }
 
+void MessageDisplay::KeepRxTextAttributes() { RxTextAttributes = memo.currentCharFormat(); }
+
 QString MessageDisplay::Selection() const {
   QString text = memo.textCursor().selectedText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));

@@ -65,6 +65,14 @@ class MessageEditing : public QObject {
   void mnuContactListClick();
   // Whether a file may be chosen for sending ("File" and its menu item).
   void AllowFiles(bool Allowed);
+  // Where the file dialogs open: received files are saved to InBox, files
+  // to send are chosen from OutBox, the log is saved to LogFiles.
+  void SetMessageFolders(const std::filesystem::path& InBox, const std::filesystem::path& OutBox,
+                         const std::filesystem::path& LogFiles);
+  // The speaker sign of audible warnings.
+  void ShowAws(bool Audible);
+  int Volume() const;  // the slider's value
+  void CloseMixer();
 
   std::string TxFilePath;      // the file chosen for sending (system path); empty: none
   bool MixerOpen = false;      // Mixer1 is open on the output device

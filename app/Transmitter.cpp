@@ -112,6 +112,15 @@ TSettingsForm* Transmitter::Settings() const { return Form.Dialogs().SettingsFor
 
 bool Transmitter::BeaconDown() const { return w.BtnBeacon->isChecked(); }
 
+void Transmitter::PressBeacon(bool Down) {
+  w.BtnBeacon->setChecked(Down);
+  BtnBeaconClick();
+}
+
+bool Transmitter::TestToneOn() const { return w.BtnTestTone->isChecked(); }
+
+void Transmitter::EnableTx(bool Enabled) { w.BtnTX->setEnabled(Enabled); }
+
 void Transmitter::OfferTestTone() {
   if (w.BtnTX->isEnabled()) w.BtnTestTone->setEnabled(true);
 }
