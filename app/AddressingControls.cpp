@@ -251,6 +251,25 @@ void AddressingControls::ChooseTestTone(const QString& Name) {
   Protocol = ProtocolTestTone;
 }
 
+void AddressingControls::SetAutoanswer(bool On) { w.BtnAutoanswer->setChecked(On); }
+
+void AddressingControls::ShowAnswerHint(const std::string& AnswerText) {
+  w.BtnAutoanswer->setToolTip(FromCp1251(AnswerText));
+}
+
+bool AddressingControls::AllCallDown() const { return w.BtnAllCall->isChecked(); }
+
+void AddressingControls::SetAllCall(bool Down) { w.BtnAllCall->setChecked(Down); }
+
+AddressingControls::TAddressIndices AddressingControls::IndicesToStore(
+    const TAddressIndices& Stored) const {
+  const auto loaded = [](const QComboBox* selector) { return selector->count() > 1; };
+  const TSavedAddressing& saved = Shared.SavedAddressing;
+  return {loaded(w.cbGroup) ? saved.GroupIndex : Stored.Group,
+          loaded(w.cbFor) ? saved.ForIndex : Stored.For,
+          loaded(w.cbCallSign) ? w.cbCallSign->currentIndex() : Stored.CallSign};
+}
+
 void AddressingControls::ReadProtocolMenu() {
   if (!ProtocolChangeAllowed) return;
   for (const ProtocolRow& row : Protocols)

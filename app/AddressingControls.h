@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <string>
 
 #include "app/TransmitRules.h"
 #include "coding/TransmitSynthesis.h"
@@ -79,6 +80,20 @@ class AddressingControls : public QObject {
   bool TimeSyncOffered() const;
   void EnableProtocolMenu(bool Enabled);
   void ChooseTestTone(const QString& Name);
+
+  // "Autoanswer" and "All Call" put down or up without their handlers; the
+  // answer text as Autoanswer's hint.
+  void SetAutoanswer(bool On);
+  void ShowAnswerHint(const std::string& AnswerText);
+  bool AllCallDown() const;
+  void SetAllCall(bool Down);
+  // The selectors' indices for the settings file. While a selector holds
+  // only its first item the contact list was not loaded (no password given
+  // yet), so the stored index, the choice of the last exit, is kept.
+  struct TAddressIndices {
+    std::int32_t Group, For, CallSign;
+  };
+  TAddressIndices IndicesToStore(const TAddressIndices& Stored) const;
 
   std::uint8_t Protocol = ProtocolV20;  // in force; ProtocolTestTone while "Test Tone" is down
   std::int32_t CarrierHz = 1800;        // of the receive chain and the transmission

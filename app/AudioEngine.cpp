@@ -202,6 +202,14 @@ void AudioEngine::QueueInput(TWaveHeader& Header) {
 
 bool AudioEngine::RxButtonDown() const { return w.BtnRX->isChecked(); }
 
+void AudioEngine::SetRxButton(bool Down) { w.BtnRX->setChecked(Down); }
+
+void AudioEngine::EnableRx(bool Enabled) { w.BtnRX->setEnabled(Enabled); }
+
+void AudioEngine::ShowDeviceName(bool Output, const std::string& Text) {
+  w.StatusPanels[Output ? 1 : 0]->setText(FromCp1251(Text));
+}
+
 void AudioEngine::BtnRXClick() {
   const bool down = w.BtnRX->isChecked();
   if (!RxActive && down) SwitchWaveIn(true);

@@ -93,6 +93,11 @@ class AudioEngine : public QObject {
   void BtnRXClick();
   // Whether the operator has the receiver switched on ("RX" down).
   bool RxButtonDown() const;
+  // "RX" put down or up without its handler; offered or not.
+  void SetRxButton(bool Down);
+  void EnableRx(bool Enabled);
+  // Status bar panel 0 (the input) or 1 (the output): the device in use.
+  void ShowDeviceName(bool Output, const std::string& Text);
 
   // Starts a transmission of Keying (copied: the caller may change its own
   // at once) on Protocol's carrier and band. False when the output could

@@ -60,6 +60,8 @@ void MessageDisplay::MoveToEnd() { memo.moveCursor(QTextCursor::End); }
 
 void MessageDisplay::Clear() { memo.clear(); }
 
+void MessageDisplay::KeepRxTextAttributes() { RxTextAttributes = memo.currentCharFormat(); }
+
 QString MessageDisplay::Selection() const {
   QString text = memo.textCursor().selectedText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));

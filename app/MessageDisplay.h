@@ -32,6 +32,9 @@ class MessageDisplay {
   // The text selected in the receive window, its paragraph breaks as line
   // breaks.
   QString Selection() const;
+  // The receive window's character format now becomes the one received
+  // text is shown in.
+  void KeepRxTextAttributes();
 
   MessageLog& Log() { return log; }
   const MessageLog& Log() const { return log; }

@@ -304,3 +304,20 @@ void MessageEditing::OfferLog() {
   w.SbLog->setEnabled(true);
   w.mnuSaveLog->setEnabled(true);
 }
+
+void MessageEditing::SetMessageFolders(const std::filesystem::path& InBox,
+                                       const std::filesystem::path& OutBox,
+                                       const std::filesystem::path& LogFiles) {
+  const auto text = [](const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+  };
+  w.SaveDialog->setDirectory(text(InBox));
+  w.OpenDialog->setDirectory(text(OutBox));
+  w.SaveLogDialog->setDirectory(text(LogFiles));
+}
+
+void MessageEditing::ShowAws(bool Audible) { w.ImageAWS->setVisible(Audible); }
+
+int MessageEditing::Volume() const { return w.tbMain->value(); }
+
+void MessageEditing::CloseMixer() { w.Mixer1->Close(); }

@@ -70,6 +70,15 @@ class MessageEditing : public QObject {
   // Log and "Save Log..." offered again, once a message is logged.
   void OfferLog();
 
+  // Where the file dialogs open: received files are saved to InBox, files
+  // to send are chosen from OutBox, the log is saved to LogFiles.
+  void SetMessageFolders(const std::filesystem::path& InBox, const std::filesystem::path& OutBox,
+                         const std::filesystem::path& LogFiles);
+  // The speaker sign of audible warnings.
+  void ShowAws(bool Audible);
+  int Volume() const;  // the slider's value
+  void CloseMixer();
+
   std::string TxFilePath;      // the file chosen for sending (system path); empty: none
   bool MixerOpen = false;      // Mixer1 is open on the output device
   bool MixerUpdating = false;  // the slider is being set from the mixer

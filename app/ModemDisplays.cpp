@@ -181,3 +181,9 @@ void ModemDisplays::VectorPaintBoxDblClick() {
   Shared.VectorDisplayOn = shown && Receiver.Listening();
   VectorPaintBoxPaint();
 }
+
+int ModemDisplays::RulerWidth() const { return w.RulerPaintBox->width(); }
+
+bool ModemDisplays::Sharpened() const { return w.pmnuSharpen->isChecked(); }
+
+void ModemDisplays::SetSharpened(bool On) { w.pmnuSharpen->setChecked(On); }

@@ -91,6 +91,11 @@ class ModemDisplays : public QObject {
   // A double click on the vector display: "Always Show Vector" toggled.
   void VectorPaintBoxDblClick();
 
+  int RulerWidth() const;
+  // "Sharpen" in the spectrum's menu.
+  bool Sharpened() const;
+  void SetSharpened(bool On);
+
  private:
   void SetSpan(int range);
   void PaintVector(QPainter& p);

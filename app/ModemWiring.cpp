@@ -110,6 +110,12 @@ void WireRooms(TMainModemForm& Form) {
     decoder.SendAnswer = [&transmitter] { transmitter.SendAutomaticAnswer(); };
   }
 
+  // SettingsFile: whether a signal started the close, and the caption.
+  Form.Settings().Links = {
+      .ClosingBySignal = [&Form] { return Form.ClosingBySignal(); },
+      .RebuildCaption = [&Form] { Form.RebuildCaption(); },
+  };
+
   {
     // AddressingControls: the caption follows the own call sign; All Call
     // drops a time request as the memo's Clear does; the protocol decides

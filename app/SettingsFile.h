@@ -9,8 +9,11 @@
 // show them at the first show (through their own methods, never through
 // their controls); at close the options are written with what only the
 // window knows put in. It calls the handlers of the other rooms and
-// dialogs in the order start-up and shut-down need. Owned by
-// TMainModemForm.
+// dialogs in the order start-up and shut-down need, through their own
+// methods: it is made with each room it calls (TSettingsFileRooms), and of
+// the window itself it uses only its bounds and, through Links, what only
+// the window knows. Owned by TMainModemForm, whose first show and close
+// run those steps; ModemWindows runs the creation and the destruction.
 //
 // The settings folder (the shared StartDir, chosen by the program's start)
 // holds the file, InBox, OutBox, LogFiles and the contact list. A file that
@@ -24,16 +27,57 @@
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "shared/ModemSettings.h"
 
-class TMainModemForm;
+class AddressingControls;
+class AudioEngine;
+class FrameDecoder;
+class MessageDisplay;
+class MessageEditing;
+class ModemDisplays;
+class QAction;
+class QMainWindow;
+class TPttKeyer;
+class Transmitter;
+class WindowLayout;
+struct ModemDialogs;
+struct TSharedState;
+
+// What the start-up and shut-down sequences work on.
+struct TSettingsFileRooms {
+  QMainWindow& Window;     // its bounds and its state; the parent of the boxes
+  QAction& SaveLogOnExit;  // "Save Log On Exit": its own control
+  TSharedState& Shared;
+  const ModemDialogs& Dialogs;  // filled once the dialogs exist, before the first show
+  TPttKeyer& Keyer;
+  WindowLayout& Layout;
+  ModemDisplays& Displays;
+  MessageDisplay& Messages;
+  AudioEngine& Engine;
+  FrameDecoder& Decoder;
+  Transmitter& Transmit;
+  AddressingControls& Addressing;
+  MessageEditing& Editing;
+};
 
 class SettingsFile : public QObject {
  public:
-  explicit SettingsFile(TMainModemForm& Form);
+  explicit SettingsFile(const TSettingsFileRooms& Rooms);
   ~SettingsFile() override;
+
+  // What only the window knows; the wiring sets both before the creation
+  // step runs.
+  struct TLinks {
+    // A shutdown signal started the close: it asks nothing and resumes
+    // nothing.
+    std::function<bool()> ClosingBySignal;
+    // The caption from the own call sign and the new-message counters.
+    std::function<void()> RebuildCaption;
+  };
+  TLinks Links;
 
   void FormCreate();
   void FormShow();
@@ -80,7 +124,7 @@ class SettingsFile : public QObject {
   // close that a signal started, written to the standard error.
   void Report(const std::string& Text);
 
-  TMainModemForm& Form;
+  TSettingsFileRooms Rooms;
   // The file as read at creation: what the first show applies where the
   // live options may have changed meanwhile, and the address indices kept
   // while the contact list is not loaded.

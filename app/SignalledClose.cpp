@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include "app/TMainModemForm.h"
-#include "app/Transmitter.h"
 #include "widgets/HandlerGuard.h"
 
 SignalledClose::SignalledClose() {
@@ -16,20 +14,20 @@ void SignalledClose::OnSignal() {
   QCoreApplication::exit(0);
   if (Watched == nullptr) return;
   Watched->SignalArrived();
-  Guarded([this] { Watched->Transmit().SetPTT(false); });
+  Guarded([this] { Watched->ReleaseTransmitter(); });
 }
 
-int SignalledClose::Run(TMainModemForm& Form) {
-  Watched = &Form;
+int SignalledClose::Run(SignalledWindow& Window) {
+  Watched = &Window;
   int code = 0;
-  if (!Received) Form.show();  // its first show may wait in boxes
+  if (!Received) Window.ShowWindow();  // its first show may wait in boxes
   if (!Received) code = QApplication::exec();
   if (Received) {
     // The event loop has ended and taken the end of every wait with it;
     // the close that now runs at the top may open boxes, which must not
     // wait either.
     QCoreApplication::exit(0);
-    Form.CloseBySignal();
+    Window.CloseBySignal();
     code = 0;
   }
   Watched = nullptr;

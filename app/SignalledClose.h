@@ -16,18 +16,17 @@
 
 #include <QObject>
 
+#include "app/SignalledWindow.h"
 #include "devices/TShutdownSignals.h"
-
-class TMainModemForm;
 
 class SignalledClose : public QObject {
  public:
   SignalledClose();
 
-  // Shows Form and runs the event loop until the window closes or a signal
-  // comes, and after a signal closes it as above. The event loop's result;
-  // 0 after a signal.
-  int Run(TMainModemForm& Form);
+  // Shows Window and runs the event loop until the window closes or a
+  // signal comes, and after a signal closes it as above. The event loop's
+  // result; 0 after a signal.
+  int Run(SignalledWindow& Window);
 
   bool Signalled() const { return Received; }
 
@@ -35,6 +34,6 @@ class SignalledClose : public QObject {
   void OnSignal();
 
   TShutdownSignals Signals;
-  TMainModemForm* Watched = nullptr;  // while Run runs
+  SignalledWindow* Watched = nullptr;  // while Run runs
   bool Received = false;
 };

@@ -47,7 +47,9 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* 
       editing(std::make_unique<MessageEditing>(
           controls->Editing, *this, State.Options, OptionsRelay, Windows, *addressing, *engine,
           *messages, [this] { return settingsFile->InBoxFolder; })),
-      settingsFile(std::make_unique<SettingsFile>(*this)) {
+      settingsFile(std::make_unique<SettingsFile>(TSettingsFileRooms{
+          *this, *controls->Messages.mnuAutoSaveLog, State, Windows, Keyer, *layout, *displays,
+          *messages, *engine, *decoder, *transmitter, *addressing, *editing})) {
   WireRooms(*this);
   RebuildCaption();
 }
@@ -91,6 +93,8 @@ void TMainModemForm::closeEvent(QCloseEvent* event) {
     event->ignore();
   }
 }
+
+void TMainModemForm::ReleaseTransmitter() { transmitter->SetPTT(false); }
 
 void TMainModemForm::CloseBySignal() {
   SignalCloseRequested = true;

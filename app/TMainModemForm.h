@@ -28,6 +28,7 @@
 
 #include "app/MessageLog.h"
 #include "app/ModemDialogs.h"
+#include "app/SignalledWindow.h"
 #include "settings/TOptionsView.h"
 
 class AddressingControls;
@@ -43,7 +44,7 @@ class WindowLayout;
 struct MainFormControls;
 struct TSharedState;
 
-class TMainModemForm : public QMainWindow {
+class TMainModemForm : public QMainWindow, public SignalledWindow {
   Q_OBJECT
 
  public:
@@ -58,14 +59,12 @@ class TMainModemForm : public QMainWindow {
   // The caption from the own call sign and the new-message counters.
   void RebuildCaption();
 
-  // A shutdown signal has come (SignalledClose): the close that follows
-  // asks nothing, and one that a box of an earlier close was waiting in
-  // resumes nothing.
-  void SignalArrived() { SignalCloseRequested = true; }
+  // The end on a shutdown signal (SignalledClose).
+  void ShowWindow() override { show(); }
+  void SignalArrived() override { SignalCloseRequested = true; }
+  void ReleaseTransmitter() override;
+  void CloseBySignal() override;
   bool ClosingBySignal() const { return SignalCloseRequested; }
-  // The close that a signal starts: it always closes the window, whatever
-  // could not be saved or stopped.
-  void CloseBySignal();
 
   void AttachDialogs(const ModemDialogs& dialogs) { Windows = dialogs; }
   const ModemDialogs& Dialogs() const { return Windows; }

@@ -115,6 +115,15 @@ bool Transmitter::eventFilter(QObject* Watched, QEvent* Event) {
 
 bool Transmitter::BeaconDown() const { return w.BtnBeacon->isChecked(); }
 
+void Transmitter::PressBeacon(bool Down) {
+  w.BtnBeacon->setChecked(Down);
+  BtnBeaconClick();
+}
+
+bool Transmitter::TestToneOn() const { return w.BtnTestTone->isChecked(); }
+
+void Transmitter::EnableTx(bool Enabled) { w.BtnTX->setEnabled(Enabled); }
+
 void Transmitter::OfferTestTone() {
   if (w.BtnTX->isEnabled()) w.BtnTestTone->setEnabled(true);
 }

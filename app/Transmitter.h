@@ -109,6 +109,10 @@ class Transmitter : public QObject {
   // Whether the beacon is on; and "Test Tone" offered again where "TX"
   // can be clicked: for the addressing's update of the transmit controls.
   bool BeaconOn() const { return BeaconDown(); }
+  // "Beacon" put down or up as the operator would, its handler run.
+  void PressBeacon(bool Down);
+  bool TestToneOn() const;
+  void EnableTx(bool Enabled);
   void OfferTestTone();
 
   // Keys (On) or releases the transmitter on the chosen port; "OFF" keys

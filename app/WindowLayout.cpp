@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "app/MainFormControls.h"
 #include "app/ModemDialogs.h"
@@ -78,6 +79,29 @@ void WindowLayout::mnuWaterfallClick() {
 bool WindowLayout::WaterfallShown() const { return !w.PanelSpectr->isHidden(); }
 
 int WindowLayout::MessageAreaMinimumWidth() const { return w.MainPanel->minimumWidth(); }
+
+void WindowLayout::ShowWaterfallPanel(int Width, bool Shown) {
+  w.PanelSpectr->resize(Width, w.PanelSpectr->height());
+  w.mnuWaterfall->setChecked(Shown);
+  mnuWaterfallClick();  // shows or hides the panel and its splitter
+  w.FormClient->Realign();
+}
+
+bool WindowLayout::WaterfallChosen() const { return w.mnuWaterfall->isChecked(); }
+
+int WindowLayout::WaterfallWidth() const { return w.PanelSpectr->width(); }
+
+void WindowLayout::PlaceTransmitPane(int Height) {
+  TransmitPane.setFocus();
+  // Both panes keep their minimum, whatever is asked.
+  const int room = w.MemosPanel->InnerRect().height() - w.Splitter2->height() - PaneMinimum;
+  TransmitPane.resize(TransmitPane.width(),
+                      std::clamp(Height, PaneMinimum, std::max(PaneMinimum, room)));
+  w.MemosPanel->Realign();
+  PlaceTxBar();
+}
+
+int WindowLayout::TransmitPaneHeight() const { return TransmitPane.height(); }
 
 bool WindowLayout::Splitter1CanResize(int&) {
   SpectrWidthBeforeDrag = w.PanelSpectr->width();

@@ -46,6 +46,15 @@ class WindowLayout : public QObject {
   // The narrowest the message area beside the waterfall may be, pixels.
   int MessageAreaMinimumWidth() const;
 
+  // The waterfall panel at Width, shown or hidden as "Waterfall" then is.
+  void ShowWaterfallPanel(int Width, bool Shown);
+  bool WaterfallChosen() const;  // "Waterfall" is checked
+  int WaterfallWidth() const;
+  // The transmit pane Height high, as far as both panes keep their
+  // minimum, with the focus and the bar under it placed.
+  void PlaceTransmitPane(int Height);
+  int TransmitPaneHeight() const;
+
   // The waterfall panel's width before a splitter drag, pixels.
   int SpectrWidthBeforeDrag = 0;
 
