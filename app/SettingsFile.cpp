@@ -342,7 +342,9 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   CanClose = !engine.TxActive && !engine.RxActive && (Form.Messages().Log().LogSaved || !asking);
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Form.isMaximized());
-    Form.Dialogs().SettingsForm->WritePTTControlName(ini);
+    // The chosen PTT port by name, beside its index.
+    const std::string& pttPort = Form.Shared().Options.PTTControlName;
+    if (!pttPort.empty()) ini.WriteString(OwnSettingsSection, PTTControlNameKey, pttPort);
     QCoreApplication::processEvents();
   }
   Form.Transmit().SetPTT(false);
