@@ -43,10 +43,10 @@ class TPttKeyer {
   // changing the PTT port while keyed leaves nothing keyed.
   TPttOutcome Key(bool On);
 
-  // The way of keying the chosen item of the PTT port list stands for:
-  // "LPT" the parallel port, "OFF" none, any other item a serial port.
-  // Before any item is chosen the serial port (closed) is the one keyed.
-  // 0 serial port, 1 parallel port, -1 off.
+  // The way of keying that the chosen item of the PTT port list stands
+  // for: 1 for "LPT", the parallel port; -1 for "OFF", none; 0 for any
+  // other item, a serial port, and before any item is chosen (the serial
+  // port, still closed).
   std::int32_t PTTMode() const;
   // The chosen item is a serial port of the system.
   bool SerialPortChosen() const { return IsSerialPortChoice(Options.PTTControlName); }
