@@ -8,7 +8,7 @@
 #include "settings/TPresetForm.h"
 #include "settings/TSettingsForm.h"
 
-ModemWindows::ModemWindows(TSharedState& Shared) {
+ModemWindows::ModemWindows(TSharedState& Shared) : PttKeyer(Shared.Options) {
   MainForm = std::make_unique<TMainModemForm>(Shared, PttKeyer);
   MainForm->Settings().FormCreate();
   TMainModemForm& form = *MainForm;

@@ -300,7 +300,9 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   CanClose = !engine.TxActive && !engine.RxActive && (Rooms.Messages.Log().LogSaved || !asking);
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Rooms.Window.isMaximized());
-    Rooms.Dialogs.SettingsForm->WritePTTControlName(ini);
+    // The chosen PTT port by name, beside its index.
+    const std::string& pttPort = Rooms.Shared.Options.PTTControlName;
+    if (!pttPort.empty()) ini.WriteString(OwnSettingsSection, PTTControlNameKey, pttPort);
     QCoreApplication::processEvents();
   }
   Rooms.Transmit.SetPTT(false);

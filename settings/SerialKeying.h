@@ -4,9 +4,9 @@
 // Control" page sets it up: by the RTS line, by command strings that a
 // transceiver understands (typed in ASCII or as hexadecimal bytes), or by
 // command strings with RTS held high while the port is open. Plain code on a
-// TCustomDummyComPort; the settings dialog reads its controls into
-// TSerialKeyingSettings and calls PTTDown and PTTUp for the main window.
-// Text is Windows-1251 bytes.
+// TCustomDummyComPort; the PTT keyer puts the keying options in
+// TSerialKeyingSettings at each key-down and release. Text is Windows-1251
+// bytes.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ inline bool KeysByCommand(TSerialKeyingMode Mode) {
   return Mode == TSerialKeyingMode::String || Mode == TSerialKeyingMode::StringRts;
 }
 
-// The controls of the "PTT Control" page that keying reads.
+// The options of the "PTT Control" page that keying reads.
 struct TSerialKeyingSettings {
   bool Rts = false;         // "RTS" checked
   bool Str = false;         // "String" checked

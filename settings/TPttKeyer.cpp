@@ -14,7 +14,8 @@ std::string LptName(std::uint8_t PortId) { return "LPT" + std::to_string(PortId 
 
 }  // namespace
 
-TPttKeyer::TPttKeyer() : MakeLptPort([] { return std::make_unique<TLptPortConnection>(); }) {}
+TPttKeyer::TPttKeyer(const TModemSettings& options)
+    : MakeLptPort([] { return std::make_unique<TLptPortConnection>(); }), Options(options) {}
 
 // The last way out: whatever is still keyed is released, before the ports
 // close, and nothing is shown: the windows may be going.
@@ -25,13 +26,21 @@ TPttKeyer::~TPttKeyer() {
   SerialPort.Close();
 }
 
+std::int32_t TPttKeyer::PTTMode() const {
+  const std::string& item = Options.PTTControlName;
+  if (item == "LPT") return 1;
+  if (item == "OFF") return -1;
+  return 0;
+}
+
 TPttOutcome TPttKeyer::Key(bool On) {
+  const std::int32_t mode = PTTMode();
   TPttOutcome outcome;
-  if (PTTMode == 0 || (!On && PTTKeyed())) {
+  if (mode == 0 || (!On && PTTKeyed())) {
     outcome.Fault = KeySerial(On);
     outcome.Acted = true;
   }
-  if (PTTMode == 1 || (!On && ParallelKeyed)) {
+  if (mode == 1 || (!On && ParallelKeyed)) {
     const std::string parallel = KeyParallel(On);
     if (outcome.Fault.empty()) outcome.Fault = parallel;
     outcome.Acted = true;
@@ -54,20 +63,24 @@ bool TPttKeyer::OpenSerialPort() {
 
 void TPttKeyer::CloseSerialPort() { SerialPort.Close(); }
 
-void TPttKeyer::SetIdleRts() { Keying.SetIdleRts(Serial.Mode()); }
+TSerialKeyingSettings TPttKeyer::SerialSettings() const {
+  return {Options.CbRTS, Options.CbStr, Options.HEX, Options.PTTDn, Options.PTTUp};
+}
+
+void TPttKeyer::SetIdleRts() { Keying.SetIdleRts(SerialSettings().Mode()); }
 
 // A port that goes away while it is used is reported at once.
 TKeyingResult TPttKeyer::PTTDown() {
   const bool wasActive = SerialPort.Active();
-  if (SerialPortChosen && !wasActive) OpenSerialPort();
-  const TKeyingResult result = Keying.PTTDown(Serial);
-  if (SerialPortChosen && (!wasActive || !SerialPort.Active())) TellPortState();
+  if (SerialPortChosen() && !wasActive) OpenSerialPort();
+  const TKeyingResult result = Keying.PTTDown(SerialSettings());
+  if (SerialPortChosen() && (!wasActive || !SerialPort.Active())) TellPortState();
   return result;
 }
 
 TKeyingResult TPttKeyer::PTTUp() {
   const bool wasActive = SerialPort.Active();
-  const TKeyingResult result = Keying.PTTUp(Serial);
+  const TKeyingResult result = Keying.PTTUp(SerialSettings());
   if (wasActive && !SerialPort.Active()) TellPortState();
   return result;
 }

@@ -6,10 +6,12 @@
 // so that nothing stays keyed when the port choice changes or the program
 // ends. Plain code over the device layer: the transmitter room calls Key for
 // every key-down and release and shows the result in the PTT label; the
-// settings dialog opens the serial port it chooses here, tells it the
-// keying controls' state (Serial) and sends "Test Str" through it. Made by
-// the main window before the rooms and the dialogs that use it; its
-// destruction releases whatever is still keyed. Text is Windows-1251 bytes.
+// settings dialog opens the serial port it chooses here and sends "Test
+// Str" through it. The port choice and the keying options are the live
+// options' (TModemSettings), which the keyer reads at each use and never
+// copies. Made by the main window before the rooms and the dialogs that use
+// it; its destruction releases whatever is still keyed. Text is
+// Windows-1251 bytes.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,7 @@
 
 #include "devices/TCustomDummyComPort.h"
 #include "settings/SerialKeying.h"
+#include "shared/TModemSettings.h"
 
 class TLptPortConnection;
 
@@ -30,7 +33,7 @@ struct TPttOutcome {
 
 class TPttKeyer {
  public:
-  TPttKeyer();
+  explicit TPttKeyer(const TModemSettings& Options);
   ~TPttKeyer();
   TPttKeyer(const TPttKeyer&) = delete;
   TPttKeyer& operator=(const TPttKeyer&) = delete;
@@ -40,9 +43,16 @@ class TPttKeyer {
   // changing the PTT port while keyed leaves nothing keyed.
   TPttOutcome Key(bool On);
 
-  // The serial port: the chosen item is a serial port (else "LPT" or
-  // "OFF"); OpenSerialPort opens it with RTS as the mode keeps it idle.
-  // A chosen port that is not open is tried again at each key-down.
+  // The way of keying that the chosen item of the PTT port list stands
+  // for: 1 for "LPT", the parallel port; -1 for "OFF", none; 0 for any
+  // other item, a serial port, and before any item is chosen (the serial
+  // port, still closed).
+  std::int32_t PTTMode() const;
+  // The chosen item is a serial port of the system.
+  bool SerialPortChosen() const { return IsSerialPortChoice(Options.PTTControlName); }
+
+  // The serial port: OpenSerialPort opens it with RTS as the mode keeps it
+  // idle. A chosen port that is not open is tried again at each key-down.
   bool OpenSerialPort();
   void CloseSerialPort();
   // Keys and releases through the serial port alone; the result tells
@@ -67,13 +77,7 @@ class TPttKeyer {
   bool LptData1Set();
   bool LptData5Set();
 
-  std::int32_t PTTMode = 0;  // 0 serial port, 1 parallel port, -1 off
-  int PTTControlIndex = 0;   // the chosen item of the PTT port list
-  bool SerialPortChosen = false;
   TCustomDummyComPort SerialPort;
-  // The state of the dialog's keying controls ("RTS", "String", "HEX" and
-  // the two commands), which the dialog keeps up to date.
-  TSerialKeyingSettings Serial;
   // Told when the serial port has opened after a failure, failed to open or
   // gone away while used, so that the dialog shows it.
   std::function<void()> SerialPortStateChanged;
@@ -93,6 +97,10 @@ class TPttKeyer {
   std::uint8_t ReadLpt(std::uint8_t Reg);
   void FlipLpt(std::uint8_t Reg, std::uint8_t Mask);
   void TellPortState();
+  // The serial keying options as they stand now.
+  TSerialKeyingSettings SerialSettings() const;
+
+  const TModemSettings& Options;
 
   TComPortLine SerialLine{SerialPort};
   TSerialKeying Keying{SerialLine};

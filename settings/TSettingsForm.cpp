@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "devices/EnumComPorts.h"
+#include "settings/SerialKeying.h"
 #include "settings/TClampingSpinBox.h"
 #include "settings/TDeviceList.h"
 #include "settings/TMainWindowLink.h"
@@ -139,13 +140,6 @@ void TSettingsForm::ConnectHandlers() {
   connect(CbPTTControl, &QComboBox::activated, this,
           Guard(this, &TSettingsForm::CbPTTControlChange));
   connect(CbBaudRate, &QComboBox::activated, this, Guard(this, &TSettingsForm::CbBaudRateChange));
-  // Before the handlers below, which key by the new state.
-  for (QCheckBox* box : {CbRTS, CbStr})
-    connect(box, &QCheckBox::toggled, this, &TSettingsForm::KeepKeyingSettings);
-  for (QRadioButton* form : {RbASCII, RbHex})
-    connect(form, &QRadioButton::toggled, this, &TSettingsForm::KeepKeyingSettings);
-  for (QLineEdit* command : {edPTTDn, edPTTUp})
-    connect(command, &QLineEdit::textChanged, this, &TSettingsForm::KeepKeyingSettings);
   connect(CbRTS, &QCheckBox::toggled, this, Guard(this, &TSettingsForm::CbRTSClick));
   connect(CbStr, &QCheckBox::toggled, this, Guard(this, &TSettingsForm::CbRTSClick));
   sbWriteToCom->installEventFilter(this);
@@ -264,7 +258,6 @@ void TSettingsForm::FormCreate() {
   CbPTTControl->clear();
   for (const std::string& port : ports) CbPTTControl->addItem(FromCp1251(port));
   UpdatePTTControls();
-  KeepKeyingSettings();
   Keyer.SerialPortStateChanged = [this] { ShowPortState(); };
 }
 
@@ -332,18 +325,6 @@ bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-TSerialKeyingSettings TSettingsForm::KeyingSettings() const {
-  TSerialKeyingSettings s;
-  s.Rts = CbRTS->isChecked();
-  s.Str = CbStr->isChecked();
-  s.Hex = RbHex->isChecked();
-  s.DownCommand = ToCp1251(edPTTDn->text());
-  s.UpCommand = ToCp1251(edPTTUp->text());
-  return s;
-}
-
-void TSettingsForm::KeepKeyingSettings() { Keyer.Serial = KeyingSettings(); }
-
 // The receiver stops on the old device and starts again on the new one.
 void TSettingsForm::CbWaveInDeviceChange() {
   const bool wasDown = MainWindow.RxButtonDown();
@@ -379,20 +360,16 @@ void TSettingsForm::CbPTTControlChange() {
   // A transceiver keyed by command stays on the air when its port closes:
   // it is told to let go on that port first.
   if (Keyer.PTTKeyed()) MainWindow.ReleaseTransmitter();
-  Keyer.PTTControlIndex = CbPTTControl->currentIndex();
   Keyer.CloseSerialPort();
   const std::string item = ItemText(CbPTTControl);
   UpdatePTTControls();
-  Keyer.SerialPortChosen = IsSerialPortChoice(item);
-  if (Keyer.SerialPortChosen) {
-    Keyer.PTTMode = 0;
+  Shared.Options.PTTControlName = item;
+  if (Keyer.SerialPortChosen()) {
     Keyer.SerialPort.Port = item;
     Keyer.SerialPort.BaudIndex = BaudIndex;
     OpenChosenPort();
     return;
   }
-  if (item == "LPT") Keyer.PTTMode = 1;
-  if (item == "OFF") Keyer.PTTMode = -1;
   MainWindow.ShowPTTControl(item);
 }
 
@@ -430,16 +407,9 @@ std::string TSettingsForm::ApplyPTTChoice(const TIniFile& Ini, std::int32_t Stor
   CbBaudRate->setCurrentIndex(StoredBaud);
   CbBaudRateChange();
 
-  Keyer.PTTControlIndex = chosen;
   CbPTTControl->setCurrentIndex(chosen);
   CbPTTControlChange();
   return lost;
-}
-
-void TSettingsForm::WritePTTControlName(TIniFile& Ini) const {
-  const int chosen = Keyer.PTTControlIndex;
-  if (chosen < 0 || chosen >= CbPTTControl->count()) return;
-  Ini.WriteString(OwnSettingsSection, PTTControlNameKey, ToCp1251(CbPTTControl->itemText(chosen)));
 }
 
 // The PTT label names the chosen port, with the reason when it is not open;
@@ -479,7 +449,6 @@ void TSettingsForm::CbRTSClick() {
     if (answer != QMessageBox::Yes) CbStr->setChecked(false);
   }
   UpdatePTTControls();
-  KeepKeyingSettings();
   Keyer.SetIdleRts();
 }
 

@@ -6,9 +6,9 @@
 // each control writes its option as it changes, the main window's first
 // show puts the stored options in the controls, and a room that changes an
 // option shown here tells it through TOptionsView. It chooses the port that
-// the PTT keyer keys a transmitter on and opens the keyer's serial port,
-// tells the keyer the state of its keying controls and sends "Test Str"
-// through it. A modeless window that stays on top, created hidden at
+// the PTT keyer keys a transmitter on (the keyer reads the choice and the
+// keying options from the live options), opens the keyer's serial port and
+// sends "Test Str" through it. A modeless window that stays on top, created hidden at
 // program start; it reaches the main window only through TMainWindowLink.
 
 #include <QDialog>
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "settings/SerialKeying.h"
 #include "settings/TOptionsView.h"
 #include "widgets/WarningBox.h"
 
@@ -49,8 +48,6 @@ class TSettingsForm : public QDialog, public TOptionsView {
   // instead; empty when it was not.
   std::string ApplyPTTChoice(const TIniFile& Ini, std::int32_t StoredIndex,
                              std::int32_t StoredBaud);
-  // The chosen item's name, kept in the settings file beside its index.
-  void WritePTTControlName(TIniFile& Ini) const;
 
   // A room changed one of these options: its control follows.
   void ShowAWS() override;
@@ -153,9 +150,6 @@ class TSettingsForm : public QDialog, public TOptionsView {
   void FormShow();
   void FormHide();
 
-  // The keyer follows the keying controls as they change.
-  TSerialKeyingSettings KeyingSettings() const;
-  void KeepKeyingSettings();
   // Opens the chosen serial port and shows how that went.
   void OpenChosenPort();
   void ShowPortState();

@@ -50,6 +50,13 @@ struct TModemSettings {
   bool DefWord = true;  // DefaultPasswordInUse
   bool RX = false;      // the receiver was on
 
+  // The chosen item of the PTT port list by name ("LPT", "OFF" or a serial
+  // port), which decides how the transmitter is keyed. The list's order
+  // changes as serial adapters come and go, so the settings file keeps the
+  // name beside PTTControl, in its own section; empty until a port is
+  // chosen.
+  std::string PTTControlName;
+
   // Not stored: typed anew in each run.
   std::string SyncWord;  // "Sync Word:"
 

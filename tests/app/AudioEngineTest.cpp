@@ -86,7 +86,7 @@ class AudioEngineTest : public QObject {
     keyer.LptPort = ConnectMemoryLpt(std::make_shared<MemoryLptRegisters>());
     keyer.LptPresent = true;
     keyer.LptPortId = LptPort1;
-    keyer.PTTMode = 1;
+    shared->Options.PTTControlName = "LPT";
   }
 
   // Samples of the input buffers that reached the displays and the

@@ -109,7 +109,7 @@ class KeyingTest : public QObject {
   // for a transmitter that keys itself on the sound (VOX).
   void offTouchesNoPort() {
     TransmitBench bench;
-    bench.Keyer().PTTMode = -1;
+    bench.Shared.Options.PTTControlName = "OFF";
     QVERIFY(bench.Tx().SetPTT(true));
     QVERIFY(!bench.W().LabelTX->isVisibleTo(&bench.Form()));
     bench.SetMemo("vox");
@@ -137,7 +137,8 @@ class KeyingTest : public QObject {
       TransmitBench bench;
       Transmitter& tx = bench.Tx();
       TransmitWidgets& w = bench.W();
-      bench.Keyer().PTTMode = c.mode;
+      // No port chosen yet: the serial port, closed, is the one keyed.
+      bench.Shared.Options.PTTControlName = c.mode == 1 ? "LPT" : "";
       bench.Lpt->Failing = c.lptFailing;
       if (!c.lptFailing) bench.Keyer().LptPresent = false;
       bench.Settings().CbRTS->setChecked(true);  // serial keying by RTS
@@ -211,7 +212,7 @@ class KeyingTest : public QObject {
       TransmitBench bench;
       PseudoTerminal pty;
       UseSerialPort(bench, pty.Slave, c.rts, c.str, c.hex, c.down, c.up);
-      QCOMPARE(bench.Keyer().PTTMode, 0);
+      QCOMPARE(bench.Keyer().PTTMode(), 0);
       QVERIFY2(bench.Keyer().SerialPort.Active(), c.what);
       QVERIFY(bench.Tx().SetPTT(true));
       QVERIFY(bench.W().LabelTX->isVisibleTo(&bench.Form()));
@@ -291,7 +292,7 @@ class KeyingTest : public QObject {
   void releaseAfterThePortChanged() {
     TransmitBench bench;
     QVERIFY(bench.Tx().SetPTT(true));
-    bench.Keyer().PTTMode = -1;
+    bench.Shared.Options.PTTControlName = "OFF";
     QVERIFY(bench.Tx().SetPTT(false));
     QVERIFY(bench.LptReleased());
   }

@@ -204,7 +204,7 @@ class MainWindowTest : public QObject {
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     c->Editing.MemoSMS->setFocus();
-    form->Keyer().PTTMode = -1;  // "Transfer" sends: no port is keyed
+    form->Shared().Options.PTTControlName = "OFF";  // "Transfer" sends: no port is keyed
     QString ran;
     const std::pair<QAction*, QString> items[] = {{c->Transmit.pmnuTransfer, "Transfer"},
                                                   {c->Transmit.pmnuTransferF9, "F9"},

@@ -205,7 +205,7 @@ class ReceptionEndToEndTest : public QObject {
     FeedMessages(alsa, {frame_fixture::TextMessage(ProtocolV20, 3, "answer me"),
                         frame_fixture::TextMessage(ProtocolV20, 3, "and me")});
     ReceivingStation station(folder);
-    station.form->Keyer().PTTMode = 0;
+    station.shared.Options.PTTControlName = "";  // the serial port, closed
     station.windows->Dialogs().SettingsForm->CbRTS->setChecked(true);
     station.c->Addressing.BtnAutoanswer->setChecked(true);
     ModalBoxes modal;

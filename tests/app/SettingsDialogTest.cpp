@@ -54,8 +54,8 @@ class SettingsDialogTest : public QObject {
     for (const auto& c : cases) {
       ChooseItem(settings.CbPTTControl, c.item);
       QCOMPARE(t.LabelPTTControl->text(), c.label);
-      QCOMPARE(modem.Form().Keyer().PTTMode, c.mode);
-      QCOMPARE(modem.Form().Keyer().PTTControlIndex, settings.CbPTTControl->currentIndex());
+      QCOMPARE(modem.Form().Keyer().PTTMode(), c.mode);
+      QCOMPARE(modem.Shared.Options.PTTControl, settings.CbPTTControl->currentIndex());
       QCOMPARE(FontColor(t.BtnTX), c.buttons);
       QCOMPARE(FontColor(t.btnPTT), c.buttons);
       QCOMPARE(FontColor(t.LabelPTTControl), c.labelColour);

@@ -353,7 +353,7 @@ class SettingsFileTest : public QObject {
     ModalBoxes boxes;
     Start("[Quorvantel]\r\n" + stored.toStdString(), {lpt, false, false});
     QCOMPARE(settings->CbPTTControl->currentText(), chosen);
-    QCOMPARE(form->Keyer().PTTControlIndex, settings->CbPTTControl->currentIndex());
+    QCOMPARE(shared.Options.PTTControl, settings->CbPTTControl->currentIndex());
     if (warning.isEmpty()) {
       QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('|')));
     } else {

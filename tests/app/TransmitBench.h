@@ -92,7 +92,7 @@ class TransmitBench {
     Keyer().LptPort = ConnectMemoryLpt(Lpt);
     Keyer().LptPresent = true;
     Keyer().LptPortId = LptPort1;
-    Keyer().PTTMode = 1;
+    Shared.Options.PTTControlName = "LPT";
   }
 
   // A transmission still under way ends before the windows go.

@@ -93,7 +93,7 @@ class SettingsFormTest : public QObject {
   void init() {
     Link = std::make_unique<FakeMainWindowLink>();
     Shared = std::make_unique<TSharedState>();
-    Keyer = std::make_unique<TPttKeyer>();
+    Keyer = std::make_unique<TPttKeyer>(Shared->Options);
     Form = std::make_unique<TSettingsForm>(*Link, *Shared, *Keyer);
     Pty = std::make_unique<PseudoTerminal>();
     Port = QString::fromStdString(Pty->Slave);
@@ -148,8 +148,8 @@ class SettingsFormTest : public QObject {
     } cases[] = {{"LPT", 1}, {Port, 0}, {"OFF", -1}, {Port, 0}, {"LPT", 1}};
     for (const auto& c : cases) {
       ChooseItem(Form->CbPTTControl, c.item);
-      QCOMPARE(Keyer->PTTMode, c.mode);
-      QCOMPARE(Keyer->PTTControlIndex, Form->CbPTTControl->currentIndex());
+      QCOMPARE(Keyer->PTTMode(), c.mode);
+      QCOMPARE(Shared->Options.PTTControl, Form->CbPTTControl->currentIndex());
       QCOMPARE(Link->PTTShown, ToCp1251(c.item));
       QCOMPARE(Keyer->SerialPort.Active(), c.mode == 0);
     }
@@ -302,7 +302,7 @@ class SettingsFormTest : public QObject {
     for (const auto& [port, why] : cases) {
       ChooseItem(Form->CbPTTControl, port);
       QVERIFY(!Keyer->SerialPort.Active());
-      QCOMPARE(Keyer->PTTMode, 0);
+      QCOMPARE(Keyer->PTTMode(), 0);
       QCOMPARE(Link->PTTShown, ToCp1251(port) + " (" + why + ")");
       QMessageBox* warning = PortWarning();
       QVERIFY(warning);

@@ -20,25 +20,32 @@ namespace {
 struct KeyerOnTwoPorts {
   PseudoTerminal Pty;
   std::shared_ptr<MemoryLptRegisters> Lpt = std::make_shared<MemoryLptRegisters>();
-  std::unique_ptr<TPttKeyer> Keyer = std::make_unique<TPttKeyer>();
+  TModemSettings Options;
+  std::unique_ptr<TPttKeyer> Keyer = std::make_unique<TPttKeyer>(Options);
 
   KeyerOnTwoPorts() {
-    Keyer->Serial.Str = true;
-    Keyer->Serial.DownCommand = "tx1";
-    Keyer->Serial.UpCommand = "tx0";
-    Keyer->SerialPortChosen = true;
+    Options.CbRTS = false;
+    Options.CbStr = true;
+    Options.PTTDn = "tx1";
+    Options.PTTUp = "tx0";
+    Choose(0);
     Keyer->SerialPort.Port = Pty.Slave;
     Keyer->OpenSerialPort();
     Keyer->LptPort = ConnectMemoryLpt(Lpt);
     Keyer->LptPresent = true;
     Keyer->LptPortId = LptPort1;
   }
+  // The item of the port list that keys in Mode: 0 the pseudo-terminal, 1
+  // the parallel port, -1 none.
+  void Choose(std::int32_t Mode) {
+    Options.PTTControlName = Mode == 0 ? Pty.Slave : Mode == 1 ? "LPT" : "OFF";
+  }
   // Both ports keyed: the serial one first, then the choice moved to LPT.
   void KeyBoth() {
-    Keyer->PTTMode = 0;
+    Choose(0);
     ASSERT_TRUE(Keyer->Key(true).Fault.empty());
     ASSERT_EQ(Pty.Drain(3), "TX1");
-    Keyer->PTTMode = 1;
+    Choose(1);
     ASSERT_TRUE(Keyer->Key(true).Fault.empty());
     ASSERT_TRUE(LptKeyed());
   }
@@ -54,7 +61,7 @@ TEST(PttKeyer, ReleaseUndoesEveryPortKeyedWhateverTheChoice) {
   for (const std::int32_t chosenAtRelease : {-1, 0, 1}) {
     KeyerOnTwoPorts k;
     k.KeyBoth();
-    k.Keyer->PTTMode = chosenAtRelease;
+    k.Choose(chosenAtRelease);
     const TPttOutcome released = k.Keyer->Key(false);
     EXPECT_TRUE(released.Acted) << chosenAtRelease;
     EXPECT_TRUE(released.Fault.empty()) << released.Fault;
@@ -62,7 +69,7 @@ TEST(PttKeyer, ReleaseUndoesEveryPortKeyedWhateverTheChoice) {
     EXPECT_TRUE(k.LptReleased()) << chosenAtRelease;
     EXPECT_FALSE(k.Keyer->PTTKeyed());
 
-    k.Keyer->PTTMode = -1;
+    k.Choose(-1);
     EXPECT_FALSE(k.Keyer->Key(false).Acted);
     EXPECT_FALSE(k.Keyer->Key(true).Acted);
     EXPECT_EQ(k.Pty.Drain(), "");
