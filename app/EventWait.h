@@ -11,5 +11,5 @@
 // Processes events until Done holds (checked before each turn, so a Done
 // that already holds returns at once without processing) or until Ms
 // milliseconds have passed. True when Done held; a wait without Done just
-// lets Ms milliseconds pass and returns false.
+// lets more than Ms milliseconds pass and returns false.
 bool WaitForEvents(int Ms, const std::function<bool()>& Done = {});
