@@ -16,15 +16,10 @@
 #include <memory>
 
 #include "app/DialogLink.h"
+#include "app/ModemDialogs.h"
 #include "app/TMainModemForm.h"
 #include "settings/TPttKeyer.h"
 
-class TAtnSetupForm;
-class TCntListForm;
-class TFirstPassForm;
-class TNextPassForm;
-class TPresetForm;
-class TSettingsForm;
 struct TSharedState;
 
 class ModemWindows {
