@@ -3,16 +3,18 @@
 // The modem's seven windows as the program makes them, the main window
 // shown offscreen, for tests that drive the windows as a user would: the
 // sound devices are ALSA's "null" device (or the one the test names, and
-// what it adds), the settings folder is one of the test's own holding the
-// settings text given (the window's design layout by default), the keying
-// ports are none of the machine's. The clock and the network keys are the
-// shared state's defaults unless the test sets its own before the windows
-// are made. Also the ways to answer the modal dialogs that a click opens.
+// what it adds), the settings folder is one of the modem's own holding the
+// settings text given (the window's design layout by default) or one that
+// the test keeps itself, the keying ports are none of the machine's. The
+// clock and the network keys are the shared state's defaults unless the
+// test sets its own before the windows are made. Also the ways to answer
+// the modal dialogs that a click opens.
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +33,11 @@
 // What a test's modem has of its own, named by designated initializers
 // (every member has a default, so that any may be left out).
 struct ModemSetup {
-  std::string Settings = DesignSettings;   // "Ormel.ini"; empty: no file
+  std::string Settings = DesignSettings;  // "Ormel.ini"; empty: no file
+  // The settings folder that the test made and keeps (filled by another
+  // process, a small disk mounted on it), used as it is: Settings is not
+  // written and nothing is removed. Empty: a folder of the modem's own.
+  std::filesystem::path Folder{};
   std::string AlsaDefault = "type null";   // ALSA's default device
   std::string AlsaDevices{};               // more ALSA devices
   std::vector<std::string> SerialPorts{};  // the PTT port list's serial ports
@@ -47,7 +53,9 @@ class OffscreenModem {
                           const std::string& alsaDevices = "")
       : OffscreenModem(name, ModemSetup{.Settings = settings, .AlsaDevices = alsaDevices}) {}
   OffscreenModem(const std::string& name, const ModemSetup& setup)
-      : Alsa(name, setup.AlsaDefault, setup.AlsaDevices), Folder(name, setup.Settings) {
+      : Alsa(name, setup.AlsaDefault, setup.AlsaDevices),
+        Folder(setup.Folder.empty() ? SettingsFolder(name, setup.Settings)
+                                    : SettingsFolder(SettingsFolder::Kept{setup.Folder})) {
     Shared.StartDir = Folder.Path;
     if (setup.Prepare) setup.Prepare(Shared);
     Windows = std::make_unique<ModemWindows>(Shared);

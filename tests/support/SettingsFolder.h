@@ -3,9 +3,10 @@
 // A settings folder of one test's own, for the shared StartDir: the main
 // window's creation reads "Ormel.ini" there and makes InBox, OutBox and
 // LogFiles in it, and its close writes the file there. The folder goes with
-// the object. DesignSettings holds the window as its definition lays it out
-// (the settings file's own defaults hide the waterfall and size the window
-// to its minimum).
+// the object, unless it is one that the test keeps itself (Kept).
+// DesignSettings holds the window as its definition lays it out (the
+// settings file's own defaults hide the waterfall and size the window to
+// its minimum).
 
 #include <unistd.h>
 
@@ -26,7 +27,16 @@ class SettingsFolder {
     std::filesystem::create_directories(Path);
     if (!settings.empty()) WriteSettings(settings);
   }
-  ~SettingsFolder() { std::filesystem::remove_all(Path); }
+  // A folder that the test made and keeps (one that outlives a process
+  // of its own, one with a disk mounted on it): used as it is and left
+  // behind.
+  struct Kept {
+    std::filesystem::path Path;
+  };
+  explicit SettingsFolder(const Kept& kept) : Path(kept.Path), Owned(false) {}
+  ~SettingsFolder() {
+    if (Owned) std::filesystem::remove_all(Path);
+  }
   SettingsFolder(const SettingsFolder&) = delete;
   SettingsFolder& operator=(const SettingsFolder&) = delete;
 
@@ -40,4 +50,7 @@ class SettingsFolder {
   }
 
   const std::filesystem::path Path;
+
+ private:
+  const bool Owned = true;
 };
