@@ -8,18 +8,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "app/AudioEngine.h"
 #include "app/Beeper.h"
 #include "app/FrameDecoder.h"
-#include "app/ModemWindows.h"
-#include "app/TMainModemForm.h"
 #include "devices/WaveDevices.h"
-#include "shared/SharedState.h"
 #include "tests/support/AlsaTestConfig.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 
 namespace {
 
@@ -44,11 +41,14 @@ double FrequencyHz(const std::vector<std::int16_t>& samples, std::size_t from, s
 class BeeperTest : public QObject {
   Q_OBJECT
 
-  // The desktop's output records what it plays.
-  AlsaTestConfig alsa{"beeper", "type plug slave.pcm \"orme_play\""};
+  // The desktop's output records what it plays: the beeper's own, or the
+  // modem's, one configuration at a time.
+  static inline const std::string RecordingOutput = "type plug slave.pcm \"orme_play\"";
+  std::optional<AlsaTestConfig> alsa;
 
  private slots:
-  void init() { std::ofstream(alsa.Played(), std::ios::binary | std::ios::trunc); }
+  void init() { alsa.emplace("beeper", RecordingOutput); }
+  void cleanup() { alsa.reset(); }
 
   void tonesInTurn() {
     Beeper beeper;
@@ -57,7 +57,7 @@ class BeeperTest : public QObject {
     QVERIFY(beeper.Busy());
     QVERIFY(!beeper.Play(tones, "default"));  // one pattern at a time
     QTRY_VERIFY_WITH_TIMEOUT(!beeper.Busy(), 5000);
-    const std::vector<std::int16_t> played = ReadSamples(alsa.Played());
+    const std::vector<std::int16_t> played = ReadSamples(alsa->Played());
     QCOMPARE(played.size(), 3 * Beeper::ToneSamples);
     for (std::size_t t = 0; t < 3; ++t)
       QVERIFY(std::abs(FrequencyHz(played, t * Beeper::ToneSamples, Beeper::ToneSamples) -
@@ -86,12 +86,10 @@ class BeeperTest : public QObject {
   // another one, events processed while it sounds; not at all when the
   // transmitter is on the default output.
   void notOnTheTransmittersOutput() {
-    SettingsFolder folder("beeper");
-    TSharedState shared;
-    shared.StartDir = folder.Path;
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows);
-    TMainModemForm& form = windows.MainModemForm();
+    alsa.reset();
+    OffscreenModem modem("beeper", ModemSetup{.AlsaDefault = RecordingOutput, .Show = false});
+    const AlsaTestConfig& sound = modem.Alsa;
+    TMainModemForm& form = modem.Form();
     const std::vector<std::string> outputs = WaveDevicePcms(TWaveDirection::Output);
     QCOMPARE(outputs.at(0), std::string("default"));
     const int tones[] = {1500, 2000};
@@ -101,14 +99,14 @@ class BeeperTest : public QObject {
     QMetaObject::invokeMethod(
         &form, [&handled] { handled = true; }, Qt::QueuedConnection);
     form.Decoder().Beep(tones);
-    QCOMPARE(ReadSamples(alsa.Played()).size(), 2 * Beeper::ToneSamples);
+    QCOMPARE(ReadSamples(sound.Played()).size(), 2 * Beeper::ToneSamples);
     QVERIFY(handled);
 
-    std::ofstream(alsa.Played(), std::ios::binary | std::ios::trunc);
+    std::ofstream(sound.Played(), std::ios::binary | std::ios::trunc);
     form.Engine().WaveOutDevice = 0;
     form.Decoder().Beep(tones);
     QCoreApplication::processEvents();
-    QVERIFY(ReadSamples(alsa.Played()).empty());
+    QVERIFY(ReadSamples(sound.Played()).empty());
   }
 };
 

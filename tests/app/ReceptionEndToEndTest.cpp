@@ -26,7 +26,6 @@
 #include "app/Transmitter.h"
 #include "app/MessageDisplay.h"
 #include "app/ModemDisplays.h"
-#include "app/ModemWindows.h"
 #include "app/SettingsFile.h"
 #include "coding/BuildTxStream.h"
 #include "devices/TMixerControl.h"
@@ -37,8 +36,7 @@
 #include "tests/coding/FrameFixture.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 
 namespace {
 
@@ -79,27 +77,34 @@ std::vector<QMessageBox*> ShownBoxes() {
   return boxes;
 }
 
+// The station's clock at the frames' time, with their network key.
+void AtTheFramesTime(TSharedState& state) {
+  state.Clock.SetSource([] { return std::int64_t{1797359328000}; });
+  state.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
+}
+
 // The receiving station UA9XYZ of the frame fixture, its clock at the
-// frames' time, its audible signals off.
+// frames' time, its audible signals off. Its default input records the
+// raw samples of the messages, played one after the other.
 struct ReceivingStation {
-  explicit ReceivingStation(const SettingsFolder& folder) {
-    shared.StartDir = folder.Path;
-    shared.Clock.SetSource([] { return std::int64_t{1797359328000}; });  // the frames' time
-    shared.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
-    windows = std::make_unique<ModemWindows>(shared);
-    KeepOffMachinePorts(*windows);
-    form = &windows->MainModemForm();
-    c = &form->Controls();
-    form->show();
+  explicit ReceivingStation(const std::vector<TProtocol>& messages)
+      : modem("reception", ModemSetup{.AlsaDefault = "type plug slave.pcm \"orme_capture\"",
+                                      .Prepare = AtTheFramesTime,
+                                      .Show = false}),
+        shared(modem.Shared),
+        form(&modem.Form()),
+        c(&modem.Controls()) {
+    FeedMessages(modem.Alsa, messages);
+    modem.Show();
     c->Addressing.cbCallSign->clear();
     c->Addressing.cbCallSign->addItems({"Unknown", "UA9XYZ"});
     c->Addressing.cbCallSign->setCurrentIndex(1);
     shared.CallSignWords = {NoWord, frame_fixture::PersonalWords[1]};
-    windows->Dialogs().SettingsForm->cbAWS->setChecked(false);
+    modem.Settings().cbAWS->setChecked(false);
   }
 
-  TSharedState shared;
-  std::unique_ptr<ModemWindows> windows;
+  OffscreenModem modem;
+  TSharedState& shared;
   TMainModemForm* form = nullptr;
   MainFormControls* c = nullptr;
 };
@@ -108,10 +113,6 @@ struct ReceivingStation {
 
 class ReceptionEndToEndTest : public QObject {
   Q_OBJECT
-
-  // The window's default input records the raw samples of alsa.Fed().
-  AlsaTestConfig alsa{"reception", "type plug slave.pcm \"orme_capture\""};
-  SettingsFolder folder{"reception"};
 
  private slots:
   void initTestCase() { FillBlackmanWindow(4096); }
@@ -122,8 +123,7 @@ class ReceptionEndToEndTest : public QObject {
     file.Header = "F";
     file.FileName = "..\\logs\\station.bin";
     TProtocol reply = frame_fixture::TextMessage(ProtocolV20, 3, "Third, for UA9XYZ.");
-    FeedMessages(alsa, {text, file, reply});
-    ReceivingStation station(folder);
+    ReceivingStation station({text, file, reply});
     TMainModemForm& form = *station.form;
     MainFormControls& c = *station.c;
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -168,8 +168,7 @@ class ReceptionEndToEndTest : public QObject {
     }
     messages.push_back(frame_fixture::TextMessage(ProtocolV20, 0, "good one"));
     messages.push_back(frame_fixture::TextMessage(ProtocolV20, 3, "good two"));
-    FeedMessages(alsa, messages);
-    ReceivingStation station(folder);
+    ReceivingStation station(messages);
     FrameDecoder& decoder = station.form->Decoder();
 
     // The operator comes back after AwayMs and answers whatever waits.
@@ -202,11 +201,10 @@ class ReceptionEndToEndTest : public QObject {
   // come during reception: their failure is shown in one box that waits
   // for no answer, and every frame is received.
   void failedAnswersWaitForNoOne() {
-    FeedMessages(alsa, {frame_fixture::TextMessage(ProtocolV20, 3, "answer me"),
-                        frame_fixture::TextMessage(ProtocolV20, 3, "and me")});
-    ReceivingStation station(folder);
+    ReceivingStation station({frame_fixture::TextMessage(ProtocolV20, 3, "answer me"),
+                              frame_fixture::TextMessage(ProtocolV20, 3, "and me")});
     station.shared.Options.PTTControlName = "";  // the serial port, closed
-    station.windows->Dialogs().SettingsForm->CbRTS->setChecked(true);
+    station.modem.Settings().CbRTS->setChecked(true);
     station.c->Addressing.BtnAutoanswer->setChecked(true);
     ModalBoxes modal;
     QTest::mouseClick(station.c->Audio.BtnRX, Qt::LeftButton);
@@ -226,10 +224,9 @@ class ReceptionEndToEndTest : public QObject {
   // that brought the frame among them: it is not queued a second time,
   // nothing is reported, and reception goes on.
   void inputRestartedInsideADecode() {
-    FeedMessages(alsa, {frame_fixture::TextMessage(ProtocolV20, 0, "first"),
-                        frame_fixture::TextMessage(ProtocolV20, 0, "second")});
-    ReceivingStation station(folder);
-    station.windows->Dialogs().SettingsForm->cbAWS->setChecked(true);
+    ReceivingStation station({frame_fixture::TextMessage(ProtocolV20, 0, "first"),
+                              frame_fixture::TextMessage(ProtocolV20, 0, "second")});
+    station.modem.Settings().cbAWS->setChecked(true);
     FrameDecoder& decoder = station.form->Decoder();
     QPushButton* rx = station.c->Audio.BtnRX;
     int restarts = 0;

@@ -36,9 +36,9 @@
 #include "tests/devices/StalledPcm.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ContactListSupport.h"
+#include "tests/support/OffscreenModem.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
 
 using namespace transmit_bench;
 
@@ -107,6 +107,11 @@ enum class TBox {
 };
 
 const std::string ListPassword = "the operator's own one";
+
+void WithNetworkKeys(TSharedState& shared) {
+  shared.NetworkKeys = {"network key word one, 32 chars!!", "network key word two, 32 chars!!",
+                        "default password 24 ch.."};
+}
 const std::string StoredSettings = DesignSettings + "DefWord=0\r\n";
 
 }  // namespace
@@ -132,23 +137,20 @@ int BoxChild(TBox Box, const std::string& Slave, const fs::path& Folder) {
       watch.stop();
     });
     watch.start();
-    AlsaTestConfig alsa("boxes", "type null");
-    TSharedState shared;
-    shared.StartDir = Folder;
-    shared.NetworkKeys = {"network key word one, 32 chars!!", "network key word two, 32 chars!!",
-                          "default password 24 ch.."};
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows, {Slave});
-    TMainModemForm& form = windows.MainModemForm();
+    OffscreenModem modem(
+        "boxes",
+        ModemSetup{
+            .Folder = Folder, .SerialPorts = {Slave}, .Prepare = WithNetworkKeys, .Show = false});
+    TMainModemForm& form = modem.Form();
     QTimer::singleShot(0, &form, [&] {
       if (Box == TBox::WrongPassword) {
-        KeyByCommands(*windows.Dialogs().SettingsForm, Slave);
+        KeyByCommands(modem.Settings(), Slave);
         form.Addressing().Protocol = ProtocolMorse;
         form.Controls().Editing.MemoSMS->setPlainText(QString::fromStdString(LongMorse));
         form.Transmit().BtnTXClick();
         std::printf(form.Engine().TxActive ? "sending\n" : "not sending\n");
         std::fflush(stdout);
-        TNextPassForm& password = *windows.Dialogs().NextPassForm;
+        TNextPassForm& password = *modem.Dialogs().NextPassForm;
         QTest::keyClicks(password.Edit1, QStringLiteral("not the password"));
         QTest::keyClick(password.Edit1, Qt::Key_Return);
       } else if (Box == TBox::CloseOnFullDisk) {
