@@ -32,7 +32,6 @@
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
-#include "app/ModemWindows.h"
 #include "app/SettingsFile.h"
 #include "devices/TAlsaStream.h"
 #include "settings/TSettingsForm.h"
@@ -40,10 +39,8 @@
 #include "tests/coding/FrameFixture.h"
 #include "tests/hardening/AirDay.h"
 #include "tests/hardening/FolderFiles.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
+#include "tests/support/OffscreenModem.h"
 
 namespace air_day {
 
@@ -111,16 +108,15 @@ class TAirStation {
   // station that is only measured may go without the watch on them).
   TAirStation(const std::string& Name, TDayPipe& Source,
               std::function<void(std::int64_t Count)> OnRecorded = {}, bool AnswerBoxes = true)
-      : Alsa(Name, "type asym playback.pcm \"null\" capture.pcm \"air_in\"",
-             "pcm.air_in { type file slave.pcm \"null\" file \"/dev/null\" infile \"" +
-                 Source.Path().string() + "\" format \"raw\" }"),
-        Folder(Name, DesignSettings + "[Orme]\r\nPTTControlName=OFF\r\n") {
-    Shared.StartDir = Folder.Path;
-    Shared.Clock.SetSource([this] { return DayClockMs(Recorded.load()); });
-    Shared.NetworkKeys.BuiltInKeyWord1 = frame_fixture::BuiltInKeyWord1;
-    Shared.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
-    Windows = std::make_unique<ModemWindows>(Shared);
-    KeepOffMachinePorts(*Windows);
+      : Modem(Name,
+              ModemSetup{
+                  .Settings = DesignSettings + "[Orme]\r\nPTTControlName=OFF\r\n",
+                  .AlsaDefault = "type asym playback.pcm \"null\" capture.pcm \"air_in\"",
+                  .AlsaDevices = "pcm.air_in { type file slave.pcm \"null\" file \"/dev/null\" "
+                                 "infile \"" +
+                                 Source.Path().string() + "\" format \"raw\" }",
+                  .Prepare = [this](TSharedState& Shared) { Prepare(Shared); },
+                  .Show = false}) {
     TPcmDriver driver;
     if (AnswerBoxes) Boxes.emplace();
     driver.Open = [this, &Source, OnRecorded](const std::string& name, TWaveDirection direction,
@@ -136,15 +132,15 @@ class TAirStation {
     Form().Engine().UseSoundDriver(driver);
     Form().Decoder().Beep = [](std::span<const int>) {};
     Form().Decoder().SendAnswer = [] {};
-    Form().show();
-    Exposed = QTest::qWaitForWindowExposed(&Form());
-    TSettingsForm& settings = *Windows->Dialogs().SettingsForm;
+    Modem.Show();
+    Exposed = Modem.Exposed;
+    TSettingsForm& settings = Modem.Settings();
     settings.cbAWS->setChecked(false);
     settings.CbVector->setChecked(true);  // the vector display drawn for every buffer
     Form().Controls().Messages.mnuAutoSaveLog->setChecked(true);
   }
 
-  TMainModemForm& Form() { return Windows->MainModemForm(); }
+  TMainModemForm& Form() { return Modem.Form(); }
 
   // Receives until the input has recorded Samples (and for half a second
   // more, so that the last buffers are handled), or until TimeoutMs of
@@ -188,13 +184,19 @@ class TAirStation {
     return files;
   }
 
-  AlsaTestConfig Alsa;
-  SettingsFolder Folder;
   std::atomic<std::int64_t> Recorded{0};  // samples the input has recorded
-  TSharedState Shared;
   std::optional<ModalBoxes> Boxes;
-  std::unique_ptr<ModemWindows> Windows;
   bool Exposed = false;
+
+ private:
+  // The day's clock, and the network keys the frames were made with.
+  void Prepare(TSharedState& Shared) {
+    Shared.Clock.SetSource([this] { return DayClockMs(Recorded.load()); });
+    Shared.NetworkKeys.BuiltInKeyWord1 = frame_fixture::BuiltInKeyWord1;
+    Shared.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
+  }
+
+  OffscreenModem Modem;  // after what its windows use: goes first
 };
 
 }  // namespace air_day

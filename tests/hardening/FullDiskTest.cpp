@@ -24,20 +24,17 @@
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
-#include "app/ModemWindows.h"
 #include "app/SettingsFile.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "tests/coding/FrameFixture.h"
 #include "tests/hardening/FolderFiles.h"
 #include "tests/hardening/PrivateMounts.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
 #include "tests/support/ReceptionFeed.h"
 #include "tests/support/SettingsFolder.h"
 #include "tests/support/TemporaryLeft.h"
-#include "tests/support/TestPorts.h"
 #include "widgets/Cp1251.h"
 
 namespace {
@@ -63,6 +60,12 @@ TProtocol Message(char kind, const std::string& body, const std::string& fileNam
 
 const std::string NoSpace = std::strerror(ENOSPC);
 
+// The station's clock at the frames' time, with their network key.
+void AtTheFramesTime(TSharedState& shared) {
+  shared.Clock.SetSource([] { return std::int64_t{1797359328000}; });
+  shared.NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
+}
+
 }  // namespace
 
 class FullDiskTest : public QObject {
@@ -73,11 +76,9 @@ class FullDiskTest : public QObject {
 
  private:
   const bool PrivateMounts;
-  AlsaTestConfig alsa{"fulldisk"};
   std::unique_ptr<SettingsFolder> folder;
   std::unique_ptr<SmallDisk> disk;
-  std::unique_ptr<TSharedState> shared;
-  std::unique_ptr<ModemWindows> windows;
+  std::unique_ptr<OffscreenModem> modem;  // on the small disk
   TMainModemForm* form = nullptr;
   std::string settingsText;
 
@@ -100,24 +101,19 @@ class FullDiskTest : public QObject {
     QVERIFY(disk->IsMounted());
     settingsText = DesignSettings + "AutoSaveLog=0\r\n[Orme]\r\nPTTControlName=OFF\r\n";
     folder->WriteSettings(settingsText);
-    shared = std::make_unique<TSharedState>();
-    shared->StartDir = folder->Path;
-    shared->Clock.SetSource([] { return std::int64_t{1797359328000}; });  // the frames' time
-    shared->NetworkKeys.BuiltInKeyWord2 = frame_fixture::BuiltInKeyWord2;
-    windows = std::make_unique<ModemWindows>(*shared);
-    KeepOffMachinePorts(*windows);
-    form = &windows->MainModemForm();
-    windows->Dialogs().SettingsForm->cbAWS->setChecked(false);
+    modem = std::make_unique<OffscreenModem>(
+        "fulldisk", ModemSetup{.Folder = folder->Path, .Prepare = AtTheFramesTime, .Show = false});
+    form = &modem->Form();
+    modem->Settings().cbAWS->setChecked(false);
     form->Decoder().SendAnswer = [] {};
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    modem->Show();
+    QVERIFY(modem->Exposed);
     reception_feed::Listen(*form, ProtocolV20);
   }
 
   void cleanup() {
     for (QMessageBox* box : FileBoxes()) delete box;
-    windows.reset();
-    shared.reset();
+    modem.reset();
     disk.reset();
     folder.reset();
   }

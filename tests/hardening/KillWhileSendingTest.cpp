@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,6 @@
 #include "app/AudioEngine.h"
 #include "app/InstanceLock.h"
 #include "app/MainFormControls.h"
-#include "app/ModemWindows.h"
 #include "dsp/FftTransform.h"
 #include "settings/TSettingsForm.h"
 #include "settings/compress/TPackCoder.h"
@@ -34,12 +34,11 @@
 #include "shared/NetworkKeys.h"
 #include "shared/SharedState.h"
 #include "tests/hardening/FolderFiles.h"
-#include "tests/support/AlsaTestConfig.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ContactListSupport.h"
+#include "tests/support/OffscreenModem.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
 
 namespace {
 
@@ -73,18 +72,18 @@ int Station(const fs::path& Folder, const std::string& Port, const std::string& 
     Say("locked");
     return 4;
   }
-  TSharedState shared;
-  shared.StartDir = Folder;
-  shared.NetworkKeys = LoadNetworkKeys(Folder / NetworkKeysFileName);
   int code = 0;
   {
-    ModemWindows windows(shared);
-    KeepOffMachinePorts(windows, {Port});
-    TMainModemForm& form = windows.MainModemForm();
-    form.show();
+    OffscreenModem modem("station", ModemSetup{.Folder = Folder,
+                                               .SerialPorts = {Port},
+                                               .Prepare = [&Folder](TSharedState& shared) {
+                                                 shared.NetworkKeys =
+                                                     LoadNetworkKeys(Folder / NetworkKeysFileName);
+                                               }});
+    TMainModemForm& form = modem.Form();
     const MainFormControls& c = form.Controls();
     Say("up groups=" + std::to_string(c.Addressing.cbGroup->count()) +
-        " port=" + std::to_string(windows.Keyer().SerialPort.Active()));
+        " port=" + std::to_string(modem.Windows->Keyer().SerialPort.Active()));
     if (Action == "send") {
       QTimer::singleShot(0, [&] {
         form.Addressing().Protocol = ProtocolMorse;
@@ -105,8 +104,6 @@ int Station(const fs::path& Folder, const std::string& Port, const std::string& 
 class KillWhileSendingTest : public QObject {
   Q_OBJECT
 
-  AlsaTestConfig alsa{"kill"};
-
  private slots:
   void aKilledStationLeavesNothingKeyedOrBroken() {
     SettingsFolder folder(
@@ -123,9 +120,12 @@ class KillWhileSendingTest : public QObject {
     TPackCoder coder;
     std::ofstream(folder.Path / ContactListFileName, std::ios::binary)
         << EncipherContactList(ListingText(tables), DefaultPassword, coder);
-    const std::vector<std::string> environment{"ORME_STATION_FOLDER=" + folder.Path.string(),
-                                               "ORME_STATION_PORT=" + pty.Slave,
-                                               "QT_QPA_PLATFORM=offscreen"};
+    // What a killed station leaves in its temporary folder (its sound
+    // configuration) goes with the test's.
+    const QTemporaryDir scratch;
+    const std::vector<std::string> environment{
+        "ORME_STATION_FOLDER=" + folder.Path.string(), "ORME_STATION_PORT=" + pty.Slave,
+        "QT_QPA_PLATFORM=offscreen", "TMPDIR=" + scratch.path().toStdString()};
     const auto station = [&environment](const std::string& action) {
       std::vector<std::string> env = environment;
       env.push_back("ORME_STATION_DO=" + action);
