@@ -2,6 +2,7 @@
 #include "coding/BuildTxStream.h"
 #include "coding/DecodeFrame.h"
 #include "tests/coding/CarrierChannel.h"
+#include "tests/support/FrameDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,7 @@ TEST(FrameCarrier, MessagesComeBackOverTheCarrier) {
     TProtocol m = TextMessage(c.protocol, c.mode, c.body);
     const TRxFrame rx = OverTheAir(m, c.ss, c.vox, c.snrDb);
     ASSERT_EQ(rx.Status, TRxFrameStatus::Accepted);
-    EXPECT_EQ(rx.RxBody, m.Body);
-    EXPECT_EQ(rx.RxFrom, m.From);
-    EXPECT_EQ(rx.RxFor, m.For);
-    EXPECT_EQ(rx.RxHeader.substr(0, 1) + rx.Digit(), "T" + std::to_string(c.mode));
+    EXPECT_EQ(FrameDifference(rx, m), "");
   }
 }
 
