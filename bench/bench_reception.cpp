@@ -22,13 +22,10 @@
 #include <memory>
 
 #include "app/MainFormControls.h"
-#include "app/ModemWindows.h"
 #include "app/WindowLayout.h"
 #include "shared/SharedState.h"
-#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/OffscreenModem.h"
 #include "tests/support/ReceptionFeed.h"
-#include "tests/support/SettingsFolder.h"
-#include "tests/support/TestPorts.h"
 #include "widgets/TLedDisplay.h"
 #include "widgets/TPaintBox.h"
 #include "widgets/TPanel.h"
@@ -42,12 +39,8 @@ struct Station {
   Station() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     app = std::make_unique<QApplication>(argc, argv);
-    shared.StartDir = folder.Path;
-    windows = std::make_unique<ModemWindows>(shared);
-    KeepOffMachinePorts(*windows);
-    TMainModemForm& form = windows->MainModemForm();
-    form.show();
-    QCoreApplication::processEvents();
+    modem = std::make_unique<OffscreenModem>("bench-reception");
+    TMainModemForm& form = modem->Form();
     reception_feed::Listen(form, ProtocolV20);
     QImage& waterfall = form.Displays().WaterfallBitmap;
     waterfall = QImage(1920 - 625 - 28, waterfall.height(), QImage::Format_RGB32);
@@ -62,11 +55,8 @@ struct Station {
   int argc = 1;
   char name[8] = "bench";
   char* argv[2] = {name, nullptr};
-  AlsaTestConfig alsa{"bench-reception"};
-  SettingsFolder folder{"bench-reception"};
   std::unique_ptr<QApplication> app;
-  TSharedState shared;
-  std::unique_ptr<ModemWindows> windows;
+  std::unique_ptr<OffscreenModem> modem;
   std::vector<std::int16_t> signal;
 };
 
@@ -78,7 +68,7 @@ Station& TheStation() {
 // Arguments: waterfall shown, span (WtfRange), sharpening on.
 void ReceivePath(benchmark::State& state) {
   Station& station = TheStation();
-  TMainModemForm& form = station.windows->MainModemForm();
+  TMainModemForm& form = station.modem->Form();
   MainFormControls& c = form.Controls();
   const bool shown = state.range(0) != 0;
   c.Layout.mnuWaterfall->setChecked(shown);
