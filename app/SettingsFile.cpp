@@ -91,9 +91,7 @@ void SettingsFile::OpenSettingsFile() {
 void SettingsFile::ReadCreationKeys() {
   TSharedState& shared = Rooms.Shared;
   AddressingControls& addressing = Rooms.Addressing;
-  shared.AnswerText = Stored.AnswStr;
   if (shared.AnswerText != NoAnswerText) addressing.ShowAnswerHint(shared.AnswerText);
-  shared.BeaconDelaySeconds = Stored.BeaconDelay;
   addressing.SetAutoanswer(Stored.Autoanswer);
   shared.DefaultPasswordInUse = Stored.DefWord;
   Rooms.SaveLogOnExit.setChecked(!Stored.AutoSaveLog);
@@ -182,7 +180,6 @@ void SettingsFile::ReadWaterfallSpan() {
       displays.N024000HzClick();
       break;
   }
-  Rooms.Shared.WaterfallGain = Stored.RXPerception;
 }
 
 // The PTT port is chosen again on the settings dialog's side; the
@@ -256,7 +253,9 @@ void SettingsFile::ReadTexts() {
   // Each edit's change handler sets its button's hint, or the answer text.
   dialogs.PresetForm->ShowStoredTexts();
   dialogs.AtnSetupForm->ShowStoredTexts();
-  shared.AnswerIndex = static_cast<std::uint8_t>(Stored.AtnNum & 0xFF);
+  // The answer's number is a byte: of the file's value its lowest 8 bits
+  // choose the answer.
+  shared.AnswerIndex = Stored.AtnNum & 0xFF;
   Rooms.Engine.SetRxButton(Stored.RX);
   dialogs.AtnSetupForm->SelectAnswer();
 }
@@ -386,15 +385,11 @@ TModemSettings SettingsFile::CurrentSettings() {
   now.WOutDevice = Rooms.Engine.WaveOutDevice;
   now.AutoSaveLog = !Rooms.SaveLogOnExit.isChecked();
   now.WtfRange = Rooms.Displays.WtfRange;
-  now.AnswStr = shared.AnswerText;
   now.Protcol = Rooms.Addressing.Protocol;
   now.Waterfall = Rooms.Layout.WaterfallChosen();
-  now.RXPerception = shared.WaterfallGain;
   now.SpectrWidth = Rooms.Layout.WaterfallWidth();
   now.Volume = Rooms.Editing.Volume();
-  now.AtnNum = shared.AnswerIndex;
   now.AllCall = Rooms.Addressing.AllCallDown();
-  now.BeaconDelay = shared.BeaconDelaySeconds;
   now.Sharpen = Rooms.Displays.Sharpened();
   now.DefWord = shared.DefaultPasswordInUse;
   now.RX = Rooms.Engine.RxButtonDown();
