@@ -129,8 +129,8 @@ void WireRooms(TMainModemForm& Form) {
     Form.Settings().Links = {
         .ClosingBySignal = [&Form] { return Form.ClosingBySignal(); },
         .RebuildCaption = [&Form] { Form.RebuildCaption(); },
-        .ShowWaterfallPanel =
-            [&layout](int Width, bool Shown) { layout.ShowWaterfallPanel(Width, Shown); },
+        .ShowWaterfallPanel = [&layout](int Width,
+                                        bool Shown) { layout.ShowWaterfallPanel(Width, Shown); },
         .WaterfallChosen = [&layout] { return layout.WaterfallChosen(); },
         .WaterfallWidth = [&layout] { return layout.WaterfallWidth(); },
         .PlaceTransmitPane = [&layout](int Height) { layout.PlaceTransmitPane(Height); },
@@ -141,8 +141,9 @@ void WireRooms(TMainModemForm& Form) {
         .ChooseOutputDevice = [&engine](int Device) { engine.ChooseOutputDevice(Device); },
         .InputDevice = [&engine] { return engine.WaveInDevice; },
         .OutputDevice = [&engine] { return engine.WaveOutDevice; },
-        .ShowDeviceName = [&engine](bool Output,
-                                    const std::string& Text) { engine.ShowDeviceName(Output, Text); },
+        .ShowDeviceName = [&engine](
+                              bool Output,
+                              const std::string& Text) { engine.ShowDeviceName(Output, Text); },
         .EnableRx = [&engine](bool Enabled) { engine.EnableRx(Enabled); },
         .RxButtonDown = [&engine] { return engine.RxButtonDown(); },
         .SetRxButton = [&engine](bool Down) { engine.SetRxButton(Down); },

@@ -170,8 +170,8 @@ void SettingsFile::ReadWaterfallSpan() {
 // The PTT port is chosen again on the settings dialog's side; the
 // transmitter is released there in any case.
 void SettingsFile::ApplyPTTChoice() {
-  const std::string lost = Links.ApplyPTTChoice(Rooms.Shared.IniFile, Stored.PTTControl,
-                                                Stored.BaudRate);
+  const std::string lost =
+      Links.ApplyPTTChoice(Rooms.Shared.IniFile, Stored.PTTControl, Stored.BaudRate);
   Links.ReleasePTT();
   if (!lost.empty()) Warn(lost + " PTT is OFF: choose the port again in Settings.");
 }

@@ -137,8 +137,7 @@ class SettingsFile : public QObject {
     // (what was lost, or empty), the stored options shown, a device list
     // filled (the chosen item's text) and the output's choice applied,
     // "Simulation Stability" shown.
-    std::function<std::string(const TIniFile& Ini, std::int32_t StoredIndex,
-                              std::int32_t BaudRate)>
+    std::function<std::string(const TIniFile& Ini, std::int32_t StoredIndex, std::int32_t BaudRate)>
         ApplyPTTChoice;
     std::function<void()> ShowStoredOptions;
     std::function<void()> ShowStoredSystemOptions;

@@ -52,7 +52,7 @@ struct TSharedState {
   // The names the rooms and dialogs give four of the options: each is the
   // option itself, so the value has one home, and what the settings dialog
   // or the answers' window changes is what the close writes.
-  std::int32_t& WaterfallGain = Options.RXPerception;  // waterfall brightness, 20..100
+  std::int32_t& WaterfallGain = Options.RXPerception;      // waterfall brightness, 20..100
   std::int32_t& BeaconDelaySeconds = Options.BeaconDelay;  // pause between beacons, 1..3600 s
   std::string& AnswerText = Options.AnswStr;               // body of automatic answers
   std::int32_t& AnswerIndex = Options.AtnNum;              // the selected answer, 1..9

@@ -224,11 +224,11 @@ class SettingsFileAloneTest : public QObject {
     QCOMPARE(QRect(window.x(), window.y(), window.width(), window.height()),
              QRect(1, 90, 799, 287));
     QCOMPARE(room->Fake.Calls,
-             (std::vector<std::string>{
-                 "ShowAnswerHint(QSL)", "SetAutoanswer(1)",
-                 "RestoreProtocol(" + std::to_string(ProtocolV21) + ")", "CreateDspChain()",
-                 "mnuOrmel10Click()", "SetMessageFolders(InBox,OutBox,LogFiles)",
-                 "ShowWaterfallPanel(161,1)"}));
+             (std::vector<std::string>{"ShowAnswerHint(QSL)", "SetAutoanswer(1)",
+                                       "RestoreProtocol(" + std::to_string(ProtocolV21) + ")",
+                                       "CreateDspChain()", "mnuOrmel10Click()",
+                                       "SetMessageFolders(InBox,OutBox,LogFiles)",
+                                       "ShowWaterfallPanel(161,1)"}));
     QCOMPARE(room->Settings.InBoxFolder, folder->Path / "InBox");
     QCOMPARE(room->Messages.Log().LogFileName.parent_path(), folder->Path / "LogFiles");
     QVERIFY(room->Controls.Messages.mnuAutoSaveLog->isChecked());
@@ -248,19 +248,25 @@ class SettingsFileAloneTest : public QObject {
     room->Settings.FormCloseQuery(canClose);
     QVERIFY(canClose);
     QCOMPARE(room->Fake.Calls,
-             (std::vector<std::string>{"CloseContactList(1)", "SetAutoanswer(0)",
-                                       "SwitchWaveIn(0)", "ReadProtocolMenu()",
-                                       "IndicesToStore(0,0,0)", "ReleasePTT()",
-                                       "FreeLptPort()"}));
+             (std::vector<std::string>{"CloseContactList(1)", "SetAutoanswer(0)", "SwitchWaveIn(0)",
+                                       "ReadProtocolMenu()", "IndicesToStore(0,0,0)",
+                                       "ReleasePTT()", "FreeLptPort()"}));
     QVERIFY(room->Messages.Log().LogSaved);
     QVERIFY(fs::is_regular_file(room->Messages.Log().LogFileName));
 
     SettingsKeyList expected = StoredKeys();
-    for (const auto& [key, value] : SettingsKeyList{
-             {"SMSHeight", "55"}, {"Group", "3"}, {"For", "4"}, {"CallSign", "5"},
-             {"WInDevice", "1"}, {"WOutDevice", "2"}, {"Protcol", std::to_string(ProtocolV22)},
-             {"Waterfall", "0"}, {"SpectrWidth", "170"}, {"Volume", "99"}, {"Sharpen", "0"},
-             {"RX", "1"}})
+    for (const auto& [key, value] : SettingsKeyList{{"SMSHeight", "55"},
+                                                    {"Group", "3"},
+                                                    {"For", "4"},
+                                                    {"CallSign", "5"},
+                                                    {"WInDevice", "1"},
+                                                    {"WOutDevice", "2"},
+                                                    {"Protcol", std::to_string(ProtocolV22)},
+                                                    {"Waterfall", "0"},
+                                                    {"SpectrWidth", "170"},
+                                                    {"Volume", "99"},
+                                                    {"Sharpen", "0"},
+                                                    {"RX", "1"}})
       SetKey(expected, key, value);
     QCOMPARE(folder->ReadSettings(), SettingsSectionText(expected));
   }
