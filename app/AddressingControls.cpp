@@ -253,6 +253,11 @@ void AddressingControls::ChooseTestTone(const QString& Name) {
 
 void AddressingControls::SetAutoanswer(bool On) { w.BtnAutoanswer->setChecked(On); }
 
+void AddressingControls::RestoreProtocol(std::int32_t Code) {
+  Protocol = static_cast<std::uint8_t>(Code);
+  CarrierHz = Protocol == ProtocolV20 ? 1800 : 2400;
+}
+
 void AddressingControls::ShowAnswerHint(const std::string& AnswerText) {
   w.BtnAutoanswer->setToolTip(FromCp1251(AnswerText));
 }

@@ -85,6 +85,9 @@ class AddressingControls : public QObject {
   // answer text as Autoanswer's hint.
   void SetAutoanswer(bool On);
   void ShowAnswerHint(const std::string& AnswerText);
+  // The settings file's protocol code in force before the receive chain
+  // first exists, with its carrier; the menu's handler then checks its item.
+  void RestoreProtocol(std::int32_t Code);
   bool AllCallDown() const;
   void SetAllCall(bool Down);
   // The selectors' indices for the settings file. While a selector holds

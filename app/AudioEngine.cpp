@@ -135,6 +135,14 @@ void AudioEngine::CreateDspChain() {
   receiver_.Rebuild(Links.ProtocolInForce().CarrierHz);
 }
 
+void AudioEngine::CloseInputs() {
+  for (TWaveIn* input : {WaveIn.get(), WaveIn2.get()}) {
+    if (!input->IsOpen()) continue;
+    input->Reset();
+    input->Close();
+  }
+}
+
 void AudioEngine::FreeDspChain() {
   ORME_ASSERT(!TxActive);
   receiver_.Free();

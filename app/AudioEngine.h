@@ -98,6 +98,11 @@ class AudioEngine : public QObject {
   void EnableRx(bool Enabled);
   // Status bar panel 0 (the input) or 1 (the output): the device in use.
   void ShowDeviceName(bool Output, const std::string& Text);
+  // The device numbers the next opening uses; the inputs closed at the
+  // window's destruction.
+  void ChooseInputDevice(int Device) { WaveInDevice = Device; }
+  void ChooseOutputDevice(int Device) { WaveOutDevice = Device; }
+  void CloseInputs();
 
   // Starts a transmission of Keying (copied: the caller may change its own
   // at once) on Protocol's carrier and band. False when the output could

@@ -18,8 +18,8 @@
 #include "widgets/TPaintBox.h"
 
 void DialogLink::SwitchWaveIn(bool On) { Engine.SwitchWaveIn(On); }
-void DialogLink::SetWaveInDevice(int Device) { Engine.WaveInDevice = Device; }
-void DialogLink::SetWaveOutDevice(int Device) { Engine.WaveOutDevice = Device; }
+void DialogLink::SetWaveInDevice(int Device) { Engine.ChooseInputDevice(Device); }
+void DialogLink::SetWaveOutDevice(int Device) { Engine.ChooseOutputDevice(Device); }
 
 bool DialogLink::RxButtonDown() const { return Controls.Audio.BtnRX->isChecked(); }
 

@@ -63,6 +63,10 @@ class MessageLog {
   // one is complete, and sets LogSaved. Throws std::runtime_error with the
   // reason on failure; LogSaved is then unchanged.
   void SaveToFile(const std::filesystem::path& path);
+  // The file the log goes to at shut-down.
+  void KeepIn(const std::filesystem::path& File) { LogFileName = File; }
+  // The operator does not want the log saved: nothing waits to be written.
+  void Forgo() { LogSaved = true; }
 
   // True when nothing added since start or since the last save waits to be
   // written; an empty log counts as saved.

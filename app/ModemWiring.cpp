@@ -15,6 +15,12 @@
 #include "app/SettingsFile.h"
 #include "app/TMainModemForm.h"
 #include "app/Transmitter.h"
+#include "app/WindowLayout.h"
+#include "settings/TAtnSetupForm.h"
+#include "settings/TCntListForm.h"
+#include "settings/TPresetForm.h"
+#include "settings/TPttKeyer.h"
+#include "settings/TSettingsForm.h"
 #include "widgets/HandlerGuard.h"
 
 void WireRooms(TMainModemForm& Form) {
@@ -110,11 +116,101 @@ void WireRooms(TMainModemForm& Form) {
     decoder.SendAnswer = [&transmitter] { transmitter.SendAutomaticAnswer(); };
   }
 
-  // SettingsFile: whether a signal started the close, and the caption.
-  Form.Settings().Links = {
-      .ClosingBySignal = [&Form] { return Form.ClosingBySignal(); },
-      .RebuildCaption = [&Form] { Form.RebuildCaption(); },
-  };
+  // SettingsFile: the steps of the start-up and the close that the other
+  // rooms, the keyer and the dialogs (attached before the first show) run.
+  {
+    WindowLayout& layout = Form.Layout();
+    AudioEngine& engine = Form.Engine();
+    Transmitter& transmitter = Form.Transmit();
+    AddressingControls& addressing = Form.Addressing();
+    MessageEditing& editing = Form.Editing();
+    TPttKeyer& keyer = Form.Keyer();
+    const ModemDialogs& dialogs = Form.Dialogs();
+    Form.Settings().Links = {
+        .ClosingBySignal = [&Form] { return Form.ClosingBySignal(); },
+        .RebuildCaption = [&Form] { Form.RebuildCaption(); },
+        .ShowWaterfallPanel = [&layout](int Width,
+                                        bool Shown) { layout.ShowWaterfallPanel(Width, Shown); },
+        .WaterfallChosen = [&layout] { return layout.WaterfallChosen(); },
+        .WaterfallWidth = [&layout] { return layout.WaterfallWidth(); },
+        .PlaceTransmitPane = [&layout](int Height) { layout.PlaceTransmitPane(Height); },
+        .TransmitPaneHeight = [&layout] { return layout.TransmitPaneHeight(); },
+        .CreateDspChain = [&engine] { engine.CreateDspChain(); },
+        .FreeDspChain = [&engine] { engine.FreeDspChain(); },
+        .ChooseInputDevice = [&engine](int Device) { engine.ChooseInputDevice(Device); },
+        .ChooseOutputDevice = [&engine](int Device) { engine.ChooseOutputDevice(Device); },
+        .InputDevice = [&engine] { return engine.WaveInDevice; },
+        .OutputDevice = [&engine] { return engine.WaveOutDevice; },
+        .ShowDeviceName = [&engine](
+                              bool Output,
+                              const std::string& Text) { engine.ShowDeviceName(Output, Text); },
+        .EnableRx = [&engine](bool Enabled) { engine.EnableRx(Enabled); },
+        .RxButtonDown = [&engine] { return engine.RxButtonDown(); },
+        .SetRxButton = [&engine](bool Down) { engine.SetRxButton(Down); },
+        .BtnRXClick = [&engine] { engine.BtnRXClick(); },
+        .RxActive = [&engine] { return engine.RxActive; },
+        .SwitchWaveIn = [&engine](bool On) { engine.SwitchWaveIn(On); },
+        .CloseInputs = [&engine] { engine.CloseInputs(); },
+        .TxActive = [&engine] { return engine.TxActive; },
+        .StopTransmission = [&engine] { engine.StopTransmission(); },
+        .ReleasePTT = [&transmitter] { transmitter.SetPTT(false); },
+        .BeaconOn = [&transmitter] { return transmitter.BeaconOn(); },
+        .PressBeacon = [&transmitter](bool Down) { transmitter.PressBeacon(Down); },
+        .TestToneOn = [&transmitter] { return transmitter.TestToneOn(); },
+        .BtnTestToneClick = [&transmitter] { transmitter.BtnTestToneClick(); },
+        .EnableTx = [&transmitter](bool Enabled) { transmitter.EnableTx(Enabled); },
+        .RestoreProtocol = [&addressing](std::int32_t Code) { addressing.RestoreProtocol(Code); },
+        .mnuOrmel10Click = [&addressing] { addressing.mnuOrmel10Click(); },
+        .ReadProtocolMenu = [&addressing] { addressing.ReadProtocolMenu(); },
+        .Protocol = [&addressing] { return addressing.Protocol; },
+        .ShowAnswerHint =
+            [&addressing](const std::string& AnswerText) { addressing.ShowAnswerHint(AnswerText); },
+        .AutoanswerOn = [&addressing] { return addressing.AutoanswerOn(); },
+        .SetAutoanswer = [&addressing](bool On) { addressing.SetAutoanswer(On); },
+        .AllCallDown = [&addressing] { return addressing.AllCallDown(); },
+        .SetAllCall = [&addressing](bool Down) { addressing.SetAllCall(Down); },
+        .BtnAllCallClick = [&addressing] { addressing.BtnAllCallClick(); },
+        .IndicesToStore =
+            [&addressing](std::int32_t& Group, std::int32_t& For, std::int32_t& CallSign) {
+              const AddressingControls::TAddressIndices kept =
+                  addressing.IndicesToStore({Group, For, CallSign});
+              Group = kept.Group;
+              For = kept.For;
+              CallSign = kept.CallSign;
+            },
+        .SetMessageFolders =
+            [&editing](const std::filesystem::path& InBox, const std::filesystem::path& OutBox,
+                       const std::filesystem::path& LogFiles) {
+              editing.SetMessageFolders(InBox, OutBox, LogFiles);
+            },
+        .ShowAws = [&editing](bool Audible) { editing.ShowAws(Audible); },
+        .tbMainChange = [&editing] { editing.tbMainChange(); },
+        .Volume = [&editing] { return editing.Volume(); },
+        .CloseMixer = [&editing] { editing.CloseMixer(); },
+        .FreeLptPort = [&keyer] { keyer.FreeLptPort(); },
+        .ApplyPTTChoice =
+            [&dialogs](const TIniFile& Ini, std::int32_t StoredIndex, std::int32_t BaudRate) {
+              return dialogs.SettingsForm->ApplyPTTChoice(Ini, StoredIndex, BaudRate);
+            },
+        .ShowStoredOptions = [&dialogs] { dialogs.SettingsForm->ShowStoredOptions(); },
+        .ShowStoredSystemOptions = [&dialogs] { dialogs.SettingsForm->ShowStoredSystemOptions(); },
+        .FillDeviceList =
+            [&dialogs](bool Output, const std::vector<std::string>& Items, int Chosen) {
+              return dialogs.SettingsForm->FillDeviceList(Output, Items, Chosen);
+            },
+        .CbWaveOutDeviceChange = [&dialogs] { dialogs.SettingsForm->CbWaveOutDeviceChange(); },
+        .ShowSimulationStability = [&dialogs] { dialogs.SettingsForm->ShowSimulationStability(); },
+        .ShowStoredPresets = [&dialogs] { dialogs.PresetForm->ShowStoredTexts(); },
+        .ShowStoredAnswers = [&dialogs] { dialogs.AtnSetupForm->ShowStoredTexts(); },
+        .SelectAnswer = [&dialogs] { dialogs.AtnSetupForm->SelectAnswer(); },
+        .ResetAddressLists = [&dialogs] { dialogs.CntListForm->ResetAddressLists(); },
+        .ContactListFormShow = [&dialogs] { dialogs.CntListForm->FormShow(); },
+        .CloseContactList =
+            [&dialogs](bool Asking) { return dialogs.CntListForm->CloseWithMainWindow(Asking); },
+        .ContactListShown = [&dialogs] { return dialogs.CntListForm->isVisible(); },
+        .ShowContactList = [&dialogs] { dialogs.CntListForm->show(); },
+    };
+  }
 
   {
     // AddressingControls: the caption follows the own call sign; All Call

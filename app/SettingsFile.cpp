@@ -14,25 +14,14 @@
 #include <system_error>
 #include <thread>
 
-#include "app/AddressingControls.h"
-#include "app/AudioEngine.h"
 #include "app/DateTime.h"
 #include "app/FrameDecoder.h"
 #include "app/MessageDisplay.h"
-#include "app/MessageEditing.h"
-#include "app/ModemDialogs.h"
 #include "app/ModemDisplays.h"
-#include "app/Transmitter.h"
-#include "app/WindowLayout.h"
-#include "devices/TWaveIn.h"
 #include "devices/WaveDevices.h"
 #include "dsp/FillBlackmanWindow.h"
-#include "settings/TAtnSetupForm.h"
-#include "settings/TCntListForm.h"
-#include "settings/TPresetForm.h"
-#include "settings/TPttKeyer.h"
-#include "settings/TSettingsForm.h"
 #include "settings/WaveDeviceItems.h"
+#include "shared/ModemConst.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
@@ -90,23 +79,18 @@ void SettingsFile::OpenSettingsFile() {
 
 void SettingsFile::ReadCreationKeys() {
   TSharedState& shared = Rooms.Shared;
-  AddressingControls& addressing = Rooms.Addressing;
-  shared.AnswerText = Stored.AnswStr;
-  if (shared.AnswerText != NoAnswerText) addressing.ShowAnswerHint(shared.AnswerText);
-  shared.BeaconDelaySeconds = Stored.BeaconDelay;
-  addressing.SetAutoanswer(Stored.Autoanswer);
+  if (shared.AnswerText != NoAnswerText) Links.ShowAnswerHint(shared.AnswerText);
+  Links.SetAutoanswer(Stored.Autoanswer);
   shared.DefaultPasswordInUse = Stored.DefWord;
   Rooms.SaveLogOnExit.setChecked(!Stored.AutoSaveLog);
 }
 
 void SettingsFile::SetStoredProtocol() {
-  AddressingControls& addressing = Rooms.Addressing;
-  addressing.Protocol = static_cast<std::uint8_t>(Stored.Protcol);
-  addressing.CarrierHz = addressing.Protocol == ProtocolV20 ? 1800 : 2400;
-  Rooms.Engine.CreateDspChain();
+  Links.RestoreProtocol(Stored.Protcol);
+  Links.CreateDspChain();
   // With no protocol item checked yet, the menu handler takes the stored
   // code: it checks its item, tunes the carrier and rebuilds the chain.
-  addressing.mnuOrmel10Click();
+  Links.mnuOrmel10Click();
   Rooms.Decoder.ResetReceiver();
 }
 
@@ -122,14 +106,14 @@ void SettingsFile::MakeMessageFolders() {
                       "\": " + std::generic_category().message(errno));
   }
   InBoxFolder = inBox;
-  Rooms.Editing.SetMessageFolders(inBox, outBox, logFiles);
-  Rooms.Messages.Log().LogFileName = logFiles / (NowText() + ".txt");
+  Links.SetMessageFolders(inBox, outBox, logFiles);
+  Rooms.Messages.Log().KeepIn(logFiles / (NowText() + ".txt"));
 }
 
 void SettingsFile::ReadWaterfallPanel() {
   const int ruler = Rooms.Displays.RulerWidth();
   const int width = Stored.SpectrWidth < ruler ? ruler + 4 : Stored.SpectrWidth;
-  Rooms.Layout.ShowWaterfallPanel(width, Stored.Waterfall);
+  Links.ShowWaterfallPanel(width, Stored.Waterfall);
 }
 
 void SettingsFile::ReadBounds() {
@@ -148,8 +132,7 @@ void SettingsFile::ReadBounds() {
 // -------------------------------------------------------------- first show
 
 void SettingsFile::FormShow() {
-  const ModemDialogs& dialogs = Rooms.Dialogs;
-  dialogs.CntListForm->ResetAddressLists();
+  Links.ResetAddressLists();
   ReadWaterfallSpan();
   ApplyPTTChoice();
   ReadDialogKeys();
@@ -157,16 +140,16 @@ void SettingsFile::FormShow() {
   ListInputDevices();
   ListOutputDevices();
   Links.RebuildCaption();
-  Rooms.Editing.tbMainChange();
+  Links.tbMainChange();
   ReadPaneHeight();
   ReadTexts();
-  dialogs.CntListForm->FormShow();
+  Links.ContactListFormShow();
   // "AllCall" goes to its button after the list's first load, which then
   // shows the stored group and addressee for All Call's handler to keep;
   // a load while All Call is down holds them back.
-  Rooms.Addressing.SetAllCall(Stored.AllCall);
-  Rooms.Addressing.BtnAllCallClick();
-  if (Rooms.Engine.RxButtonDown()) Rooms.Engine.BtnRXClick();
+  Links.SetAllCall(Stored.AllCall);
+  Links.BtnAllCallClick();
+  if (Links.RxButtonDown()) Links.BtnRXClick();
 }
 
 void SettingsFile::ReadWaterfallSpan() {
@@ -182,21 +165,20 @@ void SettingsFile::ReadWaterfallSpan() {
       displays.N024000HzClick();
       break;
   }
-  Rooms.Shared.WaterfallGain = Stored.RXPerception;
 }
 
 // The PTT port is chosen again on the settings dialog's side; the
 // transmitter is released there in any case.
 void SettingsFile::ApplyPTTChoice() {
-  const std::string lost = Rooms.Dialogs.SettingsForm->ApplyPTTChoice(
-      Rooms.Shared.IniFile, Stored.PTTControl, Stored.BaudRate);
-  Rooms.Transmit.SetPTT(false);
+  const std::string lost =
+      Links.ApplyPTTChoice(Rooms.Shared.IniFile, Stored.PTTControl, Stored.BaudRate);
+  Links.ReleasePTT();
   if (!lost.empty()) Warn(lost + " PTT is OFF: choose the port again in Settings.");
 }
 
 void SettingsFile::ReadDialogKeys() {
   Rooms.Displays.SetSharpened(Stored.Sharpen);
-  Rooms.Dialogs.SettingsForm->ShowStoredOptions();
+  Links.ShowStoredOptions();
 }
 
 void SettingsFile::ReadAddressingOptions() {
@@ -206,59 +188,55 @@ void SettingsFile::ReadAddressingOptions() {
   saved.DisableAllCall = static_cast<std::uint8_t>(Stored.DisableAllCall & 0xFF);
   shared.Options.SimulationStability = saved.SimulationStability;
   shared.Options.DisableAllCall = saved.DisableAllCall;
-  Rooms.Dialogs.SettingsForm->ShowStoredSystemOptions();
-  Rooms.Editing.ShowAws(shared.Options.AWS);
+  Links.ShowStoredSystemOptions();
+  Links.ShowAws(shared.Options.AWS);
 }
 
 void SettingsFile::ListInputDevices() {
-  AudioEngine& engine = Rooms.Engine;
-  engine.EnableRx(false);
+  Links.EnableRx(false);
   const std::vector<TWaveDeviceInfo> devices = ListWaveDevices(TWaveDirection::Input);
-  engine.WaveInDevice = IndexInList(Stored.WInDevice, static_cast<int>(devices.size()));
+  Links.ChooseInputDevice(IndexInList(Stored.WInDevice, static_cast<int>(devices.size())));
   std::vector<std::string> items;
   for (std::size_t i = 0; i < devices.size(); ++i) {
     items.push_back(WaveDeviceItem(static_cast<int>(i), devices[i]));
-    if (devices[i].Supported) engine.EnableRx(true);
+    if (devices[i].Supported) Links.EnableRx(true);
   }
-  const std::string chosen =
-      Rooms.Dialogs.SettingsForm->FillDeviceList(false, items, engine.WaveInDevice);
-  engine.ShowDeviceName(false, " In" + WaveDeviceNamePart(chosen));
+  const std::string chosen = Links.FillDeviceList(false, items, Links.InputDevice());
+  Links.ShowDeviceName(false, " In" + WaveDeviceNamePart(chosen));
 }
 
 void SettingsFile::ListOutputDevices() {
-  Transmitter& transmitter = Rooms.Transmit;
-  const bool beacon = transmitter.BeaconOn();
-  TSettingsForm& s = *Rooms.Dialogs.SettingsForm;
-  transmitter.EnableTx(false);
+  const bool beacon = Links.BeaconOn();
+  Links.EnableTx(false);
   const std::vector<TWaveDeviceInfo> devices = ListWaveDevices(TWaveDirection::Output);
-  AudioEngine& engine = Rooms.Engine;
-  engine.WaveOutDevice = IndexInList(Stored.WOutDevice, static_cast<int>(devices.size()));
+  Links.ChooseOutputDevice(IndexInList(Stored.WOutDevice, static_cast<int>(devices.size())));
   std::vector<std::string> items;
   for (std::size_t i = 0; i < devices.size(); ++i) {
     items.push_back(WaveDeviceItem(static_cast<int>(i), devices[i]));
-    if (devices[i].Supported && !beacon) transmitter.EnableTx(true);
+    if (devices[i].Supported && !beacon) Links.EnableTx(true);
   }
-  const std::string chosen = s.FillDeviceList(true, items, engine.WaveOutDevice);
-  s.CbWaveOutDeviceChange();
-  engine.ShowDeviceName(true, " Out" + WaveDeviceNamePart(chosen));
+  const std::string chosen = Links.FillDeviceList(true, items, Links.OutputDevice());
+  Links.CbWaveOutDeviceChange();
+  Links.ShowDeviceName(true, " Out" + WaveDeviceNamePart(chosen));
 }
 
 void SettingsFile::ReadPaneHeight() {
   const int highest = ScreenSize().height() - 30;
   if (Rooms.Window.height() > highest) Rooms.Window.resize(Rooms.Window.width(), highest);
-  Rooms.Layout.PlaceTransmitPane(Stored.SMSHeight);
+  Links.PlaceTransmitPane(Stored.SMSHeight);
   Rooms.Messages.KeepRxTextAttributes();
 }
 
 void SettingsFile::ReadTexts() {
-  const ModemDialogs& dialogs = Rooms.Dialogs;
   TSharedState& shared = Rooms.Shared;
   // Each edit's change handler sets its button's hint, or the answer text.
-  dialogs.PresetForm->ShowStoredTexts();
-  dialogs.AtnSetupForm->ShowStoredTexts();
-  shared.AnswerIndex = static_cast<std::uint8_t>(Stored.AtnNum & 0xFF);
-  Rooms.Engine.SetRxButton(Stored.RX);
-  dialogs.AtnSetupForm->SelectAnswer();
+  Links.ShowStoredPresets();
+  Links.ShowStoredAnswers();
+  // The answer's number is a byte: of the file's value its lowest 8 bits
+  // choose the answer.
+  shared.AnswerIndex = Stored.AtnNum & 0xFF;
+  Links.SetRxButton(Stored.RX);
+  Links.SelectAnswer();
 }
 
 // ------------------------------------------------------------------ close
@@ -273,11 +251,11 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   // The contact list's window closes as its own close would close it, so
   // that its edits are kept; a new list without a password keeps the
   // program open for the operator to give one.
-  if (!Rooms.Dialogs.CntListForm->CloseWithMainWindow(asking)) {
+  if (!Links.CloseContactList(asking)) {
     CanClose = false;
     return;
   }
-  if (Rooms.Transmit.BeaconOn()) Rooms.Transmit.PressBeacon(false);
+  if (Links.BeaconOn()) Links.PressBeacon(false);
   if (!SaveLogAtClose() && asking) {
     CanClose = false;
     ResumeAfterClose(before);
@@ -285,19 +263,18 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   }
   LogSavedAtClose = true;
   TIniFile& ini = Rooms.Shared.IniFile;
-  WriteAutoanswer(ini, Rooms.Addressing.AutoanswerOn());
-  Rooms.Addressing.SetAutoanswer(false);
+  WriteAutoanswer(ini, Links.AutoanswerOn());
+  Links.SetAutoanswer(false);
   // A decode that the close interrupts (its signals, its answer's pause)
   // runs on after the window has gone: the answer it waits to send goes
   // with the button.
   Rooms.Decoder.AutoAnswerPending = false;
 
-  AudioEngine& engine = Rooms.Engine;
-  if (engine.RxActive) engine.SwitchWaveIn(false);
-  if (engine.TxActive) engine.StopTransmission();
+  if (Links.RxActive()) Links.SwitchWaveIn(false);
+  if (Links.TxActive()) Links.StopTransmission();
   // A signal's close writes the settings even when the log could not be
   // saved: the devices stopped is all they need.
-  CanClose = !engine.TxActive && !engine.RxActive && (Rooms.Messages.Log().LogSaved || !asking);
+  CanClose = !Links.TxActive() && !Links.RxActive() && (Rooms.Messages.Log().LogSaved || !asking);
   if (CanClose) {
     WriteModemSettings(ini, CurrentSettings(), !Rooms.Window.isMaximized());
     // The chosen PTT port by name, beside its index.
@@ -305,18 +282,17 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
     if (!pttPort.empty()) ini.WriteString(OwnSettingsSection, PTTControlNameKey, pttPort);
     QCoreApplication::processEvents();
   }
-  Rooms.Transmit.SetPTT(false);
+  Links.ReleasePTT();
   UpdateFileAtClose(CanClose, asking);
   if (CanClose) {
-    Rooms.Keyer.FreeLptPort();
+    Links.FreeLptPort();
   } else {
     ResumeAfterClose(before);
   }
 }
 
 SettingsFile::TRunningState SettingsFile::RunningState() {
-  return {Rooms.Dialogs.CntListForm->isVisible(), Rooms.Transmit.BeaconOn(),
-          Rooms.Transmit.TestToneOn(), Rooms.Engine.RxActive,
+  return {Links.ContactListShown(), Links.BeaconOn(), Links.TestToneOn(), Links.RxActive(),
           Rooms.Shared.Options.SimulationStability == 1};
 }
 
@@ -329,17 +305,15 @@ void SettingsFile::ResumeAfterClose(const TRunningState& Before) {
   // The dialog's handler brings back "Disable All Call".
   if (Before.SimulationStability && options.SimulationStability != 1) {
     options.SimulationStability = 1;
-    Rooms.Dialogs.SettingsForm->ShowSimulationStability();
+    Links.ShowSimulationStability();
   }
   // Writing the settings took the checked protocol item for the one in
   // force; the test tone, still down, is in force again.
-  Transmitter& transmitter = Rooms.Transmit;
-  if (Before.TestTone && transmitter.TestToneOn() && Rooms.Addressing.Protocol != ProtocolTestTone)
-    transmitter.BtnTestToneClick();
-  AudioEngine& engine = Rooms.Engine;
-  if (Before.Receiving && engine.RxButtonDown() && !engine.RxActive) engine.SwitchWaveIn(true);
-  if (Before.ContactList) Rooms.Dialogs.CntListForm->show();
-  if (Before.Beacon && !transmitter.BeaconOn()) transmitter.PressBeacon(true);
+  if (Before.TestTone && Links.TestToneOn() && Links.Protocol() != ProtocolTestTone)
+    Links.BtnTestToneClick();
+  if (Before.Receiving && Links.RxButtonDown() && !Links.RxActive()) Links.SwitchWaveIn(true);
+  if (Before.ContactList) Links.ShowContactList();
+  if (Before.Beacon && !Links.BeaconOn()) Links.PressBeacon(true);
 }
 
 // False when the log was to be saved and could not be: the window stays
@@ -347,7 +321,7 @@ void SettingsFile::ResumeAfterClose(const TRunningState& Before) {
 bool SettingsFile::SaveLogAtClose() {
   MessageLog& log = Rooms.Messages.Log();
   if (!Rooms.SaveLogOnExit.isChecked()) {
-    log.LogSaved = true;
+    log.Forgo();
     return true;
   }
   if (log.LogSaved) return true;
@@ -366,7 +340,6 @@ bool SettingsFile::SaveLogAtClose() {
 // own controls. The file keeps the addressing options saved across All
 // Call, not the live ones.
 TModemSettings SettingsFile::CurrentSettings() {
-  const ModemDialogs& dialogs = Rooms.Dialogs;
   TSharedState& shared = Rooms.Shared;
   TModemSettings& now = shared.Options;
   const QMainWindow& window = Rooms.Window;
@@ -374,38 +347,33 @@ TModemSettings SettingsFile::CurrentSettings() {
   now.Top = window.y();
   now.Width = window.width();
   now.Height = window.height();
-  now.SMSHeight = Rooms.Layout.TransmitPaneHeight();
+  now.SMSHeight = Links.TransmitPaneHeight();
   // The test tone's code is never stored: the checked protocol item is.
-  Rooms.Addressing.ReadProtocolMenu();
-  const AddressingControls::TAddressIndices indices =
-      Rooms.Addressing.IndicesToStore({Stored.Group, Stored.For, Stored.CallSign});
-  now.Group = indices.Group;
-  now.For = indices.For;
-  now.CallSign = indices.CallSign;
-  now.WInDevice = Rooms.Engine.WaveInDevice;
-  now.WOutDevice = Rooms.Engine.WaveOutDevice;
+  Links.ReadProtocolMenu();
+  now.Group = Stored.Group;
+  now.For = Stored.For;
+  now.CallSign = Stored.CallSign;
+  Links.IndicesToStore(now.Group, now.For, now.CallSign);
+  now.WInDevice = Links.InputDevice();
+  now.WOutDevice = Links.OutputDevice();
   now.AutoSaveLog = !Rooms.SaveLogOnExit.isChecked();
   now.WtfRange = Rooms.Displays.WtfRange;
-  now.AnswStr = shared.AnswerText;
-  now.Protcol = Rooms.Addressing.Protocol;
-  now.Waterfall = Rooms.Layout.WaterfallChosen();
-  now.RXPerception = shared.WaterfallGain;
-  now.SpectrWidth = Rooms.Layout.WaterfallWidth();
-  now.Volume = Rooms.Editing.Volume();
-  now.AtnNum = shared.AnswerIndex;
-  now.AllCall = Rooms.Addressing.AllCallDown();
-  now.BeaconDelay = shared.BeaconDelaySeconds;
+  now.Protcol = Links.Protocol();
+  now.Waterfall = Links.WaterfallChosen();
+  now.SpectrWidth = Links.WaterfallWidth();
+  now.Volume = Links.Volume();
+  now.AllCall = Links.AllCallDown();
   now.Sharpen = Rooms.Displays.Sharpened();
   now.DefWord = shared.DefaultPasswordInUse;
-  now.RX = Rooms.Engine.RxButtonDown();
+  now.RX = Links.RxButtonDown();
   // With All Call up, the stored state is the live one; turning it off
   // lets the dialog's handler keep "Disable All Call" in SavedAddressing.
   // With All Call down, the state saved when it went down stays.
-  if (!Rooms.Addressing.AllCallDown()) {
+  if (!Links.AllCallDown()) {
     shared.SavedAddressing.SimulationStability = now.SimulationStability == 1 ? 1 : 0;
     if (now.SimulationStability == 1) {
       now.SimulationStability = 0;
-      dialogs.SettingsForm->ShowSimulationStability();
+      Links.ShowSimulationStability();
     }
   }
   TModemSettings written = now;
@@ -436,14 +404,9 @@ void SettingsFile::UpdateFileAtClose(bool& CanClose, bool Asking) {
 // ------------------------------------------------------------ destruction
 
 void SettingsFile::FormDestroy() {
-  AudioEngine& engine = Rooms.Engine;
-  for (TWaveIn* input : {engine.WaveIn.get(), engine.WaveIn2.get()}) {
-    if (!input->IsOpen()) continue;
-    input->Reset();
-    input->Close();
-  }
-  Rooms.Editing.CloseMixer();
-  engine.FreeDspChain();
+  Links.CloseInputs();
+  Links.CloseMixer();
+  Links.FreeDspChain();
   // A message that a decode interrupted by the close logged after the
   // close had saved the log is saved with it now.
   MessageLog& log = Rooms.Messages.Log();

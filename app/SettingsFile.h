@@ -8,12 +8,14 @@
 // into the live options (TSharedState::Options) at creation; the dialogs
 // show them at the first show (through their own methods, never through
 // their controls); at close the options are written with what only the
-// window knows put in. It calls the handlers of the other rooms and
-// dialogs in the order start-up and shut-down need, through their own
-// methods: it is made with each room it calls (TSettingsFileRooms), and of
-// the window itself it uses only its bounds and, through Links, what only
-// the window knows. Owned by TMainModemForm, whose first show and close
-// run those steps; ModemWindows runs the creation and the destruction.
+// window knows put in. It runs the steps of the other rooms and dialogs in
+// the order start-up and shut-down need: it is made with its own part of
+// the window (its bounds, "Save Log On Exit"), the shared state and the
+// three rooms it works with most (the message display, whose log it names
+// and saves; the decoder; the displays), and asks everything else of the
+// rooms and dialogs through Links, which the wiring sets. Owned by
+// TMainModemForm, whose first show and close run those steps;
+// ModemWindows runs the creation and the destruction.
 //
 // The settings folder (the shared StartDir, chosen by the program's start)
 // holds the file, InBox, OutBox, LogFiles and the contact list. A file that
@@ -26,41 +28,30 @@
 // on the standard error.
 
 #include <QObject>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shared/ModemSettings.h"
 
-class AddressingControls;
-class AudioEngine;
 class FrameDecoder;
 class MessageDisplay;
-class MessageEditing;
 class ModemDisplays;
 class QAction;
 class QMainWindow;
-class TPttKeyer;
-class Transmitter;
-class WindowLayout;
-struct ModemDialogs;
+class TIniFile;
 struct TSharedState;
 
-// What the start-up and shut-down sequences work on.
+// What the start-up and shut-down sequences work on directly.
 struct TSettingsFileRooms {
   QMainWindow& Window;     // its bounds and its state; the parent of the boxes
   QAction& SaveLogOnExit;  // "Save Log On Exit": its own control
   TSharedState& Shared;
-  const ModemDialogs& Dialogs;  // filled once the dialogs exist, before the first show
-  TPttKeyer& Keyer;
-  WindowLayout& Layout;
-  ModemDisplays& Displays;
-  MessageDisplay& Messages;
-  AudioEngine& Engine;
+  MessageDisplay& Messages;  // the log: named at creation, saved at close
   FrameDecoder& Decoder;
-  Transmitter& Transmit;
-  AddressingControls& Addressing;
-  MessageEditing& Editing;
+  ModemDisplays& Displays;  // the waterfall's span and sharpening
 };
 
 class SettingsFile : public QObject {
@@ -68,14 +59,104 @@ class SettingsFile : public QObject {
   explicit SettingsFile(const TSettingsFileRooms& Rooms);
   ~SettingsFile() override;
 
-  // What only the window knows; the wiring sets both before the creation
-  // step runs.
+  // What the steps ask of the other rooms and the dialogs, grouped by who
+  // answers; the wiring sets every one before the creation step runs. The
+  // dialogs are asked only from the first show on.
   struct TLinks {
-    // A shutdown signal started the close: it asks nothing and resumes
-    // nothing.
+    // The window. A shutdown signal started the close: it asks nothing and
+    // resumes nothing. The caption from the own call sign and the
+    // new-message counters.
     std::function<bool()> ClosingBySignal;
-    // The caption from the own call sign and the new-message counters.
     std::function<void()> RebuildCaption;
+
+    // The layout: the waterfall panel and the transmit pane.
+    std::function<void(int Width, bool Shown)> ShowWaterfallPanel;
+    std::function<bool()> WaterfallChosen;
+    std::function<int()> WaterfallWidth;
+    std::function<void(int Height)> PlaceTransmitPane;
+    std::function<int()> TransmitPaneHeight;
+
+    // The audio engine: the receive chain, the devices, the receiver's
+    // button, the input and the output.
+    std::function<void()> CreateDspChain;
+    std::function<void()> FreeDspChain;
+    std::function<void(int Device)> ChooseInputDevice;
+    std::function<void(int Device)> ChooseOutputDevice;
+    std::function<int()> InputDevice;
+    std::function<int()> OutputDevice;
+    std::function<void(bool Output, const std::string& Text)> ShowDeviceName;
+    std::function<void(bool Enabled)> EnableRx;
+    std::function<bool()> RxButtonDown;
+    std::function<void(bool Down)> SetRxButton;
+    std::function<void()> BtnRXClick;
+    std::function<bool()> RxActive;
+    std::function<void(bool On)> SwitchWaveIn;
+    std::function<void()> CloseInputs;
+    std::function<bool()> TxActive;
+    std::function<void()> StopTransmission;
+
+    // The transmitter: the release, the beacon, the test tone, TX.
+    std::function<void()> ReleasePTT;
+    std::function<bool()> BeaconOn;
+    std::function<void(bool Down)> PressBeacon;
+    std::function<bool()> TestToneOn;
+    std::function<void()> BtnTestToneClick;
+    std::function<void(bool Enabled)> EnableTx;
+
+    // The addressing: the stored protocol and the menu's retuning, the
+    // protocol in force, Autoanswer, All Call, the selectors' indices to
+    // store (each given the stored index, which a selector whose list is
+    // not loaded keeps).
+    std::function<void(std::int32_t Code)> RestoreProtocol;
+    std::function<void()> mnuOrmel10Click;
+    std::function<void()> ReadProtocolMenu;
+    std::function<std::uint8_t()> Protocol;
+    std::function<void(const std::string& AnswerText)> ShowAnswerHint;
+    std::function<bool()> AutoanswerOn;
+    std::function<void(bool On)> SetAutoanswer;
+    std::function<bool()> AllCallDown;
+    std::function<void(bool Down)> SetAllCall;
+    std::function<void()> BtnAllCallClick;
+    std::function<void(std::int32_t& Group, std::int32_t& For, std::int32_t& CallSign)>
+        IndicesToStore;
+
+    // The message editing: the folders, the AWS image, the toolbar, the
+    // volume, the mixer.
+    std::function<void(const std::filesystem::path& InBox, const std::filesystem::path& OutBox,
+                       const std::filesystem::path& LogFiles)>
+        SetMessageFolders;
+    std::function<void(bool Audible)> ShowAws;
+    std::function<void()> tbMainChange;
+    std::function<int()> Volume;
+    std::function<void()> CloseMixer;
+
+    // The keyer: the parallel port freed once the close is certain.
+    std::function<void()> FreeLptPort;
+
+    // The settings dialog: the PTT port checked against the ports present
+    // (what was lost, or empty), the stored options shown, a device list
+    // filled (the chosen item's text) and the output's choice applied,
+    // "Simulation Stability" shown.
+    std::function<std::string(const TIniFile& Ini, std::int32_t StoredIndex, std::int32_t BaudRate)>
+        ApplyPTTChoice;
+    std::function<void()> ShowStoredOptions;
+    std::function<void()> ShowStoredSystemOptions;
+    std::function<std::string(bool Output, const std::vector<std::string>& Items, int Chosen)>
+        FillDeviceList;
+    std::function<void()> CbWaveOutDeviceChange;
+    std::function<void()> ShowSimulationStability;
+    // The preset and answers' windows: their stored texts, the stored answer.
+    std::function<void()> ShowStoredPresets;
+    std::function<void()> ShowStoredAnswers;
+    std::function<void()> SelectAnswer;
+    // The contact list's window: its lists reset and its first show, its
+    // close with the main window (false: it keeps the program open), open
+    // or not, shown again.
+    std::function<void()> ResetAddressLists;
+    std::function<void()> ContactListFormShow;
+    std::function<bool(bool Asking)> CloseContactList;
+    std::function<bool()> ContactListShown;
+    std::function<void()> ShowContactList;
   };
   TLinks Links;
 

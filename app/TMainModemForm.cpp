@@ -48,8 +48,7 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* 
           controls->Editing, *this, State.Options, OptionsRelay, Windows, *addressing, *engine,
           *messages, [this] { return settingsFile->InBoxFolder; })),
       settingsFile(std::make_unique<SettingsFile>(TSettingsFileRooms{
-          *this, *controls->Messages.mnuAutoSaveLog, State, Windows, Keyer, *layout, *displays,
-          *messages, *engine, *decoder, *transmitter, *addressing, *editing})) {
+          *this, *controls->Messages.mnuAutoSaveLog, State, *messages, *decoder, *displays})) {
   WireRooms(*this);
   RebuildCaption();
 }

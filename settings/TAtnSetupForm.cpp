@@ -51,8 +51,8 @@ int TAtnSetupForm::CheckedAnswer() const {
 }
 
 void TAtnSetupForm::SelectAnswer() {
-  if (Shared.AnswerIndex >= 1 && Shared.AnswerIndex <= RadioButtons.size())
-    RadioButtons[Shared.AnswerIndex - 1u]->setChecked(true);
+  if (Shared.AnswerIndex >= 1 && Shared.AnswerIndex <= static_cast<int>(RadioButtons.size()))
+    RadioButtons[static_cast<std::size_t>(Shared.AnswerIndex - 1)]->setChecked(true);
   RadioButton1Click();
 }
 
@@ -60,7 +60,7 @@ void TAtnSetupForm::RadioButton1Click() {
   for (QLineEdit* edit : Edits) SetFontColor(edit, QColor(128, 128, 128));
   const int checked = CheckedAnswer();
   if (checked >= 0) SetFontColor(Edits[static_cast<std::size_t>(checked)], QColor(255, 0, 0));
-  Shared.AnswerIndex = static_cast<std::uint8_t>(checked + 1);
+  Shared.AnswerIndex = checked + 1;
   Edit1Change();
 }
 

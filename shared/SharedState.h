@@ -49,12 +49,15 @@ struct TSharedState {
   // (they tell the dialog through TOptionsView), written back at close.
   TModemSettings Options;
 
-  std::int32_t WaterfallGain = 50;       // waterfall brightness, 20..100
-  std::int32_t BeaconDelaySeconds = 15;  // pause between beacons, 1..3600 s
-  bool VectorDisplayOn = false;          // "Always Show Vector" checked and RX down
+  // The names the rooms and dialogs give four of the options: each is the
+  // option itself, so the value has one home, and what the settings dialog
+  // or the answers' window changes is what the close writes.
+  std::int32_t& WaterfallGain = Options.RXPerception;      // waterfall brightness, 20..100
+  std::int32_t& BeaconDelaySeconds = Options.BeaconDelay;  // pause between beacons, 1..3600 s
+  std::string& AnswerText = Options.AnswStr;               // body of automatic answers
+  std::int32_t& AnswerIndex = Options.AtnNum;              // the selected answer, 1..9
 
-  std::string AnswerText = NoAnswerText;  // body of automatic answers
-  std::uint8_t AnswerIndex = 1;           // the selected answer, 1..9
+  bool VectorDisplayOn = false;  // "Always Show Vector" checked and RX down
 
   TSavedAddressing SavedAddressing;
 
@@ -65,4 +68,9 @@ struct TSharedState {
   TKeyWordList CallSignWords{NoWord};  // per item of cbCallSign
   TKeyWordList GroupWords{NoWord};     // per item of cbGroup
   TKeyWordList PersonalWords{NoWord};  // per item of cbFor
+
+  TSharedState() = default;
+  // A copy's other names would still be the original's options.
+  TSharedState(const TSharedState&) = delete;
+  TSharedState& operator=(const TSharedState&) = delete;
 };

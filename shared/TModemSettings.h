@@ -25,11 +25,11 @@ struct TModemSettings {
   std::int32_t WInDevice = 0, WOutDevice = 0;
   bool AutoSaveLog = false;  // inverted: true when "Save Log On Exit" is unchecked
   std::int32_t WtfRange = 1;
-  std::string AnswStr = NoAnswerText;
-  std::int32_t Protcol = 0;     // ProtocolV20, V21, V22 or Morse
-  std::int32_t PTTControl = 0;  // item of the PTT port list
+  std::string AnswStr = NoAnswerText;  // the answer sent: TSharedState::AnswerText
+  std::int32_t Protcol = 0;            // ProtocolV20, V21, V22 or Morse
+  std::int32_t PTTControl = 0;         // item of the PTT port list
   bool Waterfall = false;
-  std::int32_t RXPerception = 50;  // WaterfallGain
+  std::int32_t RXPerception = 50;  // waterfall brightness: TSharedState::WaterfallGain
   std::int32_t BaudRate = 3;       // item of the baud-rate list
   bool CbRTS = true, CbStr = false;
   std::string PTTDn = "PTTDOWN", PTTUp = "PTTUP", PTTTest = "TEST";
@@ -39,9 +39,9 @@ struct TModemSettings {
   std::int32_t Volume = 0;  // the volume slider 0..255; never applied, the slider follows the mixer
   std::array<std::string, 9> T{" Hellow!", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 73!"};
   std::array<std::string, 9> A{};  // the answer texts
-  std::int32_t AtnNum = 1;         // AnswerIndex (its lowest 8 bits)
+  std::int32_t AtnNum = 1;         // the answer chosen: TSharedState::AnswerIndex
   bool AllCall = false;
-  std::int32_t BeaconDelay = 15;  // s
+  std::int32_t BeaconDelay = 15;  // s: TSharedState::BeaconDelaySeconds
   // "Simulation Stability" and "Disable All Call": 1 checked, 0 not. The
   // file keeps the states saved across All Call (SavedAddressing, lowest 8
   // bits), which the settings-file room puts in at close.

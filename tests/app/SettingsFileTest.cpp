@@ -132,7 +132,10 @@ class SettingsFileTest : public QObject {
   void cleanup() {
     windows.reset();
     folder.reset();
-    shared = TSharedState();
+    // A fresh state for the next case, made in place: the state is never
+    // copied, its other names being bound to its own options.
+    std::destroy_at(&shared);
+    std::construct_at(&shared);
   }
 
   // A first start without a file: "Save Log On Exit" checked, a beacon
