@@ -10,7 +10,7 @@
 
 #include "app/EventWait.h"
 #include "app/MainFormControls.h"
-#include "app/ModemDisplays.h"
+#include "coding/VectorBitmap.h"
 #include "devices/MMErrorText.h"
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
@@ -19,7 +19,6 @@
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
-#include "widgets/TLedDisplay.h"
 
 namespace {
 
@@ -83,12 +82,8 @@ std::function<double()> ClockOf(TSharedState& Shared) {
 }  // namespace
 
 AudioEngine::AudioEngine(QWidget& BoxParent, AudioWidgets& Widgets, TSharedState& Shared,
-                         ModemDisplays& Displays)
-    : parent_(BoxParent),
-      w(Widgets),
-      shared_(Shared),
-      displays_(Displays),
-      receiver_(ClockOf(Shared)) {
+                         VectorBitmap& Vector)
+    : parent_(BoxParent), w(Widgets), shared_(Shared), vector_(Vector), receiver_(ClockOf(Shared)) {
   for (std::size_t i = 0; i < BufferCount; ++i) {
     WaveInHeaders[i].Samples = WaveInBuffers[i];
     WaveOutHeaders[i].Samples = WaveOutBuffers[i];
@@ -232,7 +227,7 @@ void AudioEngine::WimOpen() {
   Links.ResetReceiver();
   RxActive = true;
   SetFontColor(w.LabelRX, Lime);
-  displays_.InputOpened();
+  Links.InputOpened();
 }
 
 void AudioEngine::WimData(TWaveHeader* Header) {
@@ -261,14 +256,13 @@ void AudioEngine::TakeSamples(const TWaveHeader& Header) {
 void AudioEngine::ProcessBlock() {
   const std::span<const std::int16_t> block(RxSamples.data(), RxSamplesRecorded);
   const auto vectorShown = [this] { return receiver_.Synced() || shared_.VectorDisplayOn; };
-  if (vectorShown()) displays_.VectorBitmap.Clear();
+  if (vectorShown()) vector_.Clear();
   const bool rxDown = w.BtnRX->isChecked();
   if (rxDown)
-    receiver_.Demodulate(block, Links.ProtocolInForce().Protocol, shared_.VectorDisplayOn,
-                         displays_.VectorBitmap);
-  displays_.InputSamples(block, rxDown);
-  if (vectorShown()) displays_.VectorPaintBoxPaint();
-  displays_.BufferDone();
+    receiver_.Demodulate(block, Links.ProtocolInForce().Protocol, shared_.VectorDisplayOn, vector_);
+  Links.InputSamples(block, rxDown);
+  if (vectorShown()) Links.PaintVector();
+  Links.BufferDone();
   Links.DetectFrame();
 }
 
@@ -282,7 +276,7 @@ void AudioEngine::InputClosed() {
   WimCloseCount = 0;
   RxStopping = false;
   SetFontColor(w.LabelRX, Grey);
-  displays_.InputClosed();
+  Links.InputClosed();
   Links.ResetReceiver();
 }
 

@@ -6,13 +6,13 @@
 // notifications (opened, buffer done, closed, failed) arrive as queued
 // events on the GUI thread and are handled here in order: each filled input
 // buffer's samples are taken and the buffer queued again, then they are
-// demodulated (TReceiver), shown (ModemDisplays) and searched for frames
-// (FrameDecoder); each played output buffer is
+// demodulated (TReceiver), shown (the displays) and searched for frames
+// (the decoder); each played output buffer is
 // refilled from the keying stream of the transmission (TransmitSynthesis).
 // Owned by TMainModemForm; made with its controls, the box parent, the
-// shared state and the displays. What the rooms made after it must do
-// (the decoder per block, the transmitter around the output) goes through
-// Links, which the wiring sets.
+// shared state and the vector picture the demodulator draws into. What the
+// other rooms must do (the displays and the decoder per block, the
+// transmitter around the output) goes through Links, which the wiring sets.
 //
 // Both devices run 48000 Hz mono 16-bit PCM (the WaveFormat of every
 // device, which the device layer sets at each open).
@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "coding/TReceiver.h"
 #include "coding/TransmitSynthesis.h"
@@ -43,11 +44,11 @@
 #include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
 
-class ModemDisplays;
 class QWidget;
 class TWaveDevice;
 class TWaveIn;
 class TWaveOut;
+class VectorBitmap;
 struct AudioWidgets;
 struct TSharedState;
 
@@ -56,18 +57,26 @@ class AudioEngine : public QObject {
   static constexpr std::size_t BufferSamples = 2048;  // per buffer, 42.7 ms
   static constexpr std::size_t BufferCount = 4;       // each way
 
-  // BoxParent: the window the engine's boxes belong to.
+  // BoxParent: the window the engine's boxes belong to. Vector: the
+  // picture of the vector display, which the demodulator draws.
   AudioEngine(QWidget& BoxParent, AudioWidgets& Widgets, TSharedState& Shared,
-              ModemDisplays& Displays);
+              VectorBitmap& Vector);
   ~AudioEngine() override;
 
-  // What the engine asks of and tells the rooms made after it; the wiring
-  // sets every one before the window is shown.
+  // What the engine asks of and tells the other rooms; the wiring sets
+  // every one before the window is shown.
   struct TLinks {
     // The protocol in force: the receiver listens on its code and carrier.
     std::function<TxSettings()> ProtocolInForce;
     // "Show Vector" is chosen in the settings.
     std::function<bool()> VectorChosen;
+    // The displays: the input opened and closed; per processed block its
+    // samples for the level meter and the waterfall (and whether "RX" is
+    // down), the vector display repainted while it shows, and the block's
+    // end.
+    std::function<void()> InputOpened, InputClosed;
+    std::function<void(std::span<const std::int16_t> Block, bool RxDown)> InputSamples;
+    std::function<void()> PaintVector, BufferDone;
     // The decoder: the receiver back to idle; after each processed block
     // the detector; after every returned buffer the limits.
     std::function<void()> ResetReceiver, DetectFrame, CheckReceiverLimits;
@@ -175,7 +184,7 @@ class AudioEngine : public QObject {
   QWidget& parent_;
   AudioWidgets& w;
   TSharedState& shared_;
-  ModemDisplays& displays_;
+  VectorBitmap& vector_;
   TReceiver receiver_;
   // The stream of the last transmission and its protocol: the synthesis
   // plays from it until the output has closed.
@@ -186,8 +195,8 @@ class AudioEngine : public QObject {
   QTimer OutputWatchdog;      // runs while a transmission is open
   bool ForcingClose = false;  // ForceOutputClosed waits for the close notification
   // The boxes of the input's per-buffer work, which wait for no answer.
-  TLatestWarning QueueWarning;          // a buffer the device refused
-  TLatestErrorReport ReceiveFailure;    // a display or the detector that threw
+  TLatestWarning QueueWarning;        // a buffer the device refused
+  TLatestErrorReport ReceiveFailure;  // a display or the detector that threw
 
  public:
   std::array<std::array<std::int16_t, BufferSamples>, BufferCount> WaveInBuffers{};

@@ -7,18 +7,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/AudioEngine.h"
 #include "app/DateTime.h"
 #include "app/EventWait.h"
 #include "app/InBoxFile.h"
 #include "app/MainFormControls.h"
 #include "app/MessageLog.h"
-#include "app/ModemDisplays.h"
 #include "devices/WaveDevices.h"
 #include "shared/SharedState.h"
 #include "widgets/Cp1251.h"
 #include "widgets/HandlerGuard.h"
-#include "widgets/TPaintBox.h"
 
 namespace {
 
@@ -45,15 +42,30 @@ std::string Letter(char c) { return c == '\0' ? std::string() : std::string(1, c
 }  // namespace
 
 FrameDecoder::FrameDecoder(QWidget& BoxParent, DecoderWidgets& Widgets, TSharedState& Shared,
-                           AudioEngine& Engine, ModemDisplays& Displays)
+                           TReceiver& Receiver)
     : SetClock(SetClockFromTimestamp),
       parent_(BoxParent),
       w(Widgets),
       shared_(Shared),
-      engine_(Engine),
-      displays_(Displays),
-      receiver_(Engine.Receiver()) {
+      receiver_(Receiver) {
   Beep = [this](std::span<const int> tones) { PlaySignal(tones); };
+}
+
+std::optional<TAnswerDue> FrameDecoder::PendingAnswer() const {
+  if (!autoAnswerPending_) return std::nullopt;
+  return TAnswerDue{lastRxKind_, lastRxFrom_};
+}
+
+void FrameDecoder::AnswerDue(const TAnswerDue& Answer) {
+  lastRxKind_ = Answer.Kind;
+  lastRxFrom_ = Answer.From;
+  autoAnswerPending_ = true;
+}
+
+void FrameDecoder::ForgetAnswered() {
+  lastRxKind_.clear();
+  lastRxFrom_.clear();
+  autoAnswerPending_ = false;
 }
 
 void FrameDecoder::ResetReceiver() {
@@ -67,7 +79,7 @@ void FrameDecoder::ShowReceiverIdle() {
     w.imgSync->hide();
     Links.ShowReception(false);
   }
-  displays_.VectorPaintBoxPaint();
+  Links.PaintVector();
   Links.OfferTx();
   RxDecoding = decodeDepth > 0;
 }
@@ -81,10 +93,7 @@ void FrameDecoder::DetectFrame() {
   if (result.Receiving) w.imgSync->show();
   if (result.Reset) ShowReceiverIdle();
   if (!result.DecodeDue) return;
-  if (shared_.VectorDisplayOn) {
-    displays_.VectorBitmap.Clear();
-    displays_.VectorPaintBoxPaint();
-  }
+  if (shared_.VectorDisplayOn) Links.ClearVector();
   DecodeFrame();
 }
 
@@ -116,7 +125,7 @@ void FrameDecoder::DecodeOne(const TTakenFrame& Frame) {
   RxDecoding = true;
   // A decode nested in another one's pause leaves the outer frame's answer
   // standing; it is the outer decode's to send.
-  if (decodeDepth == 1) AutoAnswerPending = false;
+  if (decodeDepth == 1) DropAnswer();
   for (std::string* field :
        {&RxTime, &RxHeader, &RxRand1, &RxRand2, &RxFrom, &RxGroup, &RxFor, &RxFileName, &RxBody})
     field->clear();
@@ -130,12 +139,12 @@ void FrameDecoder::DecodeTaken(const TTakenFrame& Frame) {
   const TRxFrame frame = ::DecodeFrame(Frame.FrameSymbols, settings);
   if (frame.ErrorsCorrected) {
     const int n = *frame.ErrorsCorrected;
-    engine_.ShowFrameStatus(n == -1 ? QStringLiteral(" ERROR")
-                                    : QStringLiteral(" Errors Corrected : %1").arg(n));
+    Links.ShowFrameStatus(n == -1 ? QStringLiteral(" ERROR")
+                                  : QStringLiteral(" Errors Corrected : %1").arg(n));
   }
   if (frame.Status == TRxFrameStatus::NoKeyFits) return;
-  LastRxFrom = frame.RxFrom;
-  LastRxKind = Letter(frame.Kind());
+  lastRxFrom_ = frame.RxFrom;
+  lastRxKind_ = Letter(frame.Kind());
   if (frame.Status != TRxFrameStatus::Accepted) return;
   RxTime = frame.RxTime;
   RxHeader = frame.RxHeader;
@@ -175,7 +184,7 @@ void FrameDecoder::ActOnFrame(const TRxFrame& Frame, const std::string& CallSign
   bool answerDue = false;
   if (kind == 'T' || kind == 'F' || kind == 'S') {
     if (delivered && Frame.RxFor == CallSign && Links.AutoanswerOn()) {
-      AutoAnswerPending = true;
+      autoAnswerPending_ = true;
       answerDue = true;
     }
     if (audible) {
@@ -210,7 +219,7 @@ void FrameDecoder::AudibleSignal(std::span<const int> FrequenciesHz) {
 void FrameDecoder::PlaySignal(std::span<const int> FrequenciesHz) {
   // A VOX-keyed radio on that output would put the tones on the air.
   const std::vector<std::string> outputs = WaveDevicePcms(TWaveDirection::Output);
-  const int transmitter = engine_.WaveOutDevice;
+  const int transmitter = Links.OutputDevice();
   if (transmitter >= 0 && static_cast<std::size_t>(transmitter) < outputs.size() &&
       outputs[static_cast<std::size_t>(transmitter)] == DesktopOutput)
     return;
@@ -272,14 +281,13 @@ void FrameDecoder::AnswerFrame(const std::string& Kind, const std::string& From,
   Links.ShowReception(false);
   WaitForEvents(FiveBeeps ? AnswerPauseAfterTonesMs : AnswerPauseMs);
   // A click of TX meanwhile may have sent the answer already, or dropped it.
-  if (!AutoAnswerPending) return;
-  if (engine_.TxActive) engine_.StopTransmission();
+  if (!autoAnswerPending_) return;
+  Links.StopTransmission();
   // The stop processes events as well: the window may have closed
   // meanwhile, which drops the answer.
-  if (!AutoAnswerPending) return;
+  if (!autoAnswerPending_) return;
   Links.OfferTx();
   // A decode nested in the pause has left its own frame's kind and sender.
-  LastRxKind = Kind;
-  LastRxFrom = From;
+  AnswerDue({Kind, From});
   SendAnswer();
 }

@@ -7,10 +7,12 @@
 // indicator and the timed answer, the audible signals, a received file
 // saved in InBox, the new-message counters in the caption, the receive
 // window and the log, and the automatic answer. Owned by TMainModemForm;
-// made with its lamps, the box parent, the shared state, the audio engine
-// (whose receiver it reads) and the displays. What it asks of the rooms
-// made after it, and what they must learn of a received frame, goes
-// through Links, which the wiring sets.
+// made with its lamps, the box parent, the shared state and the receiver
+// it detects and takes frames from (the audio engine's). What it asks of
+// the other rooms, and what they must learn of a received frame, goes
+// through Links, which the wiring sets. It alone keeps the answer due to
+// the last frame: the transmit path takes it as a value and drops or
+// forgets it through the methods below.
 //
 // A decode processes events while its signals sound and before its answer,
 // so input buffers go on being received meanwhile: the frame's symbols are
@@ -24,9 +26,11 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "app/AnswerDue.h"
 #include "app/Beeper.h"
 #include "app/InBoxWriter.h"
 #include "coding/DecodeFrame.h"
@@ -34,8 +38,7 @@
 #include "widgets/HandlerGuard.h"
 #include "widgets/WarningBox.h"
 
-class AudioEngine;
-class ModemDisplays;
+class QString;
 class QWidget;
 struct DecoderWidgets;
 struct LogFields;
@@ -44,12 +47,12 @@ struct TSharedState;
 class FrameDecoder : public QObject {
  public:
   // BoxParent: the window the decoder's boxes belong to. Detects, takes
-  // and decodes the frames of Engine's receiver.
+  // and decodes the frames of Receiver.
   FrameDecoder(QWidget& BoxParent, DecoderWidgets& Widgets, TSharedState& Shared,
-               AudioEngine& Engine, ModemDisplays& Displays);
+               TReceiver& Receiver);
 
-  // What the decoder asks of and tells the rooms made after it; the wiring
-  // sets every one before the window is shown.
+  // What the decoder asks of and tells the other rooms; the wiring sets
+  // every one before the window is shown.
   struct TLinks {
     // The protocol in force, and the snapshot a frame that arrived at
     // Arrival is decoded with.
@@ -77,6 +80,16 @@ class FrameDecoder : public QObject {
     std::function<void()> CountsChanged;
     // Where received files are saved.
     std::function<std::filesystem::path()> InBoxFolder;
+    // The displays: the vector display repainted, and emptied (then
+    // repainted) for the frame that ends.
+    std::function<void()> PaintVector, ClearVector;
+    // The audio engine: status bar panel 0 shows what became of the
+    // frame's repair; the output device's number (the signals keep off
+    // the transmitter's output); a running transmission stopped, waiting
+    // until the output closed, before an answer.
+    std::function<void(const QString& Text)> ShowFrameStatus;
+    std::function<int()> OutputDevice;
+    std::function<void()> StopTransmission;
   };
   TLinks Links;
 
@@ -106,15 +119,29 @@ class FrameDecoder : public QObject {
   std::int64_t RxTimeStamp = 0;  // arrival of the frame being received, Round(UtcNow x 100000)
   // The fields of the frame being decoded.
   std::string RxTime, RxHeader, RxRand1, RxRand2, RxFrom, RxGroup, RxFor, RxFileName, RxBody;
-  std::string LastRxKind;          // MessageKind of the last decoded frame
-  std::string LastRxFrom;          // its sender
-  bool AutoAnswerPending = false;  // the frame just decoded is to be answered
-  bool ClockOkShown = true;        // "Sync" shows the clock in agreement
-  int NewSMSCount = 0;             // texts received since the receive window was cleared
-  int NewFileCount = 0;            // files likewise
+  // The MessageKind and the sender of the last decoded frame, and whether
+  // it is to be answered.
+  const std::string& LastRxKind() const { return lastRxKind_; }
+  const std::string& LastRxFrom() const { return lastRxFrom_; }
+  bool AutoAnswerPending() const { return autoAnswerPending_; }
+  // The answer due to the frame just decoded; none when no answer is
+  // pending.
+  std::optional<TAnswerDue> PendingAnswer() const;
+  // An answer to Answer's frame becomes due, as the decode of an answered
+  // frame makes it.
+  void AnswerDue(const TAnswerDue& Answer);
+  // The pending answer is not sent (the click ended without it, the window
+  // closes); the answered frame stays the last one.
+  void DropAnswer() { autoAnswerPending_ = false; }
+  // A transmission goes out: nothing is left to answer, and the last frame
+  // is forgotten.
+  void ForgetAnswered();
+  bool ClockOkShown = true;  // "Sync" shows the clock in agreement
+  int NewSMSCount = 0;       // texts received since the receive window was cleared
+  int NewFileCount = 0;      // files likewise
   // The receive window was cleared: no message counts as new any more.
   void NewMessagesSeen() { NewSMSCount = NewFileCount = 0; }
-  bool RxDecoding = false;         // a decode is running
+  bool RxDecoding = false;  // a decode is running
 
   // Sets the system clock from a timed answer's time value; a test puts a
   // setter of its own here.
@@ -123,9 +150,8 @@ class FrameDecoder : public QObject {
   // over, processing events meanwhile; by default on the desktop's
   // default output, and not at all when that is the transmitter's.
   std::function<void(std::span<const int> FrequenciesHz)> Beep;
-  // Sends the automatic answer from LastRxKind and LastRxFrom (the TX
-  // button's click, its refusals shown without waiting); set by the
-  // wiring.
+  // Sends the automatic answer from PendingAnswer (the TX button's click,
+  // its refusals shown without waiting); set by the wiring.
   std::function<void()> SendAnswer;
 
  private:
@@ -147,16 +173,17 @@ class FrameDecoder : public QObject {
   QWidget& parent_;
   DecoderWidgets& w;
   TSharedState& shared_;
-  AudioEngine& engine_;
-  ModemDisplays& displays_;
   TReceiver& receiver_;
+  std::string lastRxKind_;
+  std::string lastRxFrom_;
+  bool autoAnswerPending_ = false;
   Beeper beeper;
-  int decodeDepth = 0;         // decodes under way, nested ones included
-  int savesAwaited = 0;        // decodes waiting for their file to be written
+  int decodeDepth = 0;                // decodes under way, nested ones included
+  int savesAwaited = 0;               // decodes waiting for their file to be written
   std::deque<TTakenFrame> Postponed;  // frames that ended meanwhile, in order
-  TLatestErrorReport DecodeFailure;  // the one box about frames that failed
-  TLatestWarning SaveWarning;        // the one box about files not saved
-  int SaveFailures = 0;              // files not saved since it was opened
+  TLatestErrorReport DecodeFailure;   // the one box about frames that failed
+  TLatestWarning SaveWarning;         // the one box about files not saved
+  int SaveFailures = 0;               // files not saved since it was opened
 
  public:
   // Last, so that it goes first: no save's result comes back to a decoder

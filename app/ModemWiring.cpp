@@ -12,6 +12,7 @@
 #include "app/FrameSettings.h"
 #include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
+#include "app/ModemDisplays.h"
 #include "app/SettingsFile.h"
 #include "app/TMainModemForm.h"
 #include "app/Transmitter.h"
@@ -24,16 +25,23 @@
 #include "widgets/HandlerGuard.h"
 
 void WireRooms(TMainModemForm& Form) {
-  // AudioEngine: the protocol it listens on, the decoder's per-buffer
-  // entries, the transmitter around the output.
+  // AudioEngine: the protocol it listens on, the displays' and the
+  // decoder's per-buffer entries, the transmitter around the output.
   {
     AudioEngine& engine = Form.Engine();
     AddressingControls& addressing = Form.Addressing();
+    ModemDisplays& displays = Form.Displays();
     FrameDecoder& decoder = Form.Decoder();
     Transmitter& transmitter = Form.Transmit();
     engine.Links = {
         .ProtocolInForce = [&addressing] { return addressing.ProtocolSettings(); },
         .VectorChosen = [&Form] { return Form.Shared().Options.ShowVector; },
+        .InputOpened = [&displays] { displays.InputOpened(); },
+        .InputClosed = [&displays] { displays.InputClosed(); },
+        .InputSamples = [&displays](std::span<const std::int16_t> Block,
+                                    bool RxDown) { displays.InputSamples(Block, RxDown); },
+        .PaintVector = [&displays] { displays.VectorPaintBoxPaint(); },
+        .BufferDone = [&displays] { displays.BufferDone(); },
         .ResetReceiver = [&decoder] { decoder.ResetReceiver(); },
         .DetectFrame = [&decoder] { decoder.DetectFrame(); },
         .CheckReceiverLimits = [&decoder] { decoder.CheckReceiverLimits(); },
@@ -45,15 +53,29 @@ void WireRooms(TMainModemForm& Form) {
     };
   }
 
-  // Transmitter: the protocol and the addressing it sends with, the
-  // controls of the addressing it disables and gives back around a
-  // transmission, the memo's text and the chosen file.
+  // Transmitter: the engine's output, the decoder's answer and receiver,
+  // the protocol and the addressing it sends with, the controls of the
+  // addressing it disables and gives back around a transmission, the
+  // memo's text and the chosen file.
   {
     Transmitter& transmitter = Form.Transmit();
+    AudioEngine& engine = Form.Engine();
+    FrameDecoder& decoder = Form.Decoder();
     AddressingControls& addressing = Form.Addressing();
     MessageEditing& editing = Form.Editing();
     const MainFormControls& controls = Form.Controls();
     transmitter.Links = {
+        .OpenOutput =
+            [&engine](const ByteArray& Keying, const TxSettings& Protocol) {
+              return engine.OpenWaveOut(Keying, Protocol);
+            },
+        .StopTransmission = [&engine] { engine.StopTransmission(); },
+        .TxActive = [&engine] { return engine.TxActive; },
+        .TxStopRequested = [&engine] { return engine.TxStopRequested; },
+        .PendingAnswer = [&decoder] { return decoder.PendingAnswer(); },
+        .DropAnswer = [&decoder] { decoder.DropAnswer(); },
+        .ForgetAnswered = [&decoder] { decoder.ForgetAnswered(); },
+        .ResetReceiver = [&decoder] { decoder.ResetReceiver(); },
         .Protocol = [&addressing] { return addressing.Protocol; },
         .ProtocolSettings = [&addressing] { return addressing.ProtocolSettings(); },
         .ChainRebuilding = [&addressing] { return addressing.ChainRebuilding; },
@@ -81,9 +103,12 @@ void WireRooms(TMainModemForm& Form) {
   }
 
   // FrameDecoder: the protocol and the snapshot it decodes with, the rooms
-  // that show what a received frame did, the automatic answer.
+  // that show what a received frame did, the engine's status panel and
+  // output, the automatic answer.
   {
     FrameDecoder& decoder = Form.Decoder();
+    AudioEngine& engine = Form.Engine();
+    ModemDisplays& displays = Form.Displays();
     AddressingControls& addressing = Form.Addressing();
     Transmitter& transmitter = Form.Transmit();
     MessageEditing& editing = Form.Editing();
@@ -112,6 +137,15 @@ void WireRooms(TMainModemForm& Form) {
         .LogOffered = [&editing] { editing.OfferLog(); },
         .CountsChanged = [&Form] { Form.RebuildCaption(); },
         .InBoxFolder = [&Form] { return Form.Settings().InBoxFolder; },
+        .PaintVector = [&displays] { displays.VectorPaintBoxPaint(); },
+        .ClearVector =
+            [&displays] {
+              displays.VectorBitmap.Clear();
+              displays.VectorPaintBoxPaint();
+            },
+        .ShowFrameStatus = [&engine](const QString& Text) { engine.ShowFrameStatus(Text); },
+        .OutputDevice = [&engine] { return engine.WaveOutDevice; },
+        .StopTransmission = [&engine] { engine.StopTransmission(); },
     };
     decoder.SendAnswer = [&transmitter] { transmitter.SendAutomaticAnswer(); };
   }

@@ -268,7 +268,7 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   // A decode that the close interrupts (its signals, its answer's pause)
   // runs on after the window has gone: the answer it waits to send goes
   // with the button.
-  Rooms.Decoder.AutoAnswerPending = false;
+  Rooms.Decoder.DropAnswer();
 
   if (Links.RxActive()) Links.SwitchWaveIn(false);
   if (Links.TxActive()) Links.StopTransmission();

@@ -36,10 +36,10 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* 
           TReceiverQueries{[this] { return engine->Receiver().Synced(); },
                            [this] { return engine->RxButtonDown(); }})),
       messages(std::make_unique<MessageDisplay>(*controls->Messages.MemoSMSFrom)),
-      engine(std::make_unique<AudioEngine>(*this, controls->Audio, Shared, *displays)),
-      decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder, Shared, *engine, *displays)),
-      transmitter(std::make_unique<Transmitter>(*this, controls->Transmit, Keyer, Shared, *engine,
-                                                *decoder, *messages)),
+      engine(std::make_unique<AudioEngine>(*this, controls->Audio, Shared, displays->VectorBitmap)),
+      decoder(std::make_unique<FrameDecoder>(*this, controls->Decoder, Shared, engine->Receiver())),
+      transmitter(
+          std::make_unique<Transmitter>(*this, controls->Transmit, Keyer, Shared, *messages)),
       addressing(std::make_unique<AddressingControls>(
           controls->Addressing, *controls->Editing.MemoSMS, State, OptionsRelay, Windows, *engine,
           *decoder, *transmitter)),

@@ -12,9 +12,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/AudioEngine.h"
 #include "app/EventWait.h"
-#include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
 #include "app/MessageLog.h"
@@ -64,15 +62,8 @@ QString WithoutSuffix(QString Text) {
 }  // namespace
 
 Transmitter::Transmitter(QWidget& boxParent, TransmitWidgets& widgets, TPttKeyer& keyer,
-                         TSharedState& shared, AudioEngine& engine, FrameDecoder& decoder,
-                         MessageDisplay& messages)
-    : BoxParent(boxParent),
-      w(widgets),
-      Keyer(keyer),
-      Shared(shared),
-      Engine(engine),
-      Decoder(decoder),
-      Messages(messages) {
+                         TSharedState& shared, MessageDisplay& messages)
+    : BoxParent(boxParent), w(widgets), Keyer(keyer), Shared(shared), Messages(messages) {
   connect(w.BtnTX, &QPushButton::clicked, this, Guard(this, &Transmitter::BtnTXClick));
   connect(w.pmnuTransfer, &QAction::triggered, this, Guard(this, &Transmitter::BtnTXClick));
   connect(w.pmnuTransferF9, &QAction::triggered, this, Guard(this, &Transmitter::BtnTXClick));
@@ -155,9 +146,9 @@ void Transmitter::BtnTXClick() {
   if (TxBusy) return;
   TxBusy = true;
   DisableForClick();
-  if (Engine.TxActive) {
+  if (Links.TxActive()) {
     w.BtnTX->setEnabled(false);
-    Engine.StopTransmission();
+    Links.StopTransmission();
     // The ended transmission's close notification gave its controls back.
     TxBusy = true;
     DisableForClick();
@@ -235,8 +226,8 @@ void Transmitter::FillRecord() {
   TxMessage.Rand2 = std::to_string(ProgramRandom(99));
   TxMessage.From = addresses.CallSign;
   TxMessage.Protocol = Links.Protocol();
-  if (Decoder.AutoAnswerPending) {
-    FillAnswer();
+  if (const std::optional<TAnswerDue> answer = Links.PendingAnswer()) {
+    FillAnswer(*answer);
   } else {
     FillUserMessage(addresses);
   }
@@ -266,12 +257,12 @@ void Transmitter::FillUserMessage(const TTxAddresses& Addresses) {
 // The automatic answer to the frame just decoded: a delivery confirmation
 // (or the answer text) for a text or file, the own clock for a time
 // request when time sync is offered.
-void Transmitter::FillAnswer() {
-  if (Decoder.LastRxKind == "T" || Decoder.LastRxKind == "F") {
+void Transmitter::FillAnswer(const TAnswerDue& Answer) {
+  if (Answer.Kind == "T" || Answer.Kind == "F") {
     TxMessage.Body = Shared.AnswerText;
     TxMessage.Header = "A";
   }
-  if (Decoder.LastRxKind == "S") {
+  if (Answer.Kind == "S") {
     if (Shared.Options.UseTimeSync && Links.TimeSyncOffered()) {
       TxMessage.Header = "$";
       TxMessage.Time = std::to_string(StampFromDayCount(Shared.Clock.UtcNow));
@@ -281,7 +272,7 @@ void Transmitter::FillAnswer() {
     }
   }
   TxMessage.Group = "Inaccesible";
-  TxMessage.For = Decoder.LastRxFrom;
+  TxMessage.For = Answer.From;
 }
 
 TTxFrameSettings Transmitter::FrameSettings() {
@@ -301,13 +292,11 @@ void Transmitter::SendKeying() {
     EndRefused();
     return;
   }
-  Decoder.LastRxKind.clear();
-  Decoder.LastRxFrom.clear();
-  Decoder.AutoAnswerPending = false;
+  Links.ForgetAnswered();
   Preparing = false;
   // Only a frame that really goes out is logged as sent. The output opens
   // without pumping events, so the entry keeps its place among the others.
-  if (!Engine.OpenWaveOut(TxKeying, Links.ProtocolSettings()) || protocol > ProtocolV22) return;
+  if (!Links.OpenOutput(TxKeying, Links.ProtocolSettings()) || protocol > ProtocolV22) return;
   try {
     Messages.LogMessage(TxMessage.Header, std::to_string(TxMessage.KeyMode), false, false,
                         FieldsOfSent(TxMessage));
@@ -316,7 +305,7 @@ void Transmitter::SendKeying() {
     // beyond what the log can write): the output closes after its leading
     // silence, before any of the frame is played, and the close ends the
     // click.
-    Engine.StopTransmission();
+    Links.StopTransmission();
     throw;
   }
 }
@@ -329,9 +318,9 @@ void Transmitter::StartTestTone() {
     Links.ReadProtocolMenu();  // the test tone ends with its refusal
     return;
   }
-  Decoder.AutoAnswerPending = false;
+  Links.DropAnswer();
   Preparing = false;
-  Engine.OpenWaveOut(TxKeying, Links.ProtocolSettings());
+  Links.OpenOutput(TxKeying, Links.ProtocolSettings());
 }
 
 // Keys for the click; a port that does not take it gets every line
@@ -365,7 +354,7 @@ void Transmitter::EndRefused() {
   Links.EnableProtocolMenu(true);
   Links.AllowProtocolChange(true);
   w.BtnTX->setEnabled(true);
-  Decoder.AutoAnswerPending = false;
+  Links.DropAnswer();
   Links.UpdateTxControls();
   TxBusy = false;
 }
@@ -382,7 +371,7 @@ void Transmitter::Abandon() {
 // The end of a transmission
 
 void Transmitter::OfferTx() {
-  if (!Engine.TxActive && !BeaconDown()) w.BtnTX->setEnabled(true);
+  if (!Links.TxActive() && !BeaconDown()) w.BtnTX->setEnabled(true);
 }
 
 void Transmitter::ShowReception(bool FrameComing) {
@@ -423,7 +412,7 @@ void Transmitter::OutputIdle() {
 
 void Transmitter::BeaconTimerTimer() {
   w.BeaconTimer->stop();
-  if (!Engine.TxStopRequested && BeaconDown()) BtnTXClick();
+  if (!Links.TxStopRequested() && BeaconDown()) BtnTXClick();
 }
 
 void Transmitter::BtnBeaconClick() {
@@ -441,9 +430,9 @@ void Transmitter::BtnBeaconClick() {
     return;
   }
   w.BeaconTimer->stop();
-  Engine.StopTransmission();
+  Links.StopTransmission();
   SetPTT(false);
-  Decoder.ResetReceiver();
+  Links.ResetReceiver();
   // The transmit button first, so that the test tone, which follows it,
   // comes back as well.
   if (!BeaconDown()) w.BtnTX->setEnabled(true);
@@ -469,21 +458,21 @@ void Transmitter::BtnTestToneClick() {
 
 void Transmitter::btnPTTMouseDown() {
   w.BtnBeacon->setChecked(false);  // beacon mode ends; a pending tick finds it up
-  if (Engine.TxActive) {
+  if (Links.TxActive()) {
     SetFontColor(w.btnPTT, Grey);
-    Engine.StopTransmission();  // the output's close releases the transmitter
+    Links.StopTransmission();  // the output's close releases the transmitter
     SetFontColor(w.btnPTT, Red);
     return;
   }
   SetPTT(true);
-  Decoder.ResetReceiver();
+  Links.ResetReceiver();
 }
 
 void Transmitter::btnPTTMouseUp() {
   SetPTT(false);
   if (!BeaconDown()) w.BtnTX->setEnabled(true);
   Links.ReadProtocolMenu();  // ends the test tone
-  Decoder.ResetReceiver();
+  Links.ResetReceiver();
   Links.UpdateTxControls();
   if (!BeaconDown()) Links.EnableProtocolMenu(true);
   w.BtnTestTone->setChecked(false);

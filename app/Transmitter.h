@@ -9,10 +9,9 @@
 // and shows the result in the "TX" and PTT labels. Owned by
 // TMainModemForm; made with its own controls, the keyer, the window (the
 // parent of its boxes, whose blocking by a modal box releases a held
-// "PTT"), the shared state, and the rooms made before it that it drives:
-// the audio engine, the frame decoder and the message display. What it
-// asks of the addressing and the message editing, made after it, goes
-// through Links, which the wiring sets.
+// "PTT"), the shared state and the message display (its sent entries).
+// What it asks of the audio engine, the frame decoder, the addressing and
+// the message editing goes through Links, which the wiring sets.
 //
 // The transmitter must never stay keyed: every way out of a transmission
 // (its end, a refusal, an exception, a device that fails or stops
@@ -26,16 +25,16 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/AnswerDue.h"
 #include "app/TransmitRules.h"
 #include "coding/TransmitSynthesis.h"
 #include "shared/ModemConst.h"
 #include "widgets/WarningBox.h"
 
-class AudioEngine;
-class FrameDecoder;
 class MessageDisplay;
 class QWidget;
 class TPttKeyer;
@@ -46,11 +45,24 @@ struct TransmitWidgets;
 class Transmitter : public QObject {
  public:
   Transmitter(QWidget& BoxParent, TransmitWidgets& Widgets, TPttKeyer& Keyer, TSharedState& Shared,
-              AudioEngine& Engine, FrameDecoder& Decoder, MessageDisplay& Messages);
+              MessageDisplay& Messages);
 
-  // What the transmit path asks of and tells the rooms made after it; the
-  // wiring sets every one before the window is shown.
+  // What the transmit path asks of and tells the other rooms; the wiring
+  // sets every one before the window is shown.
   struct TLinks {
+    // The audio engine. Starts a transmission of Keying on Protocol's
+    // carrier (false when the output could not be opened: the operator has
+    // been told, and the output is idle again); stops a running one and
+    // waits until the output closed; whether a transmission runs, and
+    // whether its stop has been asked for.
+    std::function<bool(const ByteArray& Keying, const TxSettings& Protocol)> OpenOutput;
+    std::function<void()> StopTransmission;
+    std::function<bool()> TxActive, TxStopRequested;
+    // The frame decoder. The answer due to the frame it just decoded, if
+    // any; the answer dropped (the click sends none); the answered frame
+    // forgotten once a transmission goes out; the receiver back to idle.
+    std::function<std::optional<TAnswerDue>()> PendingAnswer;
+    std::function<void()> DropAnswer, ForgetAnswered, ResetReceiver;
     // The addressing. The protocol in force, and as the audio engine
     // transmits it; a protocol change is rebuilding the receive chain.
     std::function<std::uint8_t()> Protocol;
@@ -149,7 +161,7 @@ class Transmitter : public QObject {
   void DisableForClick();
   void FillRecord();
   void FillUserMessage(const TTxAddresses& Addresses);
-  void FillAnswer();
+  void FillAnswer(const TAnswerDue& Answer);
   TTxFrameSettings FrameSettings();
   bool BuildKeying();
   void SendKeying();
@@ -171,8 +183,6 @@ class Transmitter : public QObject {
   TransmitWidgets& w;
   TPttKeyer& Keyer;
   TSharedState& Shared;
-  AudioEngine& Engine;
-  FrameDecoder& Decoder;
   MessageDisplay& Messages;
 
   // Between the stop-wait and the output's opening a release of the

@@ -160,7 +160,7 @@ class FrameDecoderTest : public QObject {
       return clockAccepts;
     };
     decoder->SendAnswer = [this] {
-      answers.push_back({decoder->LastRxKind, decoder->LastRxFrom, decoder->AutoAnswerPending,
+      answers.push_back({decoder->LastRxKind(), decoder->LastRxFrom(), decoder->AutoAnswerPending(),
                          sinceShown.elapsed()});
     };
     connect(c->Messages.MemoSMSFrom, &QTextEdit::textChanged, this, [this] { sinceShown.start(); });
@@ -184,8 +184,8 @@ class FrameDecoderTest : public QObject {
     QCOMPARE(form->windowTitle(), QStringLiteral("UA9XYZ - Ormel 2.0b    New SMS : 1"));
     QCOMPARE(beeps, std::vector<std::vector<int>>{MessageTones});
     QVERIFY(answers.empty());
-    QCOMPARE(decoder->LastRxKind, std::string("T"));
-    QCOMPARE(decoder->LastRxFrom, std::string("RK3ABC"));
+    QCOMPARE(decoder->LastRxKind(), std::string("T"));
+    QCOMPARE(decoder->LastRxFrom(), std::string("RK3ABC"));
     QCOMPARE(decoder->RxTime, time);
     QCOMPARE(decoder->RxBody, std::string("Hello, hello!"));
     QVERIFY(!decoder->RxDecoding);
@@ -436,7 +436,7 @@ class FrameDecoderTest : public QObject {
   void droppedFrames() {
     settings->EditSyncWord->setText("Another Word");
     Receive(Message('T', 0, "synced elsewhere"), frame_fixture::Sender(true));
-    QVERIFY(decoder->LastRxFrom.empty());
+    QVERIFY(decoder->LastRxFrom().empty());
     settings->EditSyncWord->setText("Sync Word");
 
     c->Addressing.cbCallSign->setCurrentIndex(-1);

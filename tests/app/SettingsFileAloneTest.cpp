@@ -160,9 +160,11 @@ struct AloneSettingsFile {
   explicit AloneSettingsFile(const fs::path& Folder) {
     Shared.StartDir = Folder;
     Settings.Links = Fake.Links();
-    // The decoder's reset shows the receiver idle to the transmitter.
+    // The decoder's reset shows the receiver idle to the transmitter and
+    // the vector display.
     Decoder.Links.ShowReception = [](bool) {};
     Decoder.Links.OfferTx = [] {};
+    Decoder.Links.PaintVector = [] {};
   }
 
   QMainWindow Window;
@@ -175,8 +177,8 @@ struct AloneSettingsFile {
   ModemDisplays Displays{Controls.Displays, Layout, Shared, OptionsView,
                          TReceiverQueries{[] { return false; }, [] { return false; }}};
   MessageDisplay Messages{*Controls.Messages.MemoSMSFrom};
-  AudioEngine Engine{Window, Controls.Audio, Shared, Displays};
-  FrameDecoder Decoder{Window, Controls.Decoder, Shared, Engine, Displays};
+  AudioEngine Engine{Window, Controls.Audio, Shared, Displays.VectorBitmap};
+  FrameDecoder Decoder{Window, Controls.Decoder, Shared, Engine.Receiver()};
   FakeRooms Fake;
   SettingsFile Settings{TSettingsFileRooms{Window, *Controls.Messages.mnuAutoSaveLog, Shared,
                                            Messages, Decoder, Displays}};

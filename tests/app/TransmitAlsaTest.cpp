@@ -64,9 +64,7 @@ class TransmitAlsaTest : public QObject {
         static const int fors[] = {0, 0, 0, 1, 1, 0};
         bench.SetAddressing(groups[keyMode], fors[keyMode], keyMode == 2 || keyMode == 4);
         if (keyMode == 5) {
-          bench.Form().Decoder().AutoAnswerPending = true;
-          bench.Form().Decoder().LastRxKind = "T";
-          bench.Form().Decoder().LastRxFrom = Addressee;
+          bench.Form().Decoder().AnswerDue({"T", Addressee});
           bench.Shared.AnswerText = "QSL";
         }
         TypeAndSend(bench, QStringLiteral("Typed at the key board: 73 de RK3ABC"));

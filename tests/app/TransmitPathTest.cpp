@@ -85,9 +85,7 @@ class TransmitPathTest : public QObject {
         case AnswerText:
         case AnswerTime:
         case AnswerNoSync:
-          decoder.AutoAnswerPending = true;
-          decoder.LastRxKind = c.source == AnswerText ? "T" : "S";
-          decoder.LastRxFrom = Addressee;
+          decoder.AnswerDue({c.source == AnswerText ? "T" : "S", Addressee});
           bench.Shared.AnswerText = "QSL, 73!";
           bench.Settings().cbUseTimeSync->setChecked(c.source == AnswerTime);
           bench.Form().Controls().Addressing.sbTimeSync->setEnabled(true);
@@ -123,8 +121,8 @@ class TransmitPathTest : public QObject {
       if (QTest::currentTestFailed()) QFAIL(c.what);
 
       // The answered frame is forgotten once the answer is on its way.
-      QVERIFY(!decoder.AutoAnswerPending);
-      QVERIFY(decoder.LastRxKind.empty() && decoder.LastRxFrom.empty());
+      QVERIFY(!decoder.AutoAnswerPending());
+      QVERIFY(decoder.LastRxKind().empty() && decoder.LastRxFrom().empty());
       QVERIFY(bench.LptKeyed());
       bench.Finish();
       QVERIFY(bench.LptReleased());
@@ -404,12 +402,12 @@ class TransmitPathTest : public QObject {
   void testToneIsSentWithoutStreamOrLog() {
     TransmitBench bench;
     TransmitWidgets& w = bench.W();
-    bench.Form().Decoder().AutoAnswerPending = true;
+    bench.Form().Decoder().AnswerDue({"T", Addressee});
     w.BtnTestTone->click();
     w.BtnTX->click();
     QVERIFY(bench.LptKeyed());
     QVERIFY(bench.Tx().TxKeying.empty());
-    QVERIFY(!bench.Form().Decoder().AutoAnswerPending);
+    QVERIFY(!bench.Form().Decoder().AutoAnswerPending());
     QVERIFY(bench.Form().Messages().Log().Items().empty());
     QVERIFY(!w.BtnTestTone->isChecked() && !w.BtnTestTone->isEnabled());
     QVERIFY(!w.BtnBeacon->isEnabled());
