@@ -10,26 +10,25 @@
 // rebuilds the receive chain and sets the transmit band. Owned by
 // TMainModemForm; made with its own controls, the transmit memo that shows
 // a time request, the shared state (the options and the addressing kept
-// across All Call), the settings dialog's view of the options it changes,
-// the dialogs, and the three rooms its protocol change drives: the audio
-// engine, the frame decoder and the transmit path. What the other rooms must do it asks by its
+// across All Call), the settings dialog's view of the options it changes
+// and the dialogs. What it asks of the audio engine, the frame decoder and
+// the transmit path, which its protocol change drives, goes through Links,
+// which the wiring sets; what the other rooms must do it asks by its
 // signals.
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/TransmitRules.h"
 #include "coding/TransmitSynthesis.h"
 #include "shared/ModemConst.h"
 
-class AudioEngine;
-class FrameDecoder;
 class QComboBox;
 class QString;
 class QPlainTextEdit;
 class TOptionsView;
-class Transmitter;
 struct AddressingWidgets;
 struct ModemDialogs;
 struct TSharedState;
@@ -39,8 +38,28 @@ class AddressingControls : public QObject {
 
  public:
   AddressingControls(AddressingWidgets& Widgets, QPlainTextEdit& TxMemo, TSharedState& Shared,
-                     TOptionsView& OptionsView, const ModemDialogs& Dialogs, AudioEngine& Engine,
-                     FrameDecoder& Decoder, Transmitter& Transmit);
+                     TOptionsView& OptionsView, const ModemDialogs& Dialogs);
+
+  // What the addressing asks of the rooms its protocol change and its
+  // transmit controls drive; the wiring sets every one before the window
+  // is shown.
+  struct TLinks {
+    // The audio engine: whether a transmission runs, and its stop; whether
+    // "RX" is down, and the input opened or closed; the receive chain freed
+    // and built again (for the carrier of ProtocolSettings).
+    std::function<bool()> TxActive;
+    std::function<void()> StopTransmission;
+    std::function<bool()> RxButtonDown;
+    std::function<void(bool On)> SwitchWaveIn;
+    std::function<void()> FreeDspChain, CreateDspChain;
+    // The frame decoder: the receiver back to waiting for a frame.
+    std::function<void()> ResetReceiver;
+    // The transmit path: whether the beacon is on; "Test Tone" offered
+    // again; the transmit click held during the chain's rebuild sent.
+    std::function<bool()> BeaconOn;
+    std::function<void()> OfferTestTone, SendHeldClick;
+  };
+  TLinks Links;
 
   void UpdateTxControls();
   void cbForChange();
@@ -132,7 +151,4 @@ class AddressingControls : public QObject {
   TSharedState& Shared;
   TOptionsView& OptionsView;
   const ModemDialogs& Dialogs;
-  AudioEngine& Engine;
-  FrameDecoder& Decoder;
-  Transmitter& Transmit;
 };
