@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <array>
 
@@ -238,6 +239,40 @@ void AddressingControls::ChooseTestTone(const QString& Name) {
   if (!Name.isEmpty()) w.LabelProtoName->setText(Name);
   w.LabelProtoName->adjustSize();
   Protocol = ProtocolTestTone;
+}
+
+QComboBox* AddressingControls::Selector(TAddressSelector Which) const {
+  switch (Which) {
+    case TAddressSelector::CallSign:
+      return w.cbCallSign;
+    case TAddressSelector::Group:
+      return w.cbGroup;
+    case TAddressSelector::For:
+      break;
+  }
+  return w.cbFor;
+}
+
+void AddressingControls::SetAddressItems(TAddressSelector Which,
+                                         const std::vector<std::string>& Items) {
+  QComboBox* list = Selector(Which);
+  const QSignalBlocker quiet(list);  // the contact list runs no change handler
+  list->clear();
+  for (const std::string& item : Items) list->addItem(FromCp1251(item));
+}
+
+int AddressingControls::AddressIndex(TAddressSelector Which) const {
+  return Selector(Which)->currentIndex();
+}
+
+void AddressingControls::SetAddressIndex(TAddressSelector Which, int Index) {
+  QComboBox* list = Selector(Which);
+  const QSignalBlocker quiet(list);
+  list->setCurrentIndex(Index);
+}
+
+std::string AddressingControls::AddressText(TAddressSelector Which) const {
+  return ToCp1251(Selector(Which)->currentText());
 }
 
 void AddressingControls::SetAutoanswer(bool On) { w.BtnAutoanswer->setChecked(On); }

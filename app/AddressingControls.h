@@ -20,9 +20,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/TransmitRules.h"
 #include "coding/TransmitSynthesis.h"
+#include "settings/TMainWindowLink.h"
 #include "shared/ModemConst.h"
 
 class QComboBox;
@@ -100,6 +102,14 @@ class AddressingControls : public QObject {
   void EnableProtocolMenu(bool Enabled);
   void ChooseTestTone(const QString& Name);
 
+  // The selectors as the contact list fills and reads them (the dialogs'
+  // link): their items (the first one included), the selected index (-1:
+  // none) and its text; setting either runs no change handler.
+  void SetAddressItems(TAddressSelector Which, const std::vector<std::string>& Items);
+  int AddressIndex(TAddressSelector Which) const;
+  void SetAddressIndex(TAddressSelector Which, int Index);
+  std::string AddressText(TAddressSelector Which) const;
+
   // "Autoanswer" and "All Call" put down or up without their handlers; the
   // answer text as Autoanswer's hint.
   void SetAutoanswer(bool On);
@@ -145,6 +155,7 @@ class AddressingControls : public QObject {
   void RebuildChain();
   // The item index of a selector, 0 when the stored one is not in its list.
   static int ItemIndexWithin(const QComboBox& List, std::int32_t Index);
+  QComboBox* Selector(TAddressSelector Which) const;
 
   AddressingWidgets& w;
   QPlainTextEdit& TxMemo;

@@ -312,6 +312,17 @@ void MessageEditing::SetMessageFolders(const std::filesystem::path& InBox,
 
 void MessageEditing::ShowAws(bool Audible) { w.ImageAWS->setVisible(Audible); }
 
+void MessageEditing::ShowPresetHint(int Number, const std::string& Text) {
+  w.SpeedButtons.at(static_cast<std::size_t>(Number - 1))->setToolTip(FromCp1251(Text));
+}
+
 int MessageEditing::Volume() const { return w.tbMain->value(); }
 
-void MessageEditing::CloseMixer() { w.Mixer1->Close(); }
+void MessageEditing::OpenMixer(int Device) {
+  MixerOpen = w.Mixer1->Open(static_cast<std::uint8_t>(Device));
+}
+
+void MessageEditing::CloseMixer() {
+  w.Mixer1->Close();
+  MixerOpen = false;
+}

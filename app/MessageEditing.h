@@ -84,7 +84,12 @@ class MessageEditing : public QObject {
                          const std::filesystem::path& LogFiles);
   // The speaker sign of audible warnings.
   void ShowAws(bool Audible);
+  // Preset button Number's (1 to 9) hint: its text.
+  void ShowPresetHint(int Number, const std::string& Text);
   int Volume() const;  // the slider's value
+  // Mixer1 opened on output device Device, MixerOpen telling whether it
+  // opened; closed.
+  void OpenMixer(int Device);
   void CloseMixer();
 
   std::string TxFilePath;      // the file chosen for sending (system path); empty: none
