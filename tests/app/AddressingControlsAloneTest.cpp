@@ -24,6 +24,7 @@
 #include "app/MainFormControls.h"
 #include "app/ModemDialogs.h"
 #include "shared/SharedState.h"
+#include "tests/support/ChooseItem.h"
 #include "tests/support/CountingOptionsView.h"
 
 namespace {
@@ -74,14 +75,6 @@ struct AloneAddressing {
       list->addItems({QStringLiteral("Keyed"), QStringLiteral("Open")});
   }
 };
-
-// Chooses item index of a selector with the keyboard, as a user would: the
-// list's change handler runs for each item passed.
-void Choose(QComboBox* list, int index) {
-  QTest::keyClick(list, Qt::Key_Home);
-  for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
-  QCOMPARE(list->currentIndex(), index);
-}
 
 }  // namespace
 
@@ -136,8 +129,8 @@ class AddressingControlsAloneTest : public QObject {
     TSharedState& shared = room->Shared;
     QSignalSpy caption(&room->Addressing, &AddressingControls::CaptionChanged);
     shared.Options.SimulationStability = 1;
-    Choose(a.cbGroup, 2);
-    Choose(a.cbFor, 1);
+    ChooseItem(a.cbGroup, QStringLiteral("Open"));
+    ChooseItem(a.cbFor, QStringLiteral("Keyed"));
     room->Told.clear();
 
     QTest::mouseClick(a.BtnAllCall, Qt::LeftButton);
@@ -174,7 +167,7 @@ class AddressingControlsAloneTest : public QObject {
     const QPlainTextEdit& memo = *room->Controls.Editing.MemoSMS;
     QSignalSpy drop(&addressing, &AddressingControls::ClearTxRequested);
     room->Shared.Options.UseTimeSync = true;
-    Choose(a.cbFor, 1);
+    ChooseItem(a.cbFor, QStringLiteral("Keyed"));
     QVERIFY(a.sbTimeSync->isEnabled());
 
     room->Transmitting = true;
