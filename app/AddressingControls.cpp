@@ -8,15 +8,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <array>
 
-#include "app/AudioEngine.h"
-#include "app/FrameDecoder.h"
 #include "app/Glyphs.h"
 #include "app/MainFormControls.h"
 #include "app/ModemDialogs.h"
-#include "app/Transmitter.h"
 #include "settings/TAtnSetupForm.h"
 #include "settings/TOptionsView.h"
 #include "shared/SharedState.h"
@@ -65,16 +63,8 @@ bool HasKeyWord(const TKeyWordList& words, int index) {
 
 AddressingControls::AddressingControls(AddressingWidgets& widgets, QPlainTextEdit& txMemo,
                                        TSharedState& shared, TOptionsView& optionsView,
-                                       const ModemDialogs& dialogs, AudioEngine& engine,
-                                       FrameDecoder& decoder, Transmitter& transmit)
-    : w(widgets),
-      TxMemo(txMemo),
-      Shared(shared),
-      OptionsView(optionsView),
-      Dialogs(dialogs),
-      Engine(engine),
-      Decoder(decoder),
-      Transmit(transmit) {
+                                       const ModemDialogs& dialogs)
+    : w(widgets), TxMemo(txMemo), Shared(shared), OptionsView(optionsView), Dialogs(dialogs) {
   for (QComboBox* list : {w.cbCallSign, w.cbGroup, w.cbFor})
     connect(list, &QComboBox::activated, this, Guard(this, &AddressingControls::cbForChange));
   connect(w.BtnAllCall, &QPushButton::clicked, this,
@@ -99,7 +89,7 @@ AddressingControls::AddressingControls(AddressingWidgets& widgets, QPlainTextEdi
 
 void AddressingControls::UpdateTxControls() {
   const TModemSettings& options = Shared.Options;
-  const bool beaconDown = Transmit.BeaconOn();
+  const bool beaconDown = Links.BeaconOn();
 
   // A time request needs an addressee to answer it. Dropped first, so that
   // "Autoanswer" comes back at once with it.
@@ -116,7 +106,7 @@ void AddressingControls::UpdateTxControls() {
   SetFontColor(w.LblSimStab, options.SimulationStability == 1 ? Red : Grey);
   SetFontColor(w.LBLDisableAllCall, options.DisableAllCall == 1 ? Red : Grey);
 
-  if (!beaconDown) Transmit.OfferTestTone();
+  if (!beaconDown) Links.OfferTestTone();
   emit CaptionChanged();
 }
 
@@ -201,7 +191,7 @@ void AddressingControls::LBLDisableAllCallClick() {
 }
 
 void AddressingControls::sbTimeSyncClick() {
-  if (Engine.TxActive) return;
+  if (Links.TxActive()) return;
   TxFileMode = false;
   TxTextMode = false;
   TimeRequestPending = true;
@@ -249,6 +239,40 @@ void AddressingControls::ChooseTestTone(const QString& Name) {
   if (!Name.isEmpty()) w.LabelProtoName->setText(Name);
   w.LabelProtoName->adjustSize();
   Protocol = ProtocolTestTone;
+}
+
+QComboBox* AddressingControls::Selector(TAddressSelector Which) const {
+  switch (Which) {
+    case TAddressSelector::CallSign:
+      return w.cbCallSign;
+    case TAddressSelector::Group:
+      return w.cbGroup;
+    case TAddressSelector::For:
+      break;
+  }
+  return w.cbFor;
+}
+
+void AddressingControls::SetAddressItems(TAddressSelector Which,
+                                         const std::vector<std::string>& Items) {
+  QComboBox* list = Selector(Which);
+  const QSignalBlocker quiet(list);  // the contact list runs no change handler
+  list->clear();
+  for (const std::string& item : Items) list->addItem(FromCp1251(item));
+}
+
+int AddressingControls::AddressIndex(TAddressSelector Which) const {
+  return Selector(Which)->currentIndex();
+}
+
+void AddressingControls::SetAddressIndex(TAddressSelector Which, int Index) {
+  QComboBox* list = Selector(Which);
+  const QSignalBlocker quiet(list);
+  list->setCurrentIndex(Index);
+}
+
+std::string AddressingControls::AddressText(TAddressSelector Which) const {
+  return ToCp1251(Selector(Which)->currentText());
 }
 
 void AddressingControls::SetAutoanswer(bool On) { w.BtnAutoanswer->setChecked(On); }
@@ -307,27 +331,27 @@ void AddressingControls::mnuOrmel10Click() {
     throw;
   }
   ChainRebuilding = false;
-  Transmit.SendHeldClick();
+  Links.SendHeldClick();
 }
 
 void AddressingControls::RebuildChain() {
-  if (Engine.TxActive) Engine.StopTransmission();
+  if (Links.TxActive()) Links.StopTransmission();
   ReadProtocolMenu();
   // Only when protocol changes were barred during the stop (the beacon
   // switched on then) is the code left outside the table (the test tone's):
   // nothing is retuned then.
   const ProtocolRow* row = RowOf(Protocol);
   if (!row) return;
-  const bool receiving = Engine.RxButtonDown();
+  const bool receiving = Links.RxButtonDown();
   // The input is closed before the chain goes and opened only after the new
   // one exists, so no input buffer meets a missing chain.
-  if (receiving) Engine.SwitchWaveIn(false);
+  if (receiving) Links.SwitchWaveIn(false);
   CarrierHz = row->CarrierHz;
-  Engine.FreeDspChain();
+  Links.FreeDspChain();
   QCoreApplication::processEvents();
-  Engine.CreateDspChain();
-  if (receiving) Engine.SwitchWaveIn(true);
+  Links.CreateDspChain();
+  if (receiving) Links.SwitchWaveIn(true);
   TxBinLow = row->BinLow;
   TxBinHigh = row->BinHigh;
-  Decoder.ResetReceiver();
+  Links.ResetReceiver();
 }

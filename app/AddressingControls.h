@@ -10,26 +10,27 @@
 // rebuilds the receive chain and sets the transmit band. Owned by
 // TMainModemForm; made with its own controls, the transmit memo that shows
 // a time request, the shared state (the options and the addressing kept
-// across All Call), the settings dialog's view of the options it changes,
-// the dialogs, and the three rooms its protocol change drives: the audio
-// engine, the frame decoder and the transmit path. What the other rooms must do it asks by its
+// across All Call), the settings dialog's view of the options it changes
+// and the dialogs. What it asks of the audio engine, the frame decoder and
+// the transmit path, which its protocol change drives, goes through Links,
+// which the wiring sets; what the other rooms must do it asks by its
 // signals.
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/TransmitRules.h"
 #include "coding/TransmitSynthesis.h"
+#include "settings/TMainWindowLink.h"
 #include "shared/ModemConst.h"
 
-class AudioEngine;
-class FrameDecoder;
 class QComboBox;
 class QString;
 class QPlainTextEdit;
 class TOptionsView;
-class Transmitter;
 struct AddressingWidgets;
 struct ModemDialogs;
 struct TSharedState;
@@ -39,8 +40,28 @@ class AddressingControls : public QObject {
 
  public:
   AddressingControls(AddressingWidgets& Widgets, QPlainTextEdit& TxMemo, TSharedState& Shared,
-                     TOptionsView& OptionsView, const ModemDialogs& Dialogs, AudioEngine& Engine,
-                     FrameDecoder& Decoder, Transmitter& Transmit);
+                     TOptionsView& OptionsView, const ModemDialogs& Dialogs);
+
+  // What the addressing asks of the rooms its protocol change and its
+  // transmit controls drive; the wiring sets every one before the window
+  // is shown.
+  struct TLinks {
+    // The audio engine: whether a transmission runs, and its stop; whether
+    // "RX" is down, and the input opened or closed; the receive chain freed
+    // and built again (for the carrier of ProtocolSettings).
+    std::function<bool()> TxActive;
+    std::function<void()> StopTransmission;
+    std::function<bool()> RxButtonDown;
+    std::function<void(bool On)> SwitchWaveIn;
+    std::function<void()> FreeDspChain, CreateDspChain;
+    // The frame decoder: the receiver back to waiting for a frame.
+    std::function<void()> ResetReceiver;
+    // The transmit path: whether the beacon is on; "Test Tone" offered
+    // again; the transmit click held during the chain's rebuild sent.
+    std::function<bool()> BeaconOn;
+    std::function<void()> OfferTestTone, SendHeldClick;
+  };
+  TLinks Links;
 
   void UpdateTxControls();
   void cbForChange();
@@ -80,6 +101,14 @@ class AddressingControls : public QObject {
   bool TimeSyncOffered() const;
   void EnableProtocolMenu(bool Enabled);
   void ChooseTestTone(const QString& Name);
+
+  // The selectors as the contact list fills and reads them (the dialogs'
+  // link): their items (the first one included), the selected index (-1:
+  // none) and its text; setting either runs no change handler.
+  void SetAddressItems(TAddressSelector Which, const std::vector<std::string>& Items);
+  int AddressIndex(TAddressSelector Which) const;
+  void SetAddressIndex(TAddressSelector Which, int Index);
+  std::string AddressText(TAddressSelector Which) const;
 
   // "Autoanswer" and "All Call" put down or up without their handlers; the
   // answer text as Autoanswer's hint.
@@ -129,13 +158,11 @@ class AddressingControls : public QObject {
   void RebuildChain();
   // The item index of a selector, 0 when the stored one is not in its list.
   static int ItemIndexWithin(const QComboBox& List, std::int32_t Index);
+  QComboBox* Selector(TAddressSelector Which) const;
 
   AddressingWidgets& w;
   QPlainTextEdit& TxMemo;
   TSharedState& Shared;
   TOptionsView& OptionsView;
   const ModemDialogs& Dialogs;
-  AudioEngine& Engine;
-  FrameDecoder& Decoder;
-  Transmitter& Transmit;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
 // The main window's side of TMainWindowLink, made by ModemWindows once the
-// window's rooms exist: a dialog's request runs the handler of the room
-// concerned (the receiver's switch, the mixer's change, UpdateTxControls,
-// ResetReceiver, releasing the transmitter) or sets the main window's
-// control that shows what the dialog chose (the RX and TX buttons, the
-// status bar, the PTT label, the AWS image, the address selectors, the
-// hints).
+// window's rooms exist: a dialog's request runs the handler or method of
+// the room concerned (the receiver's switch, the mixer's opening, closing
+// and change, UpdateTxControls, ResetReceiver, releasing the transmitter,
+// the PTT label, the AWS image, the address selectors, the hints) or sets
+// the main window's control that shows what the dialog chose (the RX and
+// TX buttons, the status bar, the vector display, "Settings...").
 
 #include "settings/TMainWindowLink.h"
 
@@ -60,8 +60,6 @@ class DialogLink final : public TMainWindowLink {
   void SetAutoanswerHint(const std::string& Text) override;
 
  private:
-  class QComboBox* Selector(TAddressSelector Which) const;
-
   MainFormControls& Controls;
   AudioEngine& Engine;
   FrameDecoder& Decoder;

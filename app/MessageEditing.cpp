@@ -19,8 +19,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/AddressingControls.h"
-#include "app/AudioEngine.h"
 #include "app/DateTime.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
@@ -85,17 +83,13 @@ QString OpenInFileManager(const std::filesystem::path& Folder) {
 
 MessageEditing::MessageEditing(EditingWidgets& widgets, QWidget& window, TModemSettings& options,
                                TOptionsView& optionsView, const ModemDialogs& dialogs,
-                               AddressingControls& addressing, AudioEngine& engine,
-                               MessageDisplay& messages, FolderOf inBoxFolder)
+                               MessageDisplay& messages)
     : w(widgets),
       BoxParent(window),
       Options(options),
       OptionsView(optionsView),
       Dialogs(dialogs),
-      Addressing(addressing),
-      Engine(engine),
-      Messages(messages),
-      InBoxFolder(std::move(inBoxFolder)) {
+      Messages(messages) {
   for (int n = 1; n <= static_cast<int>(w.SpeedButtons.size()); ++n) {
     OnMousePress(
         w.SpeedButtons[static_cast<std::size_t>(n - 1)], this,
@@ -153,9 +147,9 @@ void MessageEditing::SbClearRxClick() {
 }
 
 void MessageEditing::SbClearTxClick() {
-  Addressing.ClearTxSource();
+  Links.ClearTxSource();
   w.MemoSMS->setFocus();
-  Addressing.UpdateTxControls();
+  Links.UpdateTxControls();
 }
 
 void MessageEditing::Clear1Click() { SbClearTxClick(); }
@@ -168,21 +162,21 @@ QString MessageEditing::ChooseFile() {
 }
 
 void MessageEditing::SbOpenTextClick() {
-  if (Engine.TxActive) return;
+  if (Links.TxActive()) return;
   const QString path = ChooseFile();
   if (path.isEmpty() || !QFileInfo::exists(path)) return;
   // Read first: a file that cannot be read leaves the memo and the source
   // as they were.
   const QString text = ReadTextFile(path);
   // A loaded text is sent as a text, not as the body of a time request.
-  Addressing.SourceIsText();
+  Links.SourceIsText();
   w.MemoSMS->setReadOnly(false);
   w.MemoSMS->setPlainText(text);
-  Addressing.UpdateTxControls();
+  Links.UpdateTxControls();
 }
 
 void MessageEditing::SbOpenFileClick() {
-  if (Engine.TxActive) return;
+  if (Links.TxActive()) return;
   const QString path = ChooseFile();
   if (path.isEmpty()) return;
   TxFilePath = QFile::encodeName(path).toStdString();
@@ -191,14 +185,14 @@ void MessageEditing::SbOpenFileClick() {
     return;
   }
   // A chosen file is sent as a file, not as the body of a time request.
-  Addressing.SourceIsFile();
+  Links.SourceIsFile();
   w.MemoSMS->setPlainText(QStringLiteral("File : ") + QFileInfo(path).fileName());
   w.MemoSMS->setReadOnly(true);
-  Addressing.UpdateTxControls();
+  Links.UpdateTxControls();
 }
 
 void MessageEditing::SbOpenInBoxClick() {
-  const std::filesystem::path inBox = InBoxFolder();
+  const std::filesystem::path inBox = Links.InBoxFolder();
   const QString folder = QString::fromStdString(inBox.string());
   const QString reason = OpenInFileManager(inBox);
   if (!reason.isEmpty())
@@ -228,7 +222,7 @@ void MessageEditing::MemoSMSFromSelectionChange() {
 }
 
 void MessageEditing::mnuSaveLogClick() {
-  if (Engine.TxActive) return;
+  if (Links.TxActive()) return;
   // The start time's name that the log gets at exit, with its extension.
   w.SaveLogDialog->selectFile(FromCp1251(NowText()) + QStringLiteral(".txt"));
   // A cancelled dialog leaves LogSaved as it was, so the log is still saved
@@ -318,6 +312,17 @@ void MessageEditing::SetMessageFolders(const std::filesystem::path& InBox,
 
 void MessageEditing::ShowAws(bool Audible) { w.ImageAWS->setVisible(Audible); }
 
+void MessageEditing::ShowPresetHint(int Number, const std::string& Text) {
+  w.SpeedButtons.at(static_cast<std::size_t>(Number - 1))->setToolTip(FromCp1251(Text));
+}
+
 int MessageEditing::Volume() const { return w.tbMain->value(); }
 
-void MessageEditing::CloseMixer() { w.Mixer1->Close(); }
+void MessageEditing::OpenMixer(int Device) {
+  MixerOpen = w.Mixer1->Open(static_cast<std::uint8_t>(Device));
+}
+
+void MessageEditing::CloseMixer() {
+  w.Mixer1->Close();
+  MixerOpen = false;
+}

@@ -7,11 +7,12 @@
 // images and the ways to open the contact list. Owned by TMainModemForm;
 // made with its own controls, the window (the parent of its boxes), the
 // options with the settings dialog's view of them (the warning images
-// switch one it shows), the dialogs, the addressing (whose transmit
-// source it sets), the audio
-// engine (nothing is loaded while it transmits), the message display (the
-// receive window and the log) and the InBox folder's path. What the
-// caption and the decoder must learn goes out by its signals.
+// switch one it shows), the dialogs and the message display (the receive
+// window and the log). What it asks of the addressing (whose transmit
+// source it sets) and of the audio engine (nothing is loaded while it
+// transmits), and the InBox folder's path, go through Links, which the
+// wiring sets; what the caption and the decoder must learn goes out by its
+// signals.
 
 #include <QObject>
 #include <filesystem>
@@ -21,8 +22,6 @@
 #include "widgets/VolumeSlider.h"
 #include "widgets/WarningBox.h"
 
-class AddressingControls;
-class AudioEngine;
 class MessageDisplay;
 class QWidget;
 class TOptionsView;
@@ -34,15 +33,24 @@ class MessageEditing : public QObject {
   Q_OBJECT
 
  public:
-  // The InBox folder as it is now (it is set once the settings file is
-  // read, after this room is made).
-  using FolderOf = std::function<std::filesystem::path()>;
-
   MessageEditing(EditingWidgets& Widgets, QWidget& Window, TModemSettings& Options,
-                 TOptionsView& OptionsView, const ModemDialogs& Dialogs,
-                 AddressingControls& Addressing, AudioEngine& Engine, MessageDisplay& Messages,
-                 FolderOf InBoxFolder);
+                 TOptionsView& OptionsView, const ModemDialogs& Dialogs, MessageDisplay& Messages);
   ~MessageEditing() override;
+
+  // What the editing asks of the rooms around it; the wiring sets every
+  // one before the window is shown.
+  struct TLinks {
+    // The audio engine: a transmission runs.
+    std::function<bool()> TxActive;
+    // The addressing: the transmit source back to the memo's empty text;
+    // the source the memo's loaded text, or the chosen file; the transmit
+    // controls brought into line with it.
+    std::function<void()> ClearTxSource, SourceIsText, SourceIsFile, UpdateTxControls;
+    // The InBox folder as it is now (it is set once the settings file is
+    // read, after this room is made).
+    std::function<std::filesystem::path()> InBoxFolder;
+  };
+  TLinks Links;
 
   // SpeedButton1MouseDown .. SpeedButton9MouseDown: Number is 1 to 9.
   void SpeedButtonMouseDown(int Number, Qt::MouseButton Button);
@@ -76,7 +84,12 @@ class MessageEditing : public QObject {
                          const std::filesystem::path& LogFiles);
   // The speaker sign of audible warnings.
   void ShowAws(bool Audible);
+  // Preset button Number's (1 to 9) hint: its text.
+  void ShowPresetHint(int Number, const std::string& Text);
   int Volume() const;  // the slider's value
+  // Mixer1 opened on output device Device, MixerOpen telling whether it
+  // opened; closed.
+  void OpenMixer(int Device);
   void CloseMixer();
 
   std::string TxFilePath;      // the file chosen for sending (system path); empty: none
@@ -102,10 +115,7 @@ class MessageEditing : public QObject {
   TModemSettings& Options;
   TOptionsView& OptionsView;
   const ModemDialogs& Dialogs;
-  AddressingControls& Addressing;
-  AudioEngine& Engine;
   MessageDisplay& Messages;
-  FolderOf InBoxFolder;
   TVolumeSliderStyle SliderStyle;  // tbMain's: filled from the bottom
   TLatestWarning MixerWarning;
 };

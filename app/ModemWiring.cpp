@@ -246,13 +246,29 @@ void WireRooms(TMainModemForm& Form) {
     };
   }
 
+  // AddressingControls: the engine, the decoder and the transmit path its
+  // protocol change and transmit controls drive; the caption follows the
+  // own call sign; All Call drops a time request as the memo's Clear does;
+  // the protocol decides whether a file can be chosen; a right click on an
+  // address label opens the contact list.
   {
-    // AddressingControls: the caption follows the own call sign; All Call
-    // drops a time request as the memo's Clear does; the protocol decides
-    // whether a file can be chosen; a right click on an address label opens
-    // the contact list.
     AddressingControls& addressing = Form.Addressing();
+    AudioEngine& engine = Form.Engine();
+    FrameDecoder& decoder = Form.Decoder();
+    Transmitter& transmitter = Form.Transmit();
     MessageEditing& editing = Form.Editing();
+    addressing.Links = {
+        .TxActive = [&engine] { return engine.TxActive; },
+        .StopTransmission = [&engine] { engine.StopTransmission(); },
+        .RxButtonDown = [&engine] { return engine.RxButtonDown(); },
+        .SwitchWaveIn = [&engine](bool On) { engine.SwitchWaveIn(On); },
+        .FreeDspChain = [&engine] { engine.FreeDspChain(); },
+        .CreateDspChain = [&engine] { engine.CreateDspChain(); },
+        .ResetReceiver = [&decoder] { decoder.ResetReceiver(); },
+        .BeaconOn = [&transmitter] { return transmitter.BeaconOn(); },
+        .OfferTestTone = [&transmitter] { transmitter.OfferTestTone(); },
+        .SendHeldClick = [&transmitter] { transmitter.SendHeldClick(); },
+    };
     QObject::connect(&addressing, &AddressingControls::CaptionChanged, &Form,
                      &TMainModemForm::RebuildCaption);
     QObject::connect(&addressing, &AddressingControls::ClearTxRequested, &editing,
@@ -263,9 +279,25 @@ void WireRooms(TMainModemForm& Form) {
                      [&editing](Qt::MouseButton button) {
                        Guarded([&] { editing.LabelCallSignMouseDown(button); });
                      });
+  }
 
-    // MessageEditing: clearing the receive window resets the new-message
-    // counters and the caption; a selection there becomes Citation's hint.
+  // MessageEditing: nothing is loaded while the engine transmits; the
+  // addressing keeps the transmit source; the InBox folder is known once
+  // the settings file is read. Clearing the receive window resets the
+  // new-message counters and the caption; a selection there becomes
+  // Citation's hint.
+  {
+    MessageEditing& editing = Form.Editing();
+    AudioEngine& engine = Form.Engine();
+    AddressingControls& addressing = Form.Addressing();
+    editing.Links = {
+        .TxActive = [&engine] { return engine.TxActive; },
+        .ClearTxSource = [&addressing] { addressing.ClearTxSource(); },
+        .SourceIsText = [&addressing] { addressing.SourceIsText(); },
+        .SourceIsFile = [&addressing] { addressing.SourceIsFile(); },
+        .UpdateTxControls = [&addressing] { addressing.UpdateTxControls(); },
+        .InBoxFolder = [&Form] { return Form.Settings().InBoxFolder; },
+    };
     QObject::connect(&editing, &MessageEditing::ReceivedCleared, &Form.Decoder(),
                      &FrameDecoder::NewMessagesSeen);
     QObject::connect(&editing, &MessageEditing::CaptionChanged, &Form,

@@ -41,12 +41,9 @@ TMainModemForm::TMainModemForm(TSharedState& Shared, TPttKeyer& Keyer, QWidget* 
       transmitter(
           std::make_unique<Transmitter>(*this, controls->Transmit, Keyer, Shared, *messages)),
       addressing(std::make_unique<AddressingControls>(
-          controls->Addressing, *controls->Editing.MemoSMS, State, OptionsRelay, Windows, *engine,
-          *decoder, *transmitter)),
-      // The InBox folder is known once the settings file is read.
-      editing(std::make_unique<MessageEditing>(
-          controls->Editing, *this, State.Options, OptionsRelay, Windows, *addressing, *engine,
-          *messages, [this] { return settingsFile->InBoxFolder; })),
+          controls->Addressing, *controls->Editing.MemoSMS, State, OptionsRelay, Windows)),
+      editing(std::make_unique<MessageEditing>(controls->Editing, *this, State.Options,
+                                               OptionsRelay, Windows, *messages)),
       settingsFile(std::make_unique<SettingsFile>(TSettingsFileRooms{
           *this, *controls->Messages.mnuAutoSaveLog, State, *messages, *decoder, *displays})) {
   WireRooms(*this);

@@ -37,6 +37,7 @@
 #include "settings/TCntListForm.h"
 #include "settings/TPresetForm.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/FileDialogName.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
 #include "widgets/FontColor.h"
@@ -54,13 +55,6 @@ void WriteFile(const QString& path, const std::string& bytes) {
 std::string ReadFile(const QString& path) {
   std::ifstream in(path.toStdString(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Goes to the folder of path in a file dialog and types its name, as the
-// operator does.
-void TypeFileName(QFileDialog& dialog, const QString& path) {
-  dialog.setDirectory(QFileInfo(path).absolutePath());
-  dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
 }
 
 // Answers the open or save dialog with path (accepting it), or cancels it

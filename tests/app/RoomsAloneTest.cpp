@@ -20,24 +20,13 @@
 #include "app/ModemDialogs.h"
 #include "app/ModemDisplays.h"
 #include "app/WindowLayout.h"
-#include "settings/TOptionsView.h"
 #include "shared/SharedState.h"
+#include "tests/support/CountingOptionsView.h"
 #include "widgets/TPaintBox.h"
 #include "widgets/TPanel.h"
 #include "widgets/TSplitter.h"
 
 namespace {
-
-// The settings dialog's side of the options, counting what it is told.
-class CountingOptionsView final : public TOptionsView {
- public:
-  void ShowAWS() override {}
-  void ShowSimulationStability() override {}
-  void ShowDisableAllCall() override {}
-  void ShowVector() override { ++VectorShown; }
-
-  int VectorShown = 0;
-};
 
 // The rooms under test, with only what they take; the window outlives
 // them, as the main window does its rooms.
