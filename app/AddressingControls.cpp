@@ -326,3 +326,43 @@ void AddressingControls::RebuildChain() {
   TxBinHigh = row->BinHigh;
   Decoder.ResetReceiver();
 }
+
+// What the dialogs ask of this room, through DialogLink.
+
+namespace {
+
+QComboBox* SelectorOf(const AddressingWidgets& Widgets, TAddressSelector Which) {
+  switch (Which) {
+    case TAddressSelector::CallSign:
+      return Widgets.cbCallSign;
+    case TAddressSelector::Group:
+      return Widgets.cbGroup;
+    case TAddressSelector::For:
+      break;
+  }
+  return Widgets.cbFor;
+}
+
+}  // namespace
+
+void AddressingControls::SetAddressItems(TAddressSelector Which,
+                                         const std::vector<std::string>& Items) {
+  QComboBox* list = SelectorOf(w, Which);
+  const QSignalBlocker quiet(list);  // the contact list runs no change handler
+  list->clear();
+  for (const std::string& item : Items) list->addItem(FromCp1251(item));
+}
+
+int AddressingControls::AddressIndex(TAddressSelector Which) const {
+  return SelectorOf(w, Which)->currentIndex();
+}
+
+void AddressingControls::SetAddressIndex(TAddressSelector Which, int Index) {
+  QComboBox* list = SelectorOf(w, Which);
+  const QSignalBlocker quiet(list);
+  list->setCurrentIndex(Index);
+}
+
+std::string AddressingControls::AddressText(TAddressSelector Which) const {
+  return ToCp1251(SelectorOf(w, Which)->currentText());
+}

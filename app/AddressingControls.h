@@ -21,6 +21,7 @@
 
 #include "app/TransmitRules.h"
 #include "coding/TransmitSynthesis.h"
+#include "settings/TMainWindowLink.h"
 #include "shared/ModemConst.h"
 
 class AudioEngine;
@@ -108,6 +109,15 @@ class AddressingControls : public QObject {
   bool TxTextMode = true;
   bool TxFileMode = false;
   bool TimeRequestPending = false;
+
+  // What the dialogs ask of this room, through DialogLink.
+  // The contact list's access to the address selectors: their items (the
+  // first one included), the selected index (-1: none) and its text.
+  // Setting either runs no change handler.
+  void SetAddressItems(TAddressSelector Which, const std::vector<std::string>& Items);
+  int AddressIndex(TAddressSelector Which) const;
+  void SetAddressIndex(TAddressSelector Which, int Index);
+  std::string AddressText(TAddressSelector Which) const;
 
  signals:
   // The caption is to be built again (the own call sign may have changed).

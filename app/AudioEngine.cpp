@@ -412,3 +412,10 @@ void AudioEngine::ForceOutputClosed() {
   WaveOut->Abandon();
   WomClose();
 }
+
+// ---------------------------------------------------------------- dialogs
+// What the dialogs ask of this room, through DialogLink.
+
+void AudioEngine::ChooseWaveInDevice(int Device) { WaveInDevice = Device; }
+
+void AudioEngine::ChooseWaveOutDevice(int Device) { WaveOutDevice = Device; }

@@ -138,6 +138,12 @@ class AudioEngine : public QObject {
   bool TxStopRequested = false;
   TransmitSynthesis Synthesis;  // TxOut, TxPos, TxRemaining, TxGenerator, ...
 
+  // What the dialogs ask of this room, through DialogLink.
+  // The settings dialog's choice of the input and output devices, used from
+  // the next opening of each.
+  void ChooseWaveInDevice(int Device);
+  void ChooseWaveOutDevice(int Device);
+
  private:
   // The devices' notifications.
   void WimOpen();

@@ -1,112 +1,71 @@
 #include "app/DialogLink.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QSignalBlocker>
-#include <QToolButton>
-
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/FrameDecoder.h"
-#include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
+#include "app/ModemDisplays.h"
 #include "app/Transmitter.h"
-#include "devices/TMixerControl.h"
-#include "widgets/Cp1251.h"
-#include "widgets/TPaintBox.h"
+#include "app/WindowLayout.h"
 
-void DialogLink::SwitchWaveIn(bool On) { Engine.SwitchWaveIn(On); }
-void DialogLink::SetWaveInDevice(int Device) { Engine.WaveInDevice = Device; }
-void DialogLink::SetWaveOutDevice(int Device) { Engine.WaveOutDevice = Device; }
-
-bool DialogLink::RxButtonDown() const { return Controls.Audio.BtnRX->isChecked(); }
+void DialogLink::SwitchWaveIn(bool On) { Rooms.Engine.SwitchWaveIn(On); }
+void DialogLink::SetWaveInDevice(int Device) { Rooms.Engine.ChooseWaveInDevice(Device); }
+void DialogLink::SetWaveOutDevice(int Device) { Rooms.Engine.ChooseWaveOutDevice(Device); }
+bool DialogLink::RxButtonDown() const { return Rooms.Engine.RxButtonDown(); }
 
 void DialogLink::SetRxButton(bool Down, bool Enabled) {
-  QPushButton* button = Controls.Audio.BtnRX;
-  button->setChecked(Down);
-  button->setEnabled(Enabled);
+  Rooms.Engine.SetRxButton(Down);
+  Rooms.Engine.EnableRx(Enabled);
 }
 
-void DialogLink::SetTxButtonEnabled(bool Enabled) { Controls.Transmit.BtnTX->setEnabled(Enabled); }
+void DialogLink::SetTxButtonEnabled(bool Enabled) { Rooms.Transmit.EnableTx(Enabled); }
 
 void DialogLink::SetStatusPanel(int Panel, const std::string& Text) {
-  Controls.Audio.StatusPanels.at(static_cast<std::size_t>(Panel))->setText(FromCp1251(Text));
+  Rooms.Engine.ShowDeviceName(Panel != 0, Text);
 }
 
-void DialogLink::OpenMixer(int Device) {
-  Editing.MixerOpen = Controls.Editing.Mixer1->Open(static_cast<std::uint8_t>(Device));
-}
-
-void DialogLink::CloseMixer() {
-  Controls.Editing.Mixer1->Close();
-  Editing.MixerOpen = false;
-}
-
-bool DialogLink::MixerOpen() const { return Editing.MixerOpen; }
-void DialogLink::Mixer1ControlChange() { Editing.Mixer1ControlChange(); }
+void DialogLink::OpenMixer(int Device) { Rooms.Editing.OpenMixer(Device); }
+void DialogLink::CloseMixer() { Rooms.Editing.ReleaseMixer(); }
+bool DialogLink::MixerOpen() const { return Rooms.Editing.MixerOpen; }
+void DialogLink::Mixer1ControlChange() { Rooms.Editing.Mixer1ControlChange(); }
 
 void DialogLink::ShowPTTControl(const std::string& ItemText) {
-  Transmit.ShowPTTControl(ItemText);
+  Rooms.Transmit.ShowPTTControl(ItemText);
 }
 
-void DialogLink::ReleaseTransmitter() { Transmit.SetPTT(false); }
+void DialogLink::ReleaseTransmitter() { Rooms.Transmit.SetPTT(false); }
 
-void DialogLink::UpdateTxControls() { Addressing.UpdateTxControls(); }
-void DialogLink::ResetReceiver() { Decoder.ResetReceiver(); }
-
-void DialogLink::SetAwsImageVisible(bool Visible) {
-  Controls.Editing.ImageAWS->setVisible(Visible);
-}
-
-void DialogLink::RepaintVectorDisplay() { Controls.Displays.VectorPaintBox->update(); }
+void DialogLink::UpdateTxControls() { Rooms.Addressing.UpdateTxControls(); }
+void DialogLink::ResetReceiver() { Rooms.Decoder.ResetReceiver(); }
+void DialogLink::SetAwsImageVisible(bool Visible) { Rooms.Editing.ShowAws(Visible); }
+void DialogLink::RepaintVectorDisplay() { Rooms.Displays.VectorPaintBoxPaint(); }
 
 void DialogLink::SetSettingsCommandEnabled(bool Enabled) {
-  Controls.Layout.mnuSettings->setEnabled(Enabled);
-}
-
-QComboBox* DialogLink::Selector(TAddressSelector Which) const {
-  const AddressingWidgets& a = Controls.Addressing;
-  switch (Which) {
-    case TAddressSelector::CallSign:
-      return a.cbCallSign;
-    case TAddressSelector::Group:
-      return a.cbGroup;
-    case TAddressSelector::For:
-      break;
-  }
-  return a.cbFor;
+  Rooms.Layout.EnableSettingsCommand(Enabled);
 }
 
 void DialogLink::SetAddressItems(TAddressSelector Which, const std::vector<std::string>& Items) {
-  QComboBox* list = Selector(Which);
-  const QSignalBlocker quiet(list);  // the contact list runs no change handler
-  list->clear();
-  for (const std::string& item : Items) list->addItem(FromCp1251(item));
+  Rooms.Addressing.SetAddressItems(Which, Items);
 }
 
 int DialogLink::AddressIndex(TAddressSelector Which) const {
-  return Selector(Which)->currentIndex();
+  return Rooms.Addressing.AddressIndex(Which);
 }
 
 void DialogLink::SetAddressIndex(TAddressSelector Which, int Index) {
-  QComboBox* list = Selector(Which);
-  const QSignalBlocker quiet(list);
-  list->setCurrentIndex(Index);
+  Rooms.Addressing.SetAddressIndex(Which, Index);
 }
 
 std::string DialogLink::AddressText(TAddressSelector Which) const {
-  return ToCp1251(Selector(Which)->currentText());
+  return Rooms.Addressing.AddressText(Which);
 }
 
-bool DialogLink::AllCallDown() const { return Controls.Addressing.BtnAllCall->isChecked(); }
+bool DialogLink::AllCallDown() const { return Rooms.Addressing.AllCallDown(); }
 
 void DialogLink::SetPresetHint(int Number, const std::string& Text) {
-  Controls.Editing.SpeedButtons.at(static_cast<std::size_t>(Number - 1))
-      ->setToolTip(FromCp1251(Text));
+  Rooms.Editing.SetPresetHint(Number, Text);
 }
 
 void DialogLink::SetAutoanswerHint(const std::string& Text) {
-  Controls.Addressing.BtnAutoanswer->setToolTip(FromCp1251(Text));
+  Rooms.Addressing.ShowAnswerHint(Text);
 }

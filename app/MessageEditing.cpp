@@ -321,3 +321,18 @@ void MessageEditing::ShowAws(bool Audible) { w.ImageAWS->setVisible(Audible); }
 int MessageEditing::Volume() const { return w.tbMain->value(); }
 
 void MessageEditing::CloseMixer() { w.Mixer1->Close(); }
+
+// What the dialogs ask of this room, through DialogLink.
+
+void MessageEditing::OpenMixer(int Device) {
+  MixerOpen = w.Mixer1->Open(static_cast<std::uint8_t>(Device));
+}
+
+void MessageEditing::ReleaseMixer() {
+  w.Mixer1->Close();
+  MixerOpen = false;
+}
+
+void MessageEditing::SetPresetHint(int Number, const std::string& Text) {
+  w.SpeedButtons.at(static_cast<std::size_t>(Number - 1))->setToolTip(FromCp1251(Text));
+}

@@ -83,6 +83,14 @@ class MessageEditing : public QObject {
   bool MixerOpen = false;      // Mixer1 is open on the output device
   bool MixerUpdating = false;  // the slider is being set from the mixer
 
+  // What the dialogs ask of this room, through DialogLink.
+  // The settings dialog's output device: Mixer1 opened on it (MixerOpen
+  // tells whether it took), or closed and counted closed.
+  void OpenMixer(int Device);
+  void ReleaseMixer();
+  // The preset editor's text of preset Number (1 to 9) as its button's hint.
+  void SetPresetHint(int Number, const std::string& Text);
+
  signals:
   // The caption is to be built again (the new-message counters changed).
   void CaptionChanged();
