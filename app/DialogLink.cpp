@@ -1,74 +1,71 @@
 #include "app/DialogLink.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QPushButton>
-
 #include "app/AddressingControls.h"
 #include "app/AudioEngine.h"
 #include "app/FrameDecoder.h"
-#include "app/MainFormControls.h"
 #include "app/MessageEditing.h"
+#include "app/ModemDisplays.h"
 #include "app/Transmitter.h"
-#include "widgets/Cp1251.h"
-#include "widgets/TPaintBox.h"
+#include "app/WindowLayout.h"
 
-void DialogLink::SwitchWaveIn(bool On) { Engine.SwitchWaveIn(On); }
-void DialogLink::SetWaveInDevice(int Device) { Engine.ChooseInputDevice(Device); }
-void DialogLink::SetWaveOutDevice(int Device) { Engine.ChooseOutputDevice(Device); }
-
-bool DialogLink::RxButtonDown() const { return Controls.Audio.BtnRX->isChecked(); }
+void DialogLink::SwitchWaveIn(bool On) { Rooms.Engine.SwitchWaveIn(On); }
+void DialogLink::SetWaveInDevice(int Device) { Rooms.Engine.ChooseInputDevice(Device); }
+void DialogLink::SetWaveOutDevice(int Device) { Rooms.Engine.ChooseOutputDevice(Device); }
+bool DialogLink::RxButtonDown() const { return Rooms.Engine.RxButtonDown(); }
 
 void DialogLink::SetRxButton(bool Down, bool Enabled) {
-  QPushButton* button = Controls.Audio.BtnRX;
-  button->setChecked(Down);
-  button->setEnabled(Enabled);
+  Rooms.Engine.SetRxButton(Down);
+  Rooms.Engine.EnableRx(Enabled);
 }
 
-void DialogLink::SetTxButtonEnabled(bool Enabled) { Controls.Transmit.BtnTX->setEnabled(Enabled); }
+void DialogLink::SetTxButtonEnabled(bool Enabled) { Rooms.Transmit.EnableTx(Enabled); }
 
 void DialogLink::SetStatusPanel(int Panel, const std::string& Text) {
-  Controls.Audio.StatusPanels.at(static_cast<std::size_t>(Panel))->setText(FromCp1251(Text));
+  Rooms.Engine.ShowDeviceName(Panel != 0, Text);
 }
 
-void DialogLink::OpenMixer(int Device) { Editing.OpenMixer(Device); }
-void DialogLink::CloseMixer() { Editing.CloseMixer(); }
-
-bool DialogLink::MixerOpen() const { return Editing.MixerOpen; }
-void DialogLink::Mixer1ControlChange() { Editing.Mixer1ControlChange(); }
+void DialogLink::OpenMixer(int Device) { Rooms.Editing.OpenMixer(Device); }
+void DialogLink::CloseMixer() { Rooms.Editing.CloseMixer(); }
+bool DialogLink::MixerOpen() const { return Rooms.Editing.MixerOpen; }
+void DialogLink::Mixer1ControlChange() { Rooms.Editing.Mixer1ControlChange(); }
 
 void DialogLink::ShowPTTControl(const std::string& ItemText) {
-  Transmit.ShowPTTControl(ItemText);
+  Rooms.Transmit.ShowPTTControl(ItemText);
 }
 
-void DialogLink::ReleaseTransmitter() { Transmit.SetPTT(false); }
+void DialogLink::ReleaseTransmitter() { Rooms.Transmit.SetPTT(false); }
 
-void DialogLink::UpdateTxControls() { Addressing.UpdateTxControls(); }
-void DialogLink::ResetReceiver() { Decoder.ResetReceiver(); }
-
-void DialogLink::SetAwsImageVisible(bool Visible) { Editing.ShowAws(Visible); }
-
-void DialogLink::RepaintVectorDisplay() { Controls.Displays.VectorPaintBox->update(); }
+void DialogLink::UpdateTxControls() { Rooms.Addressing.UpdateTxControls(); }
+void DialogLink::ResetReceiver() { Rooms.Decoder.ResetReceiver(); }
+void DialogLink::SetAwsImageVisible(bool Visible) { Rooms.Editing.ShowAws(Visible); }
+void DialogLink::RepaintVectorDisplay() { Rooms.Displays.VectorPaintBoxPaint(); }
 
 void DialogLink::SetSettingsCommandEnabled(bool Enabled) {
-  Controls.Layout.mnuSettings->setEnabled(Enabled);
+  Rooms.Layout.EnableSettingsCommand(Enabled);
 }
 
 void DialogLink::SetAddressItems(TAddressSelector Which, const std::vector<std::string>& Items) {
-  Addressing.SetAddressItems(Which, Items);
+  Rooms.Addressing.SetAddressItems(Which, Items);
 }
+
 int DialogLink::AddressIndex(TAddressSelector Which) const {
-  return Addressing.AddressIndex(Which);
+  return Rooms.Addressing.AddressIndex(Which);
 }
+
 void DialogLink::SetAddressIndex(TAddressSelector Which, int Index) {
-  Addressing.SetAddressIndex(Which, Index);
+  Rooms.Addressing.SetAddressIndex(Which, Index);
 }
+
 std::string DialogLink::AddressText(TAddressSelector Which) const {
-  return Addressing.AddressText(Which);
+  return Rooms.Addressing.AddressText(Which);
 }
-bool DialogLink::AllCallDown() const { return Addressing.AllCallDown(); }
+
+bool DialogLink::AllCallDown() const { return Rooms.Addressing.AllCallDown(); }
 
 void DialogLink::SetPresetHint(int Number, const std::string& Text) {
-  Editing.ShowPresetHint(Number, Text);
+  Rooms.Editing.ShowPresetHint(Number, Text);
 }
-void DialogLink::SetAutoanswerHint(const std::string& Text) { Addressing.ShowAnswerHint(Text); }
+
+void DialogLink::SetAutoanswerHint(const std::string& Text) {
+  Rooms.Addressing.ShowAnswerHint(Text);
+}

@@ -1,12 +1,14 @@
 #pragma once
 
 // The main window's side of TMainWindowLink, made by ModemWindows once the
-// window's rooms exist: a dialog's request runs the handler or method of
-// the room concerned (the receiver's switch, the mixer's opening, closing
-// and change, UpdateTxControls, ResetReceiver, releasing the transmitter,
-// the PTT label, the AWS image, the address selectors, the hints) or sets
-// the main window's control that shows what the dialog chose (the RX and
-// TX buttons, the status bar, the vector display, "Settings...").
+// window's rooms exist. It owns no control and no field: each request of a
+// dialog is a call of the room that owns what it concerns. The audio
+// engine: the receiver's switch, the RX button, the status bar, the device
+// numbers; the transmit path: the TX button, the PTT label, releasing the
+// transmitter; the message editing: the mixer, the AWS image, the presets'
+// hints; the displays: the vector display's repaint; the layout:
+// "Settings..."; the addressing: UpdateTxControls, the address selectors,
+// All Call, Autoanswer's hint; the decoder: ResetReceiver.
 
 #include "settings/TMainWindowLink.h"
 
@@ -14,19 +16,24 @@ class AddressingControls;
 class AudioEngine;
 class FrameDecoder;
 class MessageEditing;
+class ModemDisplays;
 class Transmitter;
-struct MainFormControls;
+class WindowLayout;
+
+// The rooms the dialogs' requests go to.
+struct TDialogLinkRooms {
+  WindowLayout& Layout;
+  ModemDisplays& Displays;
+  AudioEngine& Engine;
+  FrameDecoder& Decoder;
+  Transmitter& Transmit;
+  AddressingControls& Addressing;
+  MessageEditing& Editing;
+};
 
 class DialogLink final : public TMainWindowLink {
  public:
-  DialogLink(MainFormControls& controls, AudioEngine& engine, FrameDecoder& decoder,
-             Transmitter& transmit, AddressingControls& addressing, MessageEditing& editing)
-      : Controls(controls),
-        Engine(engine),
-        Decoder(decoder),
-        Transmit(transmit),
-        Addressing(addressing),
-        Editing(editing) {}
+  explicit DialogLink(const TDialogLinkRooms& rooms) : Rooms(rooms) {}
 
   void SwitchWaveIn(bool On) override;
   void SetWaveInDevice(int Device) override;
@@ -60,10 +67,5 @@ class DialogLink final : public TMainWindowLink {
   void SetAutoanswerHint(const std::string& Text) override;
 
  private:
-  MainFormControls& Controls;
-  AudioEngine& Engine;
-  FrameDecoder& Decoder;
-  Transmitter& Transmit;
-  AddressingControls& Addressing;
-  MessageEditing& Editing;
+  TDialogLinkRooms Rooms;
 };

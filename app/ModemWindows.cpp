@@ -12,8 +12,15 @@ ModemWindows::ModemWindows(TSharedState& Shared) : PttKeyer(Shared.Options) {
   MainForm = std::make_unique<TMainModemForm>(Shared, PttKeyer);
   MainForm->Settings().FormCreate();
   TMainModemForm& form = *MainForm;
-  Link = std::make_unique<DialogLink>(form.Controls(), form.Engine(), form.Decoder(),
-                                      form.Transmit(), form.Addressing(), form.Editing());
+  Link = std::make_unique<DialogLink>(TDialogLinkRooms{
+      .Layout = form.Layout(),
+      .Displays = form.Displays(),
+      .Engine = form.Engine(),
+      .Decoder = form.Decoder(),
+      .Transmit = form.Transmit(),
+      .Addressing = form.Addressing(),
+      .Editing = form.Editing(),
+  });
   SettingsForm = std::make_unique<TSettingsForm>(*Link, Shared, PttKeyer);
   PresetForm = std::make_unique<TPresetForm>(*Link, Shared);
   CntListForm = std::make_unique<TCntListForm>(*Link, Shared);

@@ -141,3 +141,7 @@ void WindowLayout::mnuSettingsClick() {
   settings->raise();
   settings->activateWindow();
 }
+
+// What the dialogs ask of this room, through DialogLink.
+
+void WindowLayout::EnableSettingsCommand(bool Enabled) { w.mnuSettings->setEnabled(Enabled); }

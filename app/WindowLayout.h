@@ -58,6 +58,11 @@ class WindowLayout : public QObject {
   // The waterfall panel's width before a splitter drag, pixels.
   int SpectrWidthBeforeDrag = 0;
 
+  // What the dialogs ask of this room, through DialogLink.
+  // "Settings..." offered or not (the settings dialog offers it again as it
+  // hides).
+  void EnableSettingsCommand(bool Enabled);
+
  private:
   // The window may not be narrower than the message area's minimum plus
   // the waterfall when shown, nor lower than the panes' minimum heights.

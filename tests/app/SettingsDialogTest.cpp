@@ -1,6 +1,7 @@
 // The settings dialog in front of the real main window: what its choices
 // change there (the PTT label and button colours, the status panels, the
-// RX and TX buttons, the mixer of the output device, the Settings command).
+// RX and TX buttons, the device numbers, the mixer of the output device,
+// the Settings command).
 
 #include <QSignalSpy>
 #include <QTest>
@@ -130,6 +131,23 @@ class SettingsDialogTest : public QObject {
     QVERIFY(audio.BtnRX->isEnabled());
     QCOMPARE(modem.Form().Engine().WaveInDevice, 0);
     QCOMPARE(audio.StatusPanels[0]->text(), QStringLiteral(" In: default"));
+  }
+
+  // The number of the chosen device reaches the engine on its own side
+  // only: the first device is the engine's default, so a later one shows it.
+  void deviceNumbersReachTheEngine() {
+    ModalBoxes boxes;  // the output device's mixer may warn
+    OffscreenModem modem("settings-dialog", ModemSetup{.Settings = "", .Show = false});
+    TSettingsForm& settings = *modem.Dialogs().SettingsForm;
+    const AudioEngine& engine = modem.Form().Engine();
+    for (QComboBox* list : {settings.CbWaveInDevice, settings.CbWaveOutDevice})
+      list->addItems({"0 : default", "1 : default", "2 : default"});
+    ChooseItem(settings.CbWaveInDevice, QStringLiteral("2 : default"));
+    QCOMPARE(engine.WaveInDevice, 2);
+    QCOMPARE(engine.WaveOutDevice, 0);
+    ChooseItem(settings.CbWaveOutDevice, QStringLiteral("1 : default"));
+    QCOMPARE(engine.WaveOutDevice, 1);
+    QCOMPARE(engine.WaveInDevice, 2);
   }
 
   void hidingEnablesTheSettingsCommand() {
