@@ -7,8 +7,8 @@
 //   core_percent  CPU time of the station's process (every thread) over
 //                 the seconds of audio, in per cent of one core;
 //   program_core_percent  the same without the feeder's share (the sound
-//                 input looking at the pipe and hearing its counts, which
-//                 a sound card does for the program): the program's own
+//                 input looking at the pipe for what it holds, which a
+//                 sound card does for the program): the program's own
 //                 figure; feeder_core_percent that share;
 //   rss_kB        its resident size at the end, peak_kB the highest;
 //   frames        the frames decoded (of frames_sent);

@@ -74,8 +74,8 @@ inline std::int64_t ThreadCpuNs() {
 
 // A sound stream that records only what its source has ready (as a sound
 // card delivers samples as they come, never made-up ones) and counts the
-// frames it has recorded. The CPU time of looking at the source and of
-// Recorded is the feeder's, not the station's: it is added up in FeederNs.
+// frames it has recorded. The CPU time of looking at the source is the
+// feeder's, not the station's: it is added up in FeederNs.
 class TCountingStream final : public TPcmStream {
  public:
   TCountingStream(std::unique_ptr<TPcmStream> Inner, TDayPipe& Source,
@@ -83,16 +83,14 @@ class TCountingStream final : public TPcmStream {
       : inner_(std::move(Inner)), source_(Source), count_(Count), feederNs_(FeederNs) {}
   unsigned long RingFrames() const override { return inner_->RingFrames(); }
   long Read(std::int16_t* To, unsigned long Frames) override {
-    std::int64_t start = ThreadCpuNs();
+    const std::int64_t start = ThreadCpuNs();
     const unsigned long ready = source_.Ready(Frames);
     feederNs_ += ThreadCpuNs() - start;
     if (ready == 0) return -EAGAIN;
     const long n = inner_->Read(To, ready);
     if (n > 0) {
       const std::int64_t count = count_ += n;
-      start = ThreadCpuNs();
       if (Recorded) Recorded(count);
-      feederNs_ += ThreadCpuNs() - start;
     }
     return n;
   }
