@@ -79,8 +79,7 @@ std::uint32_t TPcmWorker::Start() {
 }
 
 void TPcmWorker::Reset() {
-  Lock lock(Mutex);
-  AwaitPosted(lock);
+  std::lock_guard lock(Mutex);
   ReturnHeld();
   ++Epoch;
   Started = false;
@@ -97,8 +96,7 @@ std::uint32_t TPcmWorker::Close() {
 }
 
 void TPcmWorker::Abandon() {
-  Lock lock(Mutex);
-  AwaitPosted(lock);
+  std::lock_guard lock(Mutex);
   for (const auto& p : Playing) p.Header->InQueue = false;
   for (TWaveHeader* header : Waiting) header->InQueue = false;
   Playing.clear();
@@ -127,26 +125,6 @@ void TPcmWorker::Wake() {
 void TPcmWorker::Finish(TWaveHeader* Header) {
   Header->InQueue = false;
   Events.Done(Header);
-}
-
-// The owner's thread takes the buffer as soon as it hears of it and queues
-// it again at once: told with the lock held, it would wait for the lock
-// for every buffer. So the thread tells it with the lock released, and the
-// owner's calls that return buffers or stop the events wait until it has
-// (the telling never waits on the device): no Done comes after Abandon,
-// and none overtakes those of a Reset.
-void TPcmWorker::FinishUnlocked(Lock& L, TWaveHeader* Header) {
-  Header->InQueue = false;
-  Posting = true;
-  L.unlock();
-  Events.Done(Header);
-  L.lock();
-  Posting = false;
-  PostedNow.notify_all();
-}
-
-void TPcmWorker::AwaitPosted(Lock& L) {
-  PostedNow.wait(L, [this] { return !Posting; });
 }
 
 // The opening, on this thread, so that a device that does not answer
@@ -246,7 +224,7 @@ void TPcmWorker::Capture(Lock& L, TWaveHeader* Header) {
     Waiting.pop_front();
     Header->SamplesRecorded = Offset;
     Offset = 0;
-    FinishUnlocked(L, Header);
+    Finish(Header);
   } else if (n == 0 || n == -EAGAIN) {
     Wait(L, true, 100);
   } else {

@@ -51,9 +51,8 @@ struct TPcmDriver {
 
 class TPcmWorker {
  public:
-  // Called on the worker thread (with the worker's lock held, except for
-  // a recorded buffer's Done), or inside the owner's Reset; never after
-  // Abandon.
+  // Called on the worker thread with the worker's lock held, or inside the
+  // owner's Reset; never after Abandon.
   struct TEvents {
     std::function<void(TWaveHeader*)> Done;
     std::function<void(std::uint32_t)> Failed;
@@ -116,9 +115,6 @@ class TPcmWorker {
   void Wait(Lock& L, bool ForDevice, int TimeoutMs);
   void Wake();
   void Finish(TWaveHeader* Header);
-  void FinishUnlocked(Lock& L, TWaveHeader* Header);
-  // The owner's side: waits while the thread tells of a buffer unlocked.
-  void AwaitPosted(Lock& L);
   void Progress() { Failures = 0; }
 
   const TWaveDirection Direction;
@@ -133,7 +129,6 @@ class TPcmWorker {
   mutable std::mutex Mutex;
   std::condition_variable OpenedNow;
   std::condition_variable ClosedNow;
-  std::condition_variable PostedNow;
   bool OpenDone = false;
   std::uint32_t OpenCode = MMSYSERR_NOERROR;
   std::deque<TWaveHeader*> Waiting;  // queued, not yet (completely) transferred
@@ -152,5 +147,4 @@ class TPcmWorker {
   bool Quit = false;
   bool Abandoned = false;
   bool StreamClosed = false;
-  bool Posting = false;  // the thread tells of a buffer with the lock released
 };

@@ -1,5 +1,4 @@
 #include "devices/MMErrorText.h"
-#include "devices/TAlsaPcm.h"
 #include "devices/TAlsaStream.h"
 #include "devices/TWaveIn.h"
 #include "devices/TWaveOut.h"
@@ -16,14 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -610,72 +607,6 @@ TEST_F(WaveDeviceTest, RecoveryLeavesTheOwnersCallsFree) {
   EXPECT_EQ(add.get(), MMSYSERR_NOERROR);
   in.Reset();
   ASSERT_EQ(in.Close(), MMSYSERR_NOERROR);
-}
-
-// A recorded buffer is told of with the worker's lock released: while the
-// telling lasts (a GUI thread slow to take the post), the owner queues
-// without waiting. A Reset or an Abandon meanwhile waits for it to end:
-// the buffers a Reset returns come after it, and nothing comes after an
-// Abandon.
-TEST_F(WaveDeviceTest, TellingOfARecordedBufferKeepsTheLockFreeAndItsPlace) {
-  using namespace std::chrono_literals;
-  for (const bool abandon : {false, true}) {
-    SCOPED_TRACE(abandon ? "abandon" : "reset");
-    TScriptedPcm card;
-    Buffers buffers;
-    std::promise<void> entered, release;
-    std::shared_future<void> released = release.get_future().share();
-    std::mutex mutex;
-    std::vector<int> told;  // the buffers told of, in order
-    const auto done = [&](TWaveHeader* h) {
-      const bool first = [&] {
-        std::lock_guard lock(mutex);
-        told.push_back(buffers.IndexOf(h));
-        return told.size() == 1;
-      }();
-      if (first) {
-        entered.set_value();
-        released.wait();
-      }
-    };
-    TAlsaPcm pcm(TWaveDirection::Input, {done, [](std::uint32_t) {}, [] {}}, card.Driver());
-    ASSERT_EQ(pcm.Open("plughw:CARD=Device,DEV=0"), MMSYSERR_NOERROR);
-    ASSERT_EQ(pcm.Queue(&buffers.Headers[0]), MMSYSERR_NOERROR);
-    ASSERT_EQ(pcm.Start(), MMSYSERR_NOERROR);
-    ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
-
-    auto queue = std::async(std::launch::async, [&]() -> std::uint32_t {
-      for (std::size_t i = 1; i < 4; ++i)
-        if (const std::uint32_t code = pcm.Queue(&buffers.Headers[i]); code != 0) return code;
-      return MMSYSERR_NOERROR;
-    });
-    const bool queuedAtOnce = queue.wait_for(10s) == std::future_status::ready;
-    auto stop = std::async(std::launch::async, [&] { abandon ? pcm.Abandon() : (void)pcm.Reset(); });
-    const bool stopWaited = stop.wait_for(100ms) == std::future_status::timeout;
-    release.set_value();
-    ASSERT_TRUE(queuedAtOnce);
-    EXPECT_EQ(queue.get(), MMSYSERR_NOERROR);
-    EXPECT_TRUE(stopWaited);
-    stop.get();
-    const std::vector<int> toldByStop = [&] {
-      std::lock_guard lock(mutex);
-      return told;
-    }();
-    if (!abandon) {
-      EXPECT_EQ(pcm.Close(), MMSYSERR_NOERROR);
-    }
-    std::this_thread::sleep_for(50ms);  // a Done that came late would be in by now
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(told, toldByStop);
-    // Recorded after the first (between the telling and the stop) or
-    // returned by the Reset: either way in their order.
-    if (!abandon) {
-      EXPECT_EQ(told, (std::vector<int>{0, 1, 2, 3}));
-    }
-    EXPECT_EQ(told.front(), 0);
-    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-    for (const auto& h : buffers.Headers) EXPECT_FALSE(h.InQueue);
-  }
 }
 
 // A card device records for one handle only; the second input handle on
