@@ -9,11 +9,7 @@
 
 namespace {
 
-// A capture period is one of the receiver's 2048-sample buffers, so that
-// the worker wakes once for each buffer it fills; playback keeps shorter
-// periods, which tell sooner that a buffer has been played.
-constexpr snd_pcm_uframes_t CapturePeriodFrames = 2048;
-constexpr snd_pcm_uframes_t PlaybackPeriodFrames = 1024;
+constexpr snd_pcm_uframes_t PeriodFrames = 1024;
 // The ring buffer outlasts short stalls of the worker; capture gets more
 // because its buffers come back only after the GUI thread has handled them.
 constexpr snd_pcm_uframes_t CaptureRingFrames = 8192;
@@ -38,8 +34,7 @@ std::uint32_t SetUp(snd_pcm_t* pcm, TWaveDirection direction, unsigned long& rin
   snd_pcm_hw_params_t* hw;
   snd_pcm_hw_params_alloca(&hw);
   if (!RestrictToFormat(pcm, hw)) return WAVERR_BADFORMAT;
-  snd_pcm_uframes_t period =
-      direction == TWaveDirection::Input ? CapturePeriodFrames : PlaybackPeriodFrames;
+  snd_pcm_uframes_t period = PeriodFrames;
   int dir = 0;
   snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir);
   snd_pcm_uframes_t frames =
