@@ -6,6 +6,10 @@
 // benchmark; its figures are counters:
 //   core_percent  CPU time of the station's process (every thread) over
 //                 the seconds of audio, in per cent of one core;
+//   program_core_percent  the same without the feeder's share (the sound
+//                 input looking at the pipe for what it holds, which a
+//                 sound card does for the program): the program's own
+//                 figure; feeder_core_percent that share;
 //   rss_kB        its resident size at the end, peak_kB the highest;
 //   frames        the frames decoded (of frames_sent);
 //   latency_ms    from the last sample of a frame (the sound input handing
@@ -118,10 +122,12 @@ void AirStation(benchmark::State& state) {
 
     const long startKb = ResidentKb();
     const double cpu = CpuSeconds();
+    const std::int64_t feederNs = station.FeederCpuNs;
     const Clock::time_point start = Clock::now();
     const bool whole = station.Receive(plan.TotalSamples(), 30000);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double used = CpuSeconds() - cpu;
+    const double feeder = static_cast<double>(station.FeederCpuNs - feederNs) * 1e-9;
     state.SetIterationTime(wall);
     if (!whole) state.SkipWithError("the input stopped before the end of the day");
 
@@ -131,6 +137,8 @@ void AirStation(benchmark::State& state) {
           std::chrono::duration<double, std::milli>(shown[i] - signalEnds.At(i)).count());
     const double audio = static_cast<double>(plan.TotalSamples()) / Rate;
     state.counters["core_percent"] = used / audio * 100;
+    state.counters["program_core_percent"] = (used - feeder) / audio * 100;
+    state.counters["feeder_core_percent"] = feeder / audio * 100;
     state.counters["rss_start_kB"] = static_cast<double>(startKb);
     state.counters["rss_kB"] = static_cast<double>(ResidentKb());
     state.counters["peak_kB"] = static_cast<double>(PeakKb());

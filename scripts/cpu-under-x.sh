@@ -47,7 +47,9 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb ALSA_CONFIG_PATH="$work/asound.co
   XDG_DATA_HOME="$work/data" HOME="$work"
 
 # A first start writes the settings file; then the receiver, the waterfall
-# and the vector display are switched on in it, in a large window.
+# and the vector display are switched on in it, in a large window, and the
+# PTT port is switched off, so that two runs side by side do not contend
+# for one serial port (the second would show a box the first does not).
 "$program" >/dev/null 2>&1 &
 first=$!
 sleep 3
@@ -55,7 +57,8 @@ kill -TERM "$first"
 wait "$first" || true
 sed -i -e 's/^Width=.*/Width=1200/' -e 's/^Height=.*/Height=800/' -e 's/^SpectrWidth=.*/SpectrWidth=700/' \
   -e 's/^RX=.*/RX=1/' -e 's/^Waterfall=.*/Waterfall=1/' -e 's/^ShowVector=.*/ShowVector=1/' \
-  -e 's/^WInDevice=.*/WInDevice=0/' "$work/data/Orme/Ormel.ini"
+  -e 's/^WInDevice=.*/WInDevice=0/' -e 's/^PTTControlName=.*/PTTControlName=OFF/' \
+  "$work/data/Orme/Ormel.ini"
 
 "$writer" "$work/played" paced $(((seconds + 60) / 20)) 20 20 1 48000 >/dev/null 2>&1 &
 pids+=($!)

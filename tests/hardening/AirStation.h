@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,17 +62,27 @@ inline double CpuSeconds() {
          static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
 }
 
+// CPU nanoseconds the calling thread has used.
+inline std::int64_t ThreadCpuNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
 // A sound stream that records only what its source has ready (as a sound
 // card delivers samples as they come, never made-up ones) and counts the
-// frames it has recorded.
+// frames it has recorded. The CPU time of looking at the source is the
+// feeder's, not the station's: it is added up in FeederNs.
 class TCountingStream final : public TPcmStream {
  public:
   TCountingStream(std::unique_ptr<TPcmStream> Inner, TDayPipe& Source,
-                  std::atomic<std::int64_t>& Count)
-      : inner_(std::move(Inner)), source_(Source), count_(Count) {}
+                  std::atomic<std::int64_t>& Count, std::atomic<std::int64_t>& FeederNs)
+      : inner_(std::move(Inner)), source_(Source), count_(Count), feederNs_(FeederNs) {}
   unsigned long RingFrames() const override { return inner_->RingFrames(); }
   long Read(std::int16_t* To, unsigned long Frames) override {
+    const std::int64_t start = ThreadCpuNs();
     const unsigned long ready = source_.Ready(Frames);
+    feederNs_ += ThreadCpuNs() - start;
     if (ready == 0) return -EAGAIN;
     const long n = inner_->Read(To, ready);
     if (n > 0) {
@@ -99,6 +110,7 @@ class TCountingStream final : public TPcmStream {
   std::unique_ptr<TPcmStream> inner_;
   TDayPipe& source_;
   std::atomic<std::int64_t>& count_;
+  std::atomic<std::int64_t>& feederNs_;
 };
 
 class TAirStation {
@@ -123,7 +135,8 @@ class TAirStation {
                                               std::unique_ptr<TPcmStream>& stream) {
       const std::uint32_t result = TAlsaStream::Open(name, direction, stream);
       if (result == 0 && direction == TWaveDirection::Input) {
-        auto counting = std::make_unique<TCountingStream>(std::move(stream), Source, Recorded);
+        auto counting = std::make_unique<TCountingStream>(std::move(stream), Source, Recorded,
+                                                         FeederCpuNs);
         counting->Recorded = OnRecorded;
         stream = std::move(counting);
       }
@@ -184,7 +197,8 @@ class TAirStation {
     return files;
   }
 
-  std::atomic<std::int64_t> Recorded{0};  // samples the input has recorded
+  std::atomic<std::int64_t> Recorded{0};     // samples the input has recorded
+  std::atomic<std::int64_t> FeederCpuNs{0};  // CPU time of the input's feeder, nanoseconds
   std::optional<ModalBoxes> Boxes;
   bool Exposed = false;
 
