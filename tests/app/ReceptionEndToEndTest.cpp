@@ -129,6 +129,16 @@ class ReceptionEndToEndTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Displays().N04800HzClick();
 
+    // The input records as fast as it is read, silence after the frames,
+    // so the waterfall is looked at as the last frame is counted: a poll
+    // afterwards may find the carrier's columns scrolled out.
+    FrameDecoder& decoder = form.Decoder();
+    QImage waterfall;
+    decoder.Links.CountsChanged = [&, counted = decoder.Links.CountsChanged] {
+      counted();
+      if (waterfall.isNull() && decoder.NewSMSCount + decoder.NewFileCount == 3)
+        waterfall = form.Displays().WaterfallPicture();
+    };
     QTest::mouseClick(c.Audio.BtnRX, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(form.Decoder().NewSMSCount + form.Decoder().NewFileCount, 3, 30000);
     QTest::mouseClick(c.Audio.BtnRX, Qt::LeftButton);
@@ -145,7 +155,6 @@ class ReceptionEndToEndTest : public QObject {
              QStringLiteral("UA9XYZ - Ormel 2.0b    New SMS : 2    New Files : 1"));
 
     // The carrier (1800 Hz, bin 153.6 of 409) lit its row of the waterfall.
-    const QImage waterfall = form.Displays().WaterfallPicture();
     const int row = static_cast<int>((409 - 153.6) * waterfall.height() / 409);
     int lit = 0;
     for (int x = 0; x < waterfall.width(); ++x)
