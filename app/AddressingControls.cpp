@@ -235,6 +235,10 @@ void AddressingControls::EnableProtocolMenu(bool Enabled) {
   w.mnuProtocol->menuAction()->setEnabled(Enabled);
 }
 
+void AddressingControls::AllowProtocolChange(bool Allowed) { ProtocolChangeAllowed = Allowed; }
+
+void AddressingControls::TimeAnswered() { TimeRequestPending = false; }
+
 void AddressingControls::ChooseTestTone(const QString& Name) {
   if (!Name.isEmpty()) w.LabelProtoName->setText(Name);
   w.LabelProtoName->adjustSize();

@@ -101,6 +101,11 @@ class AddressingControls : public QObject {
   bool TimeSyncOffered() const;
   void EnableProtocolMenu(bool Enabled);
   void ChooseTestTone(const QString& Name);
+  // The protocol menu's change taken (Allowed) or ignored while a
+  // transmission, the beacon or the test tone runs.
+  void AllowProtocolChange(bool Allowed);
+  // The pending time request has been answered by a received frame.
+  void TimeAnswered();
 
   // The selectors as the contact list fills and reads them (the dialogs'
   // link): their items (the first one included), the selected index (-1:
