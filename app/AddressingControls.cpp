@@ -294,6 +294,11 @@ bool AddressingControls::AllCallDown() const { return w.BtnAllCall->isChecked();
 
 void AddressingControls::SetAllCall(bool Down) { w.BtnAllCall->setChecked(Down); }
 
+void AddressingControls::KeepAddressIndices(std::int32_t Group, std::int32_t For) {
+  Shared.SavedAddressing.GroupIndex = Group;
+  Shared.SavedAddressing.ForIndex = For;
+}
+
 AddressingControls::TAddressIndices AddressingControls::IndicesToStore(
     const TAddressIndices& Stored) const {
   const auto loaded = [](const QComboBox* selector) { return selector->count() > 1; };

@@ -124,6 +124,9 @@ class AddressingControls : public QObject {
   void RestoreProtocol(std::int32_t Code);
   bool AllCallDown() const;
   void SetAllCall(bool Down);
+  // The group's and the addressee's indices kept in SavedAddressing, as a
+  // loaded contact list chose them.
+  void KeepAddressIndices(std::int32_t Group, std::int32_t For);
   // The selectors' indices for the settings file. While a selector holds
   // only its first item the contact list was not loaded (no password given
   // yet), so the stored index, the choice of the last exit, is kept.

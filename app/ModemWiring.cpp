@@ -35,7 +35,7 @@ void WireRooms(TMainModemForm& Form) {
     Transmitter& transmitter = Form.Transmit();
     engine.Links = {
         .ProtocolInForce = [&addressing] { return addressing.ProtocolSettings(); },
-        .VectorChosen = [&Form] { return Form.Shared().Options.ShowVector; },
+        .ShowVectorWhile = [&displays](bool RxDown) { displays.ShowVectorWhile(RxDown); },
         .InputOpened = [&displays] { displays.InputOpened(); },
         .InputClosed = [&displays] { displays.InputClosed(); },
         .InputSamples = [&displays](std::span<const std::int16_t> Block,
