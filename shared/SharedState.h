@@ -60,7 +60,10 @@ struct TSharedState {
   // The default password is used without asking ("DefWord").
   bool& DefaultPasswordInUse = Options.DefWord;
 
-  bool VectorDisplayOn = false;  // "Always Show Vector" checked and RX down
+  // The vector display shows the demodulator's points: "Always Show
+  // Vector" chosen and RX down, or the box's own state since the settings
+  // dialog last changed it. Kept by the displays.
+  bool VectorDisplayOn = false;
 
   TSavedAddressing SavedAddressing;
 
