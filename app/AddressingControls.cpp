@@ -235,6 +235,10 @@ void AddressingControls::EnableProtocolMenu(bool Enabled) {
   w.mnuProtocol->menuAction()->setEnabled(Enabled);
 }
 
+void AddressingControls::AllowProtocolChange(bool Allowed) { ProtocolChangeAllowed = Allowed; }
+
+void AddressingControls::TimeAnswered() { TimeRequestPending = false; }
+
 void AddressingControls::ChooseTestTone(const QString& Name) {
   if (!Name.isEmpty()) w.LabelProtoName->setText(Name);
   w.LabelProtoName->adjustSize();
@@ -289,6 +293,11 @@ void AddressingControls::ShowAnswerHint(const std::string& AnswerText) {
 bool AddressingControls::AllCallDown() const { return w.BtnAllCall->isChecked(); }
 
 void AddressingControls::SetAllCall(bool Down) { w.BtnAllCall->setChecked(Down); }
+
+void AddressingControls::KeepAddressIndices(std::int32_t Group, std::int32_t For) {
+  Shared.SavedAddressing.GroupIndex = Group;
+  Shared.SavedAddressing.ForIndex = For;
+}
 
 AddressingControls::TAddressIndices AddressingControls::IndicesToStore(
     const TAddressIndices& Stored) const {

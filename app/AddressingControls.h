@@ -101,6 +101,11 @@ class AddressingControls : public QObject {
   bool TimeSyncOffered() const;
   void EnableProtocolMenu(bool Enabled);
   void ChooseTestTone(const QString& Name);
+  // The protocol menu's change taken (Allowed) or ignored while a
+  // transmission, the beacon or the test tone runs.
+  void AllowProtocolChange(bool Allowed);
+  // The pending time request has been answered by a received frame.
+  void TimeAnswered();
 
   // The selectors as the contact list fills and reads them (the dialogs'
   // link): their items (the first one included), the selected index (-1:
@@ -119,6 +124,9 @@ class AddressingControls : public QObject {
   void RestoreProtocol(std::int32_t Code);
   bool AllCallDown() const;
   void SetAllCall(bool Down);
+  // The group's and the addressee's indices kept in SavedAddressing, as a
+  // loaded contact list chose them.
+  void KeepAddressIndices(std::int32_t Group, std::int32_t For);
   // The selectors' indices for the settings file. While a selector holds
   // only its first item the contact list was not loaded (no password given
   // yet), so the stored index, the choice of the last exit, is kept.

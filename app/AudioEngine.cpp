@@ -218,7 +218,7 @@ void AudioEngine::BtnRXClick() {
   if (!RxActive && down) SwitchWaveIn(true);
   if (!down) SwitchWaveIn(false);
   SetFontColor(w.LabelRX, down ? Lime : Grey);
-  shared_.VectorDisplayOn = Links.VectorChosen() && down;
+  Links.ShowVectorWhile(down);
   Links.OfferTx();
   Links.ResetReceiver();
 }

@@ -68,8 +68,8 @@ class AudioEngine : public QObject {
   struct TLinks {
     // The protocol in force: the receiver listens on its code and carrier.
     std::function<TxSettings()> ProtocolInForce;
-    // "Show Vector" is chosen in the settings.
-    std::function<bool()> VectorChosen;
+    // The vector display told whether "RX" is down.
+    std::function<void(bool RxDown)> ShowVectorWhile;
     // The displays: the input opened and closed; per processed block its
     // samples for the level meter and the waterfall (and whether "RX" is
     // down), the vector display repainted while it shows, and the block's

@@ -38,7 +38,7 @@ void DialogLink::ReleaseTransmitter() { Rooms.Transmit.SetPTT(false); }
 void DialogLink::UpdateTxControls() { Rooms.Addressing.UpdateTxControls(); }
 void DialogLink::ResetReceiver() { Rooms.Decoder.ResetReceiver(); }
 void DialogLink::SetAwsImageVisible(bool Visible) { Rooms.Editing.ShowAws(Visible); }
-void DialogLink::RepaintVectorDisplay() { Rooms.Displays.VectorPaintBoxPaint(); }
+void DialogLink::ShowVectorAlways(bool On) { Rooms.Displays.ShowVectorAlways(On); }
 
 void DialogLink::SetSettingsCommandEnabled(bool Enabled) {
   Rooms.Layout.EnableSettingsCommand(Enabled);
@@ -61,6 +61,9 @@ std::string DialogLink::AddressText(TAddressSelector Which) const {
 }
 
 bool DialogLink::AllCallDown() const { return Rooms.Addressing.AllCallDown(); }
+void DialogLink::KeepAddressIndices(int Group, int For) {
+  Rooms.Addressing.KeepAddressIndices(Group, For);
+}
 
 void DialogLink::SetPresetHint(int Number, const std::string& Text) {
   Rooms.Editing.ShowPresetHint(Number, Text);

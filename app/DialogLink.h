@@ -54,7 +54,7 @@ class DialogLink final : public TMainWindowLink {
   void UpdateTxControls() override;
   void ResetReceiver() override;
   void SetAwsImageVisible(bool Visible) override;
-  void RepaintVectorDisplay() override;
+  void ShowVectorAlways(bool On) override;
   void SetSettingsCommandEnabled(bool Enabled) override;
 
   void SetAddressItems(TAddressSelector Selector, const std::vector<std::string>& Items) override;
@@ -62,6 +62,7 @@ class DialogLink final : public TMainWindowLink {
   void SetAddressIndex(TAddressSelector Selector, int Index) override;
   std::string AddressText(TAddressSelector Selector) const override;
   bool AllCallDown() const override;
+  void KeepAddressIndices(int Group, int For) override;
 
   void SetPresetHint(int Number, const std::string& Text) override;
   void SetAutoanswerHint(const std::string& Text) override;

@@ -178,7 +178,16 @@ void ModemDisplays::VectorPaintBoxDblClick() {
   bool& shown = Shared.Options.ShowVector;
   shown = !shown;
   OptionsView.ShowVector();
-  Shared.VectorDisplayOn = shown && Receiver.Listening();
+  ShowVectorWhile(Receiver.Listening());
+  VectorPaintBoxPaint();
+}
+
+void ModemDisplays::ShowVectorWhile(bool RxDown) {
+  Shared.VectorDisplayOn = Shared.Options.ShowVector && RxDown;
+}
+
+void ModemDisplays::ShowVectorAlways(bool On) {
+  Shared.VectorDisplayOn = On;
   VectorPaintBoxPaint();
 }
 

@@ -90,6 +90,12 @@ class ModemDisplays : public QObject {
 
   // A double click on the vector display: "Always Show Vector" toggled.
   void VectorPaintBoxDblClick();
+  // The vector display's switch (VectorDisplayOn, written only here): on
+  // while "Always Show Vector" is chosen and the RX button is down, which
+  // the audio engine tells as the button changes; the settings dialog's
+  // box sets it to its own state, whatever the button, and repaints.
+  void ShowVectorWhile(bool RxDown);
+  void ShowVectorAlways(bool On);
 
   int RulerWidth() const;
   // "Sharpen" in the spectrum's menu.

@@ -35,7 +35,7 @@ void WireRooms(TMainModemForm& Form) {
     Transmitter& transmitter = Form.Transmit();
     engine.Links = {
         .ProtocolInForce = [&addressing] { return addressing.ProtocolSettings(); },
-        .VectorChosen = [&Form] { return Form.Shared().Options.ShowVector; },
+        .ShowVectorWhile = [&displays](bool RxDown) { displays.ShowVectorWhile(RxDown); },
         .InputOpened = [&displays] { displays.InputOpened(); },
         .InputClosed = [&displays] { displays.InputClosed(); },
         .InputSamples = [&displays](std::span<const std::int16_t> Block,
@@ -83,7 +83,7 @@ void WireRooms(TMainModemForm& Form) {
         .ReadProtocolMenu = [&addressing] { addressing.ReadProtocolMenu(); },
         .EnableProtocolMenu = [&addressing](bool Enabled) { addressing.EnableProtocolMenu(Enabled); },
         .AllowProtocolChange =
-            [&addressing](bool Allowed) { addressing.ProtocolChangeAllowed = Allowed; },
+            [&addressing](bool Allowed) { addressing.AllowProtocolChange(Allowed); },
         .UpdateTxControls = [&addressing] { addressing.UpdateTxControls(); },
         .TextMode = [&addressing] { return addressing.TxTextMode; },
         .FileMode = [&addressing] { return addressing.TxFileMode; },
@@ -125,7 +125,7 @@ void WireRooms(TMainModemForm& Form) {
         .Audible = [&Form] { return Form.Shared().Options.AWS; },
         .AutoanswerOn = [&addressing] { return addressing.AutoanswerOn(); },
         .TimeRequested = [&addressing] { return addressing.TimeRequestPending; },
-        .TimeAnswered = [&addressing] { addressing.TimeRequestPending = false; },
+        .TimeAnswered = [&addressing] { addressing.TimeAnswered(); },
         .ShowClockOk = [&addressing](bool Ok) { addressing.ShowClockOk(Ok); },
         .ShowReception =
             [&transmitter](bool FrameComing) { transmitter.ShowReception(FrameComing); },

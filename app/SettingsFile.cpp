@@ -81,7 +81,6 @@ void SettingsFile::ReadCreationKeys() {
   TSharedState& shared = Rooms.Shared;
   if (shared.AnswerText != NoAnswerText) Links.ShowAnswerHint(shared.AnswerText);
   Links.SetAutoanswer(Stored.Autoanswer);
-  shared.DefaultPasswordInUse = Stored.DefWord;
   Rooms.SaveLogOnExit.setChecked(!Stored.AutoSaveLog);
 }
 
@@ -364,7 +363,6 @@ TModemSettings SettingsFile::CurrentSettings() {
   now.Volume = Links.Volume();
   now.AllCall = Links.AllCallDown();
   now.Sharpen = Rooms.Displays.Sharpened();
-  now.DefWord = shared.DefaultPasswordInUse;
   now.RX = Links.RxButtonDown();
   // With All Call up, the stored state is the live one; turning it off
   // lets the dialog's handler keep "Disable All Call" in SavedAddressing.

@@ -145,8 +145,7 @@ TCntListForm::TLoadOutcome TCntListForm::LoadFile() {
     const bool held = allCall && Selectors[t] != TAddressSelector::CallSign;
     MainWindow.SetAddressIndex(Selectors[t], held ? 0 : chosen[t]);
   }
-  Shared.SavedAddressing.GroupIndex = chosen[1];
-  Shared.SavedAddressing.ForIndex = chosen[2];
+  MainWindow.KeepAddressIndices(chosen[1], chosen[2]);
 
   sbChangePass->setEnabled(true);
   ContactListLoaded = true;

@@ -45,7 +45,9 @@ class TMainWindowLink {
   virtual void UpdateTxControls() = 0;
   virtual void ResetReceiver() = 0;
   virtual void SetAwsImageVisible(bool Visible) = 0;
-  virtual void RepaintVectorDisplay() = 0;
+  // The vector display shown (On) or not, whatever the RX button, and
+  // repainted: what "Always Show Vector" changes.
+  virtual void ShowVectorAlways(bool On) = 0;
   virtual void SetSettingsCommandEnabled(bool Enabled) = 0;
 
   // The address selectors' items (the first one included), their selected
@@ -58,6 +60,9 @@ class TMainWindowLink {
   // The "All Call" button is down: the group and the addressee are held at
   // their first items.
   virtual bool AllCallDown() const = 0;
+  // The group's and the addressee's indices that a loaded contact list
+  // chose, kept for All Call to come back to and for the settings file.
+  virtual void KeepAddressIndices(int Group, int For) = 0;
 
   // Hints of preset button Number (1 to 9) and of "Autoanswer".
   virtual void SetPresetHint(int Number, const std::string& Text) = 0;

@@ -479,10 +479,7 @@ void TSettingsForm::cbDisableAllCallClick() { MainWindow.UpdateTxControls(); }
 void TSettingsForm::cbUseTimeSyncClick() { MainWindow.UpdateTxControls(); }
 void TSettingsForm::cbAWSClick() { MainWindow.SetAwsImageVisible(cbAWS->isChecked()); }
 
-void TSettingsForm::CbVectorClick() {
-  Shared.VectorDisplayOn = CbVector->isChecked();
-  MainWindow.RepaintVectorDisplay();
-}
+void TSettingsForm::CbVectorClick() { MainWindow.ShowVectorAlways(CbVector->isChecked()); }
 
 void TSettingsForm::ShowAWS() { cbAWS->setChecked(Shared.Options.AWS); }
 

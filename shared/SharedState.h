@@ -49,21 +49,26 @@ struct TSharedState {
   // (they tell the dialog through TOptionsView), written back at close.
   TModemSettings Options;
 
-  // The names the rooms and dialogs give four of the options: each is the
-  // option itself, so the value has one home, and what the settings dialog
-  // or the answers' window changes is what the close writes.
+  // The names the rooms and dialogs give five of the options: each is the
+  // option itself, so the value has one home, and what the settings dialog,
+  // the answers' window or the contact list changes is what the close
+  // writes.
   std::int32_t& WaterfallGain = Options.RXPerception;      // waterfall brightness, 20..100
   std::int32_t& BeaconDelaySeconds = Options.BeaconDelay;  // pause between beacons, 1..3600 s
   std::string& AnswerText = Options.AnswStr;               // body of automatic answers
   std::int32_t& AnswerIndex = Options.AtnNum;              // the selected answer, 1..9
+  // The default password is used without asking ("DefWord").
+  bool& DefaultPasswordInUse = Options.DefWord;
 
-  bool VectorDisplayOn = false;  // "Always Show Vector" checked and RX down
+  // The vector display shows the demodulator's points: "Always Show
+  // Vector" chosen and RX down, or the box's own state since the settings
+  // dialog last changed it. Kept by the displays.
+  bool VectorDisplayOn = false;
 
   TSavedAddressing SavedAddressing;
 
-  std::string ContactListPassword;   // key of the contact-list file
-  bool PasswordAccepted = false;     // that key may be used to save
-  bool DefaultPasswordInUse = true;  // the default password is used without asking
+  std::string ContactListPassword;  // key of the contact-list file
+  bool PasswordAccepted = false;    // that key may be used to save
 
   TKeyWordList CallSignWords{NoWord};  // per item of cbCallSign
   TKeyWordList GroupWords{NoWord};     // per item of cbGroup

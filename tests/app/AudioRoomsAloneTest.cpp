@@ -74,7 +74,7 @@ struct AloneEngine {
   explicit AloneEngine(const std::string& Name) : Alsa(Name) {
     Engine.Links = {
         .ProtocolInForce = [] { return V20; },
-        .VectorChosen = [] { return false; },
+        .ShowVectorWhile = [](bool) {},
         .InputOpened = [] {},
         .InputClosed = [] {},
         .InputSamples = [](std::span<const std::int16_t>, bool) {},

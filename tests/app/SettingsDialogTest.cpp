@@ -150,6 +150,27 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(engine.WaveInDevice, 2);
   }
 
+  // "Always Show Vector" switches the main window's vector display to the
+  // box's state whether RX is down or up; a click of RX then shows it only
+  // while RX is down.
+  void vectorBoxSwitchesTheVectorDisplay() {
+    OffscreenModem modem("settings-dialog", ModemSetup{.Settings = "", .Show = false});
+    TSettingsForm& settings = *modem.Dialogs().SettingsForm;
+    QPushButton* rx = modem.Form().Controls().Audio.BtnRX;
+    const bool& shown = modem.Shared.VectorDisplayOn;
+    for (const bool rxDown : {true, false}) {
+      if (rx->isChecked() != rxDown) rx->click();
+      QCOMPARE(rx->isChecked(), rxDown);
+      settings.CbVector->setChecked(false);
+      QVERIFY(!shown);
+      settings.CbVector->setChecked(true);
+      QVERIFY(shown);
+      rx->click();  // the other way and back
+      rx->click();
+      QCOMPARE(shown, rxDown);
+    }
+  }
+
   void hidingEnablesTheSettingsCommand() {
     OffscreenModem modem("settings-dialog", ModemSetup{.Settings = "", .Show = false});
     TSettingsForm& settings = *modem.Dialogs().SettingsForm;

@@ -73,6 +73,7 @@ struct ContactListWindows {
     Shared.IniFile.Open(Folder / "Ormel.ini");
     Shared.NetworkKeys.DefaultContactListPassword = DefaultPassword;
     Shared.DefaultPasswordInUse = DefaultInUse;
+    Link.Shared = &Shared;
     CntList = std::make_unique<TCntListForm>(Link, Shared);
     FirstPass = std::make_unique<TFirstPassForm>(*CntList, Shared);
     NextPass = std::make_unique<TNextPassForm>(*CntList, Shared);

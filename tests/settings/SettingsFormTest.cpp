@@ -93,6 +93,7 @@ class SettingsFormTest : public QObject {
   void init() {
     Link = std::make_unique<FakeMainWindowLink>();
     Shared = std::make_unique<TSharedState>();
+    Link->Shared = Shared.get();
     Keyer = std::make_unique<TPttKeyer>(Shared->Options);
     Form = std::make_unique<TSettingsForm>(*Link, *Shared, *Keyer);
     Pty = std::make_unique<PseudoTerminal>();

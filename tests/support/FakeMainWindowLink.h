@@ -2,14 +2,16 @@
 
 // A main window for testing the dialogs alone: it keeps what a dialog sets
 // (devices, buttons, status panels, keying, the three address selectors as
-// plain lists), records in order the calls that act on the window's sound
-// input and mixer, and counts the others.
+// plain lists, and, when given the shared state, the shared fields the
+// window's rooms set for the dialogs), records in order the calls that act
+// on the window's sound input and mixer, and counts the others.
 
 #include <array>
 #include <string>
 #include <vector>
 
 #include "settings/TMainWindowLink.h"
+#include "shared/SharedState.h"
 
 class FakeMainWindowLink : public TMainWindowLink {
  public:
@@ -55,7 +57,10 @@ class FakeMainWindowLink : public TMainWindowLink {
   void UpdateTxControls() override { ++TxControlUpdates; }
   void ResetReceiver() override {}
   void SetAwsImageVisible(bool Visible) override { AwsImageVisible = Visible; }
-  void RepaintVectorDisplay() override { ++VectorRepaints; }
+  void ShowVectorAlways(bool On) override {
+    ++VectorRepaints;
+    if (Shared != nullptr) Shared->VectorDisplayOn = On;
+  }
   void SetSettingsCommandEnabled(bool Enabled) override { SettingsCommandEnabled = Enabled; }
 
   // As the main window's lists do: new items leave the selection at the
@@ -74,6 +79,11 @@ class FakeMainWindowLink : public TMainWindowLink {
     return s.Index >= 0 ? s.Items[static_cast<std::size_t>(s.Index)] : std::string();
   }
   bool AllCallDown() const override { return AllCall; }
+  void KeepAddressIndices(int Group, int For) override {
+    if (Shared == nullptr) return;
+    Shared->SavedAddressing.GroupIndex = Group;
+    Shared->SavedAddressing.ForIndex = For;
+  }
   void SetPresetHint(int, const std::string&) override {}
   void SetAutoanswerHint(const std::string&) override {}
 
@@ -86,6 +96,7 @@ class FakeMainWindowLink : public TMainWindowLink {
   int TxControlUpdates = 0;
   bool AwsImageVisible = false;
   int VectorRepaints = 0;
+  TSharedState* Shared = nullptr;  // written as the window's rooms do, when given
   bool SettingsCommandEnabled = false;
   bool AllCall = false;  // "All Call" down
 
