@@ -50,6 +50,10 @@ class TCoderEngine {
     ++OutputCount;
   }
 
+  // Writes n copies of b, as n calls of CoderWriteByte would: the run-length
+  // decoder's runs are filled a buffer's stretch at a time.
+  void CoderWriteRun(uint8_t b, int32_t n);
+
   // Writes the bytes still in the output buffer.
   void Flush();
 
