@@ -43,6 +43,23 @@ bool TCoderEngine::Refill() {
   return true;
 }
 
+int32_t TCoderEngine::CoderReadBytes(uint8_t* to, int32_t n) {
+  int32_t done = 0;
+  while (done < n) {
+    if (InPos == InCount && !Refill()) break;
+    const int32_t k = std::min(n - done, InCount - InPos);
+    const uint8_t* from = In.data() + InPos;
+    for (int32_t i = 0; i < k; ++i) {
+      InputSum += from[i];
+      to[done + i] = Unscramble ? ScrambleByte(from[i]) : from[i];
+    }
+    InPos += k;
+    BytesRead += k;
+    done += k;
+  }
+  return done;
+}
+
 void TCoderEngine::CoderWriteRun(uint8_t b, int32_t n) {
   if (Scramble) {
     for (int32_t i = 0; i < n; ++i) CoderWriteByte(b);
