@@ -1,7 +1,7 @@
 #pragma once
 // Shared body of the expansion fuzz targets: the input becomes a container
-// of one method around fuzzed coded bytes, and TPackCoder.ExpandString must
-// end normally or in one of the container's own exceptions.
+// of one method around fuzzed coded bytes, and its expansion must end
+// normally or in one of the container's own exceptions.
 //
 // Input layout: byte 0 bit 0 locks the container (key 0x5A5A5A5A); bytes 1-3
 // the uncompressed size; bytes 4-7 the checksum; the rest is the coded stream.
