@@ -1,7 +1,7 @@
 #pragma once
 // Shared body of the expansion fuzz targets: the input becomes a container
-// of one method around fuzzed coded bytes, and TPackCoder.ExpandString must
-// end normally or in one of the container's own exceptions.
+// of one method around fuzzed coded bytes, and its expansion must end
+// normally or in one of the container's own exceptions.
 //
 // Input layout: byte 0 bit 0 locks the container (key 0x5A5A5A5A); bytes 1-3
 // the uncompressed size; bytes 4-7 the checksum; the rest is the coded stream.
@@ -20,12 +20,12 @@
 
 inline constexpr int32_t MaxFuzzExpanded = (1 << 17) - 1;  // bytes
 
-// Expands container; the container's own exceptions end it normally, any
-// other failure reaches the fuzzer.
-inline void ExpandTolerated(TPackCoder& coder, const std::string& container) {
-  std::string out;
+// Runs expand; the container's own exceptions end it normally, any other
+// failure reaches the fuzzer.
+template <class Expand>
+void Tolerated(Expand&& expand) {
   try {
-    coder.ExpandString(container, out);
+    expand();
   } catch (const ELZHBadDecodeTable&) {
   } catch (const EBadChecksum&) {
   } catch (const EInvalidKey&) {
@@ -34,8 +34,20 @@ inline void ExpandTolerated(TPackCoder& coder, const std::string& container) {
   }
 }
 
-inline int FuzzExpand(const char* code, const uint8_t* data, size_t size) {
-  if (size < 8) return 0;
+// Expands container; the container's own exceptions end it normally, any
+// other failure reaches the fuzzer.
+inline void ExpandTolerated(TPackCoder& coder, const std::string& container) {
+  Tolerated([&] {
+    std::string out;
+    coder.ExpandString(container, out);
+  });
+}
+
+// The container of the method named by code around the input's coded bytes
+// (the layout above); coder gets the key that a locked one is locked with.
+// The input has at least 8 bytes.
+inline std::string FuzzContainer(const char* code, const uint8_t* data, size_t size,
+                                 TPackCoder& coder) {
   const bool locked = data[0] & 1;
   const int32_t expanded =
       static_cast<int32_t>((data[1] | data[2] << 8 | data[3] << 16) & MaxFuzzExpanded);
@@ -50,9 +62,13 @@ inline int FuzzExpand(const char* code, const uint8_t* data, size_t size) {
   const auto head = h.ToBytes();
   std::string container(head.begin(), head.end());
   container.append(reinterpret_cast<const char*>(data) + 8, size - 8);
-
-  TPackCoder coder;
   coder.Key = locked ? 0x5A5A5A5A : 0;
-  ExpandTolerated(coder, container);
+  return container;
+}
+
+inline int FuzzExpand(const char* code, const uint8_t* data, size_t size) {
+  if (size < 8) return 0;
+  TPackCoder coder;
+  ExpandTolerated(coder, FuzzContainer(code, data, size, coder));
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "settings/compress/RleCoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 TCoderEngine::TCoderEngine(TStream& dest, TStream& source, int32_t inputSize, int32_t key,
@@ -40,6 +41,39 @@ bool TCoderEngine::Refill() {
   std::this_thread::yield();
   CoderEndOfInput = false;
   return true;
+}
+
+int32_t TCoderEngine::CoderReadBytes(uint8_t* to, int32_t n) {
+  int32_t done = 0;
+  while (done < n) {
+    if (InPos == InCount && !Refill()) break;
+    const int32_t k = std::min(n - done, InCount - InPos);
+    const uint8_t* from = In.data() + InPos;
+    for (int32_t i = 0; i < k; ++i) {
+      InputSum += from[i];
+      to[done + i] = Unscramble ? ScrambleByte(from[i]) : from[i];
+    }
+    InPos += k;
+    BytesRead += k;
+    done += k;
+  }
+  return done;
+}
+
+void TCoderEngine::CoderWriteRun(uint8_t b, int32_t n) {
+  if (Scramble) {
+    for (int32_t i = 0; i < n; ++i) CoderWriteByte(b);
+    return;
+  }
+  while (n > 0) {
+    if (OutCount == BufferSize) WriteOutBlock();
+    const int32_t k = std::min(n, BufferSize - OutCount);
+    std::memset(Out.data() + OutCount, b, static_cast<size_t>(k));
+    OutCount += k;
+    OutputCount += k;
+    OutputSum += static_cast<uint32_t>(b) * static_cast<uint32_t>(k);
+    n -= k;
+  }
 }
 
 void TCoderEngine::WriteOutBlock() {

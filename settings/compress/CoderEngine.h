@@ -42,6 +42,12 @@ class TCoderEngine {
     return b;
   }
 
+  // Reads up to n bytes into to, as n calls of CoderReadByte would, and
+  // returns how many there were. Fewer than n means the input ended:
+  // CoderEndOfInput is set, where the call of CoderReadByte that returned
+  // no byte would have left it.
+  int32_t CoderReadBytes(uint8_t* to, int32_t n);
+
   void CoderWriteByte(uint8_t b) {
     if (OutCount == BufferSize) WriteOutBlock();
     if (Scramble) b = ScrambleByte(b);
@@ -49,6 +55,10 @@ class TCoderEngine {
     OutputSum += b;
     ++OutputCount;
   }
+
+  // Writes n copies of b, as n calls of CoderWriteByte would: the run-length
+  // decoder's runs are filled a buffer's stretch at a time.
+  void CoderWriteRun(uint8_t b, int32_t n);
 
   // Writes the bytes still in the output buffer.
   void Flush();

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
 using namespace lh5;
 
@@ -29,19 +28,25 @@ class TLh5Encoder {
   explicit TLh5Encoder(TCoderEngine& engine)
       : E(engine),
         Writer(engine),
-        Text(TextSize),
-        Level(InnerSize),
-        ChildCount(InnerSize),
-        Position(InnerSize),
-        Parent(NodeSize),
-        Prev(NodeSize),
-        Next(MaxHash + 1) {
+        Text(Zeroed<uint8_t>(TextSize)),
+        Level(Zeroed<uint8_t>(InnerSize)),
+        ChildCount(Zeroed<uint8_t>(InnerSize)),
+        Position(Zeroed<uint16_t>(InnerSize)),
+        Parent(Zeroed<uint16_t>(NodeSize)),
+        Prev(Zeroed<uint16_t>(NodeSize)),
+        Next(Zeroed<uint16_t>(MaxHash + 1)) {
     Lh5InitSlide();
   }
 
   void Run();
 
  private:
+  // A table of n zeros, cleared as one block; a vector of 16-bit entries is
+  // cleared entry by entry, every write checked in the sanitizer builds.
+  template <class T>
+  static std::unique_ptr<T[]> Zeroed(unsigned n) {
+    return std::make_unique<T[]>(n);
+  }
   static unsigned Hash(unsigned q, unsigned c) { return q + 16 * c + HashBase; }
 
   void Lh5InitSlide();
@@ -69,13 +74,13 @@ class TLh5Encoder {
 
   TCoderEngine& E;
   TLh5BlockWriter Writer;
-  std::vector<uint8_t> Text;   // window (8192 bytes before Pos) and lookahead
-  std::vector<uint8_t> Level;  // bytes common to all strings below an inner node
-  std::vector<uint8_t> ChildCount;
-  std::vector<uint16_t> Position;  // most recent position through an inner node (| 8192)
-  std::vector<uint16_t> Parent;
-  std::vector<uint16_t> Prev;  // predecessor in the hash chain, or the chain head
-  std::vector<uint16_t> Next;  // chain successor / free list / newer leaf; chain heads
+  std::unique_ptr<uint8_t[]> Text;   // window (8192 bytes before Pos) and lookahead
+  std::unique_ptr<uint8_t[]> Level;  // bytes common to all strings below an inner node
+  std::unique_ptr<uint8_t[]> ChildCount;
+  std::unique_ptr<uint16_t[]> Position;  // most recent position through an inner node (| 8192)
+  std::unique_ptr<uint16_t[]> Parent;
+  std::unique_ptr<uint16_t[]> Prev;  // predecessor in the hash chain, or the chain head
+  std::unique_ptr<uint16_t[]> Next;  // chain successor / free list / newer leaf; chain heads
   unsigned Avail = 1;          // first free inner node
   unsigned Pos = FillStart;    // current position in Text
   int16_t Remainder = 0;       // input bytes from Pos to the end
@@ -83,16 +88,14 @@ class TLh5Encoder {
   unsigned MatchPos = 0;       // source position of the match in Text
 };
 
+// The tables are made zeroed, and zero is Nil: the roots' positions, the
+// leaves' parents and the chain heads start as they must.
+static_assert(Nil == 0);
+
 void TLh5Encoder::Lh5InitSlide() {
-  for (unsigned i = RootBase; i <= RootBase + 255; ++i) {
-    Level[i] = 1;
-    Position[i] = Nil;
-  }
-  for (unsigned i = WindowSize; i < 2 * WindowSize; ++i) Parent[i] = Nil;
+  for (unsigned i = RootBase; i <= RootBase + 255; ++i) Level[i] = 1;
   Avail = 1;
   for (unsigned i = 1; i < WindowSize - 1; ++i) Next[i] = static_cast<uint16_t>(i + 1);
-  Next[WindowSize - 1] = Nil;
-  for (unsigned i = HashBase; i <= MaxHash; ++i) Next[i] = Nil;
 }
 
 unsigned TLh5Encoder::Lh5Child(unsigned q, unsigned c) {
@@ -231,13 +234,8 @@ void TLh5Encoder::Lh5GetNextMatch() {
   --Remainder;
   if (++Pos == 2 * WindowSize) {
     std::memmove(&Text[0], &Text[WindowSize], WindowSize + MaxMatch);
-    int n = 0;
-    for (unsigned i = FillStart; i < FillStart + WindowSize; ++i) {
-      const uint8_t b = E.CoderReadByte();
-      Text[i] = b;
-      if (E.CoderEndOfInput) break;
-      ++n;
-    }
+    const int32_t n = E.CoderReadBytes(&Text[FillStart], WindowSize);
+    if (n < static_cast<int32_t>(WindowSize)) Text[FillStart + n] = 0;  // the read that found the end
     Remainder = static_cast<int16_t>(Remainder + n);
     Pos = WindowSize;
   }
@@ -246,7 +244,12 @@ void TLh5Encoder::Lh5GetNextMatch() {
 }
 
 void TLh5Encoder::Run() {
-  for (unsigned i = FillStart; i < FillStart + WindowSize; ++i) {
+  unsigned i = FillStart + E.CoderReadBytes(&Text[FillStart], WindowSize);
+  Remainder = static_cast<int16_t>(i - FillStart);
+  // Past the input's end the window is blank. The places left still read,
+  // as a progress handler that ended the input may let more bytes come.
+  if (i < FillStart + WindowSize) Text[i++] = ' ';  // the read that found the end
+  for (; i < FillStart + WindowSize; ++i) {
     const uint8_t b = E.CoderReadByte();
     if (E.CoderEndOfInput) {
       Text[i] = ' ';

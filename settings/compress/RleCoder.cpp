@@ -64,7 +64,7 @@ void RleDecode(TCoderEngine& e) {
       if (n == 0)
         e.CoderWriteByte(RleMarker);
       else
-        for (int i = 1; i < n; ++i) e.CoderWriteByte(previous);
+        e.CoderWriteRun(previous, n - 1);
     }
     previous = t;
   }

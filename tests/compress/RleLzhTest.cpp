@@ -39,6 +39,21 @@ TEST(RleCoder, DecodesTokensTheEncoderNeverWrites) {
   EXPECT_EQ(ToHex(RunOne(false, TPackMethod::RLE, Hex("41 94 01"))), "41");
 }
 
+TEST(RleCoder, RunsFillPastTheOutputBuffer) {
+  // Runs of 254 repeats straddle every 8 KiB turn of the output buffer; the
+  // container's checksum proves the sum of what they wrote.
+  std::string coded = "B";
+  for (int i = 0; i < 70; ++i) coded += Hex(i % 7 == 6 ? "43 94 80" : "41 94 FF");
+  std::string expected = "B";
+  for (int i = 0; i < 70; ++i) expected += i % 7 == 6 ? std::string(128, 'C') : std::string(255, 'A');
+  TPackCoder coder;
+  std::string out;
+  coder.ExpandString(Container("RLE", static_cast<int32_t>(expected.size()),
+                               static_cast<int32_t>(ByteSum(expected)), coded),
+                     out);
+  EXPECT_EQ(out, expected);
+}
+
 TEST(LzhCoder, SpacesBeforeTheFirstByteAreMatched) {
   const std::string spaces(60, ' ');
   const std::string coded = RunOne(true, TPackMethod::LZH, spaces);

@@ -250,6 +250,22 @@ TEST(TPackCoder, ProgressIsReportedAndCanEndTheInput) {
   EXPECT_EQ(cut.size(), 21u);  // the coder saw the end at once: header only
 }
 
+TEST(TPackCoder, Lh5InputEndedByProgressStillSumsTheWindowsReads) {
+  // The handler ends the input at the first refill: the LH5 encoder finds
+  // its window empty and writes nothing, but the other places of its first
+  // fill still read the refill's bytes, and the checksum holds their sum.
+  TPackCoder coder;
+  coder.OnProgress = [](int32_t& percent) { percent = -1; };
+  const std::string in = EnglishText(20000);
+  std::string cut;
+  coder.CompressString(in, TPackMethod::LH5, cut);
+  ASSERT_EQ(cut.size(), 21u);
+  std::array<uint8_t, 21> head;
+  std::copy(cut.begin(), cut.end(), head.begin());
+  EXPECT_EQ(static_cast<uint32_t>(TPackHeader::FromBytes(head).Checksum),
+            ByteSum(in.substr(0, 8191)));
+}
+
 TEST(TPackCoder, StringsAreLeftUnchangedWhenAnExceptionPasses) {
   TPackCoder coder;
   std::string dest = "before";
