@@ -37,6 +37,7 @@
 #include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
+#include "tests/support/RunUntil.h"
 #include "widgets/FontColor.h"
 #include "widgets/TLedDisplay.h"
 
@@ -47,14 +48,6 @@ namespace {
 
 const QColor Lime(0, 255, 0);
 const QColor Grey(128, 128, 128);
-
-// Processes events until Done, for at most 20 s; false when it never came.
-template <class Condition>
-bool RunUntil(Condition done) {
-  QDeadlineTimer deadline(20000);
-  while (!done() && !deadline.hasExpired()) QTest::qWait(2);
-  return done();
-}
 
 }  // namespace
 

@@ -40,18 +40,11 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/RunUntil.h"
 
 namespace {
 
 const TxSettings V20{ProtocolV20, 1800, 80, 226, false};
-
-// Processes events until Done, for at most 10 s; false when it never came.
-template <class Condition>
-bool RunUntil(Condition Done) {
-  QDeadlineTimer deadline(10000);
-  while (!Done() && !deadline.hasExpired()) QTest::qWait(2);
-  return Done();
-}
 
 // The controls of every room on a bare window that outlives the room, as
 // the main window outlives its rooms; shown offscreen, so that the clicks
