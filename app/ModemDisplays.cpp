@@ -137,6 +137,11 @@ void ModemDisplays::InputSamples(std::span<const std::int16_t> Samples, bool RxB
 
 void ModemDisplays::VectorPaintBoxPaint() { w.VectorPaintBox->update(); }
 
+void ModemDisplays::ClearVector() {
+  VectorBitmap.Clear();
+  VectorPaintBoxPaint();
+}
+
 // Where the picture is not drawn (all of the box while it is not shown)
 // the box is its black.
 void ModemDisplays::PaintVector(QPainter& p) {

@@ -86,6 +86,8 @@ class ModemDisplays : public QObject {
   // Repaints the vector display, which shows VectorBitmap while a frame is
   // being received or "Always Show Vector" is on, and else stays black.
   void VectorPaintBoxPaint();
+  // The vector picture wiped and shown so, as a decoded frame leaves it.
+  void ClearVector();
   void BufferDone();
 
   // A double click on the vector display: "Always Show Vector" toggled.

@@ -138,11 +138,7 @@ void WireRooms(TMainModemForm& Form) {
         .CountsChanged = [&Form] { Form.RebuildCaption(); },
         .InBoxFolder = [&Form] { return Form.Settings().InBoxFolder; },
         .PaintVector = [&displays] { displays.VectorPaintBoxPaint(); },
-        .ClearVector =
-            [&displays] {
-              displays.VectorBitmap.Clear();
-              displays.VectorPaintBoxPaint();
-            },
+        .ClearVector = [&displays] { displays.ClearVector(); },
         .ShowFrameStatus = [&engine](const QString& Text) { engine.ShowFrameStatus(Text); },
         .OutputDevice = [&engine] { return engine.WaveOutDevice; },
         .StopTransmission = [&engine] { engine.StopTransmission(); },
