@@ -197,6 +197,9 @@ void TPcmWorker::Transfer(Lock& L) {
       L.lock();
       if (err < 0) return DeviceError(L, err);
       Running = true;
+      // The owner may have reset or abandoned the device meanwhile and
+      // taken the buffers back: the loop looks at the state again.
+      return;
     }
     return Capture(L, Waiting.front());
   }

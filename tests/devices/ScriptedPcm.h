@@ -30,8 +30,9 @@ class TScriptedPcm {
   std::size_t TroubleCalls = Endless;
   std::uint32_t ReopenCode = MMSYSERR_BADDEVICEID;
   bool Exclusive = false;  // a second open of an open device gives MMSYSERR_ALLOCATED
-  // Called inside Recover (an overrun or a resume), without the script's lock.
-  std::function<void()> OnRecover;
+  // Called inside Recover (an overrun or a resume), and inside Start,
+  // without the script's lock.
+  std::function<void()> OnRecover, OnStart;
 
   // The driver for a wave device, with no pauses between recovery attempts.
   TPcmDriver Driver() {
@@ -79,7 +80,10 @@ class TScriptedPcm {
       return S.Move(frames, [](std::size_t, std::size_t) {});
     }
     long Avail() override { return S.Call(4096); }
-    int Start() override { return static_cast<int>(S.Call(0)); }
+    int Start() override {
+      if (S.OnStart) S.OnStart();
+      return static_cast<int>(S.Call(0));
+    }
     bool IsRunning() override { return false; }
     int Drop() override { return 0; }
     int Prepare() override { return static_cast<int>(S.Call(0)); }

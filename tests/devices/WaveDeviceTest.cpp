@@ -609,6 +609,36 @@ TEST_F(WaveDeviceTest, RecoveryLeavesTheOwnersCallsFree) {
   ASSERT_EQ(in.Close(), MMSYSERR_NOERROR);
 }
 
+// A reset while the device is still starting takes the buffer back; the
+// capture that follows the start records into none and returns it no
+// second time.
+TEST_F(WaveDeviceTest, ResetWhileTheDeviceStartsReturnsTheBufferOnce) {
+  TScriptedPcm card;
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  card.OnStart = [&] {
+    entered.set_value();
+    released.wait();
+  };
+  TWaveIn in(nullptr, card.Driver());
+  Buffers buffers;
+  int done = 0;
+  QObject::connect(&in, &TWaveDevice::Done, [&](TWaveHeader*) { ++done; });
+  ASSERT_EQ(in.OpenPcm("plughw:CARD=Device,DEV=0"), MMSYSERR_NOERROR);
+  ASSERT_EQ(in.AddBuffer(&buffers.Headers[0]), MMSYSERR_NOERROR);
+  ASSERT_EQ(in.Start(), MMSYSERR_NOERROR);
+  ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(in.Reset(), MMSYSERR_NOERROR);
+  release.set_value();
+  // Time for the worker to go on from the start.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(in.Close(), MMSYSERR_NOERROR);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(card.Moved(), 0u);
+  EXPECT_FALSE(buffers.Headers[0].InQueue);
+}
+
 // A card device records for one handle only; the second input handle on
 // it is the program's own and never reaches the device.
 TEST_F(WaveDeviceTest, SecondInputOpenSharesTheDevice) {
