@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
-#include <cstring>
 
 #include "app/FrequencyRuler.h"
 #include "app/MainFormControls.h"
@@ -22,22 +21,37 @@ constexpr std::uint32_t Opaque = 0xFF000000;  // the alpha byte of a drawn pixel
 
 int ClampedSpan(int WtfRange) { return std::clamp(WtfRange, 0, 2); }
 
+// As wide as the screen leaves beside the message area and the ruler.
+int WaterfallWidth(const DisplayWidgets& w, const WindowLayout& layout) {
+  return QGuiApplication::primaryScreen()->size().width() - layout.MessageAreaMinimumWidth() -
+         w.RulerPaintBox->width();
+}
+
+// Columns From to To of the picture, rows Top to Bottom, as one image.
+QImage WaterfallPart(const TWaterfallColumns& columns, int From, int To, int Top, int Bottom) {
+  QImage part(To - From + 1, Bottom - Top + 1, QImage::Format_RGB32);
+  for (int x = From; x <= To; ++x) {
+    const std::span<const std::uint32_t> column = columns.Column(x);
+    for (int y = Top; y <= Bottom; ++y)
+      reinterpret_cast<std::uint32_t*>(part.scanLine(y - Top))[x - From] =
+          column[static_cast<std::size_t>(y)];
+  }
+  return part;
+}
+
 }  // namespace
 
 ModemDisplays::ModemDisplays(DisplayWidgets& widgets, const WindowLayout& layout,
                              TSharedState& shared, TOptionsView& optionsView,
                              TReceiverQueries receiver)
-    : w(widgets),
+    : WaterfallBitmap(WaterfallWidth(widgets, layout),
+                      QGuiApplication::primaryScreen()->size().height()),
+      w(widgets),
       Layout(layout),
       Shared(shared),
       OptionsView(optionsView),
       Receiver(std::move(receiver)),
       vectorImage_(::VectorBitmap::Width, ::VectorBitmap::Height, QImage::Format_RGB32) {
-  const QSize screen = QGuiApplication::primaryScreen()->size();
-  const int width = screen.width() - Layout.MessageAreaMinimumWidth() - w.RulerPaintBox->width();
-  WaterfallBitmap = QImage(std::max(width, 1), screen.height(), QImage::Format_RGB32);
-  WaterfallBitmap.fill(Qt::black);
-  WaterfallNewest = WaterfallBitmap.width() - 1;
   vectorImage_.fill(Qt::black);
   // Both boxes paint every pixel themselves (pbssPaint, PaintVector), so the
   // background is not filled first for every buffer.
@@ -79,48 +93,44 @@ void ModemDisplays::RulerPaintBoxPaint(QPainter& p) {
   }
 }
 
-// Of the shown columns, those up to the newest one lie at the ring's start
-// and go to the right; the older rest comes from the ring's end. A box
-// wider than the picture (on a screen larger than the one the program
-// started on) is black to the left of it. The picture is always as high as
-// the box (PanelSpectrResize).
+// The picture's right edge is at the box's right edge. A box wider than
+// the picture (on a screen larger than the one the program started on) is
+// black to the left of it. The picture is always as high as the box
+// (PanelSpectrResize). Only the part the paint is for is drawn: after each
+// buffer that is the new column, the rest having moved on the screen.
 void ModemDisplays::pbssPaint(QPainter& p) {
   const int boxWidth = w.pbss->width();
   const int width = WaterfallBitmap.width();
   const int height = WaterfallBitmap.height();
-  const int shown = std::min(boxWidth, width);
-  const int newer = std::min(shown, WaterfallNewest + 1);
-  p.drawImage(QRect(boxWidth - newer, 0, newer, height), WaterfallBitmap,
-              QRect(WaterfallNewest + 1 - newer, 0, newer, height));
-  const int older = shown - newer;
-  if (older > 0)
-    p.drawImage(QRect(boxWidth - shown, 0, older, height), WaterfallBitmap,
-                QRect(width - older, 0, older, height));
-  if (boxWidth > shown)
-    p.fillRect(0, 0, boxWidth - shown, height, w.pbss->palette().color(QPalette::Window));
+  const int left = boxWidth - width;  // where the picture's column 0 would be
+  const QRect asked = w.pbss->PaintRect();
+  if (left > 0 && asked.left() < left)
+    p.fillRect(QRect(0, 0, left, height) & asked, w.pbss->palette().color(QPalette::Window));
+  const int from = std::max(asked.left(), std::max(left, 0)) - left;
+  const int to = std::min(asked.right(), boxWidth - 1) - left;
+  const int top = std::max(asked.top(), 0);
+  const int bottom = std::min(asked.bottom(), height - 1);
+  if (from > to || top > bottom) return;
+  if (from == to) {
+    // One column is drawn straight from where it is kept.
+    const std::span<const std::uint32_t> column = WaterfallBitmap.Column(from);
+    p.drawImage(left + from, 0,
+                QImage(reinterpret_cast<const uchar*>(column.data()), 1, height,
+                       sizeof(std::uint32_t), QImage::Format_RGB32));
+    return;
+  }
+  p.drawImage(left + from, top, WaterfallPart(WaterfallBitmap, from, to, top, bottom));
 }
 
 QImage ModemDisplays::WaterfallPicture() const {
-  QImage picture(WaterfallBitmap.size(), QImage::Format_RGB32);
-  QPainter p(&picture);
-  const int older = WaterfallBitmap.width() - WaterfallNewest - 1;
-  p.drawImage(QPoint(0, 0), WaterfallBitmap,
-              QRect(WaterfallNewest + 1, 0, older, WaterfallBitmap.height()));
-  p.drawImage(QPoint(older, 0), WaterfallBitmap,
-              QRect(0, 0, WaterfallNewest + 1, WaterfallBitmap.height()));
-  return picture;
+  return WaterfallPart(WaterfallBitmap, 0, WaterfallBitmap.width() - 1, 0,
+                       WaterfallBitmap.height() - 1);
 }
 
 void ModemDisplays::PanelSpectrResize() {
   const int height = w.pbss->height();
   if (height == WaterfallBitmap.height()) return;
-  QImage resized(WaterfallBitmap.width(), height, QImage::Format_RGB32);
-  resized.fill(Qt::black);
-  const int kept = std::min(height, WaterfallBitmap.height());
-  for (int y = 0; y < kept; ++y)
-    std::memcpy(resized.scanLine(y), WaterfallBitmap.constScanLine(y),
-                static_cast<std::size_t>(resized.bytesPerLine()));
-  WaterfallBitmap = std::move(resized);
+  WaterfallBitmap.SetHeight(height);
   Spectrum.StretchedColumn.SetSize(1, height);
 }
 
@@ -165,11 +175,9 @@ void ModemDisplays::AddWaterfallColumn() {
   const int width = WaterfallBitmap.width();
   const int height = WaterfallBitmap.height();
   Spectrum.MakeColumn(WtfRange, Shared.WaterfallGain, w.pmnuSharpen->isChecked(), height);
-  WaterfallNewest = (WaterfallNewest + 1) % width;
-  auto* bits = reinterpret_cast<std::uint32_t*>(WaterfallBitmap.bits());
+  const std::span<std::uint32_t> column = WaterfallBitmap.AddColumn();
   for (int y = 0; y < height; ++y)
-    bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-         static_cast<std::size_t>(WaterfallNewest)] = Opaque | Spectrum.StretchedColumn.At(0, y);
+    column[static_cast<std::size_t>(y)] = Opaque | Spectrum.StretchedColumn.At(0, y);
   // What the box shows moves one column to the left where it already is on
   // the screen (Qt moves it in the window's backing store, and the X server
   // in its own copy), so that only the new column at the right edge is

@@ -19,6 +19,7 @@
 
 #include "coding/VectorBitmap.h"
 #include "dsp/InputSpectrum.h"
+#include "dsp/WaterfallColumns.h"
 
 class QPainter;
 class TOptionsView;
@@ -49,12 +50,8 @@ class ModemDisplays : public QObject {
   // (SpectrumColumn, StretchedColumn).
   InputSpectrum Spectrum;
   // The scrolling waterfall: as wide as the screen leaves beside the
-  // message area and the ruler, as high as pbss. Its columns are a ring,
-  // so that a new column costs one column, not a scroll of the whole
-  // picture: the newest one is at WaterfallNewest, the older ones to its
-  // left, wrapping around.
-  QImage WaterfallBitmap;
-  int WaterfallNewest = 0;
+  // message area and the ruler, as high as pbss.
+  TWaterfallColumns WaterfallBitmap;
   // The picture as it scrolls, the newest column at the right edge.
   QImage WaterfallPicture() const;
 

@@ -1,5 +1,6 @@
 #include "widgets/TPaintBox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {}
@@ -11,7 +12,8 @@ void TPaintBox::SetColor(const QColor& background) {
   setAutoFillBackground(true);
 }
 
-void TPaintBox::paintEvent(QPaintEvent*) {
+void TPaintBox::paintEvent(QPaintEvent* event) {
+  paintRect_ = event->rect();
   QPainter p(this);
   emit Paint(p);
 }

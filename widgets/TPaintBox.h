@@ -15,6 +15,9 @@ class TPaintBox : public QWidget {
   explicit TPaintBox(QWidget* parent = nullptr);
 
   void SetColor(const QColor& background);
+  // During Paint: the part of the box the paint is for, so that a handler
+  // can leave the rest of its picture alone.
+  const QRect& PaintRect() const { return paintRect_; }
 
  signals:
   // Emitted during the paint event, with a painter on the box.
@@ -26,4 +29,7 @@ class TPaintBox : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  QRect paintRect_;
 };
