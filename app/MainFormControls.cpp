@@ -20,6 +20,7 @@
 #include "app/Glyphs.h"
 #include "devices/TMixerControl.h"
 #include "widgets/FontColor.h"
+#include "widgets/TLazyFileDialog.h"
 #include "widgets/TLedDisplay.h"
 #include "widgets/TPaintBox.h"
 #include "widgets/TPanel.h"
@@ -433,17 +434,20 @@ void MainFormControls::BuildComponents(QMainWindow& form) {
   Editing.Mixer1 = new TMixerControl(&form);
   Transmit.BeaconTimer = new QTimer(&form);
 
-  // Their folders are set at start, once the message folders exist.
-  Editing.OpenDialog = new QFileDialog(&form);
-  Editing.OpenDialog->setFileMode(QFileDialog::ExistingFile);
-  Editing.OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  Editing.OpenDialog->setSizeGripEnabled(true);
+  // Their folders are set at start, once the message folders exist; each
+  // dialog itself is made when it is first shown.
+  Editing.OpenDialog = new TLazyFileDialog(&form, [](QFileDialog& dialog) {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setSizeGripEnabled(true);
+  });
   const auto textFiles = [&form] {
-    auto* dialog = new QFileDialog(&form);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QStringLiteral("Text Files (*.txt)"));
-    dialog->setDefaultSuffix(QStringLiteral("txt"));
-    return dialog;  // asks before overwriting, as Qt's save dialogs do
+    return new TLazyFileDialog(&form, [](QFileDialog& dialog) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setNameFilter(QStringLiteral("Text Files (*.txt)"));
+      dialog.setDefaultSuffix(QStringLiteral("txt"));
+      // It asks before overwriting, as Qt's save dialogs do.
+    });
   };
   Editing.SaveLogDialog = textFiles();
   Editing.SaveDialog = textFiles();

@@ -15,7 +15,6 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -26,6 +25,7 @@ class QSlider;
 class QTimer;
 class QTextEdit;
 class QToolButton;
+class TLazyFileDialog;
 class TLedDisplay;
 class TMixerControl;
 class TPaintBox;
@@ -159,9 +159,9 @@ struct EditingWidgets {
   QPushButton* SbOpenText;
   QPushButton* SbOpenFile;
   TMixerControl* Mixer1;
-  QFileDialog* OpenDialog;
-  QFileDialog* SaveLogDialog;
-  QFileDialog* SaveDialog;  // starts in the InBox folder; no tool uses it
+  TLazyFileDialog* OpenDialog;
+  TLazyFileDialog* SaveLogDialog;
+  TLazyFileDialog* SaveDialog;  // starts in the InBox folder; no tool uses it
 };
 
 struct MainFormControls {

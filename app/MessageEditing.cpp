@@ -34,6 +34,7 @@
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/MouseEvents.h"
+#include "widgets/TLazyFileDialog.h"
 #include "widgets/WarningBox.h"
 
 namespace {
@@ -155,8 +156,9 @@ void MessageEditing::SbClearTxClick() {
 void MessageEditing::Clear1Click() { SbClearTxClick(); }
 
 QString MessageEditing::ChooseFile() {
-  if (w.OpenDialog->exec() != QDialog::Accepted) return {};
-  const QString path = w.OpenDialog->selectedFiles().value(0);
+  QFileDialog& dialog = w.OpenDialog->Dialog();
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QString path = dialog.selectedFiles().value(0);
   QCoreApplication::processEvents();  // what the device side queued meanwhile
   return path;
 }
@@ -224,11 +226,12 @@ void MessageEditing::MemoSMSFromSelectionChange() {
 void MessageEditing::mnuSaveLogClick() {
   if (Links.TxActive()) return;
   // The start time's name that the log gets at exit, with its extension.
-  w.SaveLogDialog->selectFile(FromCp1251(NowText()) + QStringLiteral(".txt"));
+  QFileDialog& dialog = w.SaveLogDialog->Dialog();
+  dialog.selectFile(FromCp1251(NowText()) + QStringLiteral(".txt"));
   // A cancelled dialog leaves LogSaved as it was, so the log is still saved
   // at exit.
-  if (w.SaveLogDialog->exec() != QDialog::Accepted) return;
-  const QString path = w.SaveLogDialog->selectedFiles().value(0);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString path = dialog.selectedFiles().value(0);
   if (path.isEmpty()) return;
   Messages.Log().SaveToFile(QFile::encodeName(path).toStdString());
 }
@@ -305,9 +308,9 @@ void MessageEditing::SetMessageFolders(const std::filesystem::path& InBox,
   const auto text = [](const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
   };
-  w.SaveDialog->setDirectory(text(InBox));
-  w.OpenDialog->setDirectory(text(OutBox));
-  w.SaveLogDialog->setDirectory(text(LogFiles));
+  w.SaveDialog->SetDirectory(text(InBox));
+  w.OpenDialog->SetDirectory(text(OutBox));
+  w.SaveLogDialog->SetDirectory(text(LogFiles));
 }
 
 void MessageEditing::ShowAws(bool Audible) { w.ImageAWS->setVisible(Audible); }

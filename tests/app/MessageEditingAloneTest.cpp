@@ -36,6 +36,7 @@
 #include "tests/support/CountingOptionsView.h"
 #include "tests/support/FakeMainWindowLink.h"
 #include "tests/support/FileDialogName.h"
+#include "widgets/TLazyFileDialog.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ class MessageEditingAloneTest : public QObject {
     const QString text = WrittenFile(QStringLiteral("letter.txt"), "line one\r\nline two");
     const QString file = WrittenFile(QStringLiteral("photo.jpg"), "\xFF\xD8\xFF");
 
-    const auto textShown = AnswerOpenDialog(*e.OpenDialog, text);
+    const auto textShown = AnswerOpenDialog(e.OpenDialog->Dialog(), text);
     QTest::mouseClick(e.SbOpenText, Qt::LeftButton);
     QVERIFY(*textShown);
     QCOMPARE(room->Told, (Calls{"SourceIsText", "UpdateTxControls"}));
@@ -160,7 +161,7 @@ class MessageEditingAloneTest : public QObject {
     QVERIFY(!e.MemoSMS->isReadOnly());
 
     room->Told.clear();
-    const auto fileShown = AnswerOpenDialog(*e.OpenDialog, file);
+    const auto fileShown = AnswerOpenDialog(e.OpenDialog->Dialog(), file);
     QTest::mouseClick(e.SbOpenFile, Qt::LeftButton);
     QVERIFY(*fileShown);
     QCOMPARE(room->Told, (Calls{"SourceIsFile", "UpdateTxControls"}));
@@ -171,7 +172,7 @@ class MessageEditingAloneTest : public QObject {
     room->Told.clear();
     room->Transmitting = true;
     for (QPushButton* button : {e.SbOpenText, e.SbOpenFile}) {
-      const auto shown = AnswerOpenDialog(*e.OpenDialog, text);
+      const auto shown = AnswerOpenDialog(e.OpenDialog->Dialog(), text);
       QTest::mouseClick(button, Qt::LeftButton);
       QCoreApplication::processEvents();
       QVERIFY(!*shown);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,35 @@ class MessageEditingTest : public QObject {
     // Ignored while a transmission runs: no dialog at all.
     const AsIfTransmitting transmitting(*modem);
     QVERIFY(!OpensModal([&] { QTest::mouseClick(e->SbOpenText, Qt::LeftButton); }));
+  }
+
+  // No file dialog exists, and so none reads or watches a message folder,
+  // until one is shown; then it starts in its folder, and stays the same
+  // dialog for the next time.
+  void fileDialogsAreMadeWhenFirstShownInTheirFolders() {
+    QVERIFY(modem->Form().findChildren<QFileDialog*>().isEmpty());
+    QString opened, saved;
+    QFileDialog* first = nullptr;
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+      opened = dialog.directory().absolutePath();
+      first = &dialog;
+      dialog.reject();
+    });
+    QTest::mouseClick(e->SbOpenText, Qt::LeftButton);
+    QCOMPARE(opened, QDir(TempPath(QStringLiteral("OutBox"))).absolutePath());
+    QCOMPARE(modem->Form().findChildren<QFileDialog*>().size(), 1);
+    const auto again = AnswerFileDialog({});
+    QTest::mouseClick(e->SbOpenFile, Qt::LeftButton);
+    QVERIFY(*again);
+    QCOMPARE(modem->Form().findChildren<QFileDialog*>(), QList<QFileDialog*>{first});
+
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+      saved = dialog.directory().absolutePath();
+      dialog.reject();
+    });
+    e->mnuSaveLog->setEnabled(true);  // as the first decoded frame does
+    e->mnuSaveLog->trigger();
+    QCOMPARE(saved, QDir(TempPath(QStringLiteral("LogFiles"))).absolutePath());
   }
 
   void textThatCannotBeReadKeepsTheMemoAndSaysWhy() {
