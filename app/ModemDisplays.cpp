@@ -39,6 +39,15 @@ QImage WaterfallPart(const TWaterfallColumns& columns, int From, int To, int Top
   return part;
 }
 
+// The smallest rectangle that holds every lit pixel of the picture.
+QRect LitRect(const VectorBitmap& Picture) {
+  QRect lit;
+  for (int y = 0; y < VectorBitmap::Height; ++y)
+    for (int x = 0; x < VectorBitmap::Width; ++x)
+      if (Picture.Pixel(x, y) != 0) lit |= QRect(x, y, 1, 1);
+  return lit;
+}
+
 }  // namespace
 
 ModemDisplays::ModemDisplays(DisplayWidgets& widgets, const WindowLayout& layout,
@@ -145,7 +154,17 @@ void ModemDisplays::InputSamples(std::span<const std::int16_t> Samples, bool RxB
     Spectrum.NoSamples();
 }
 
-void ModemDisplays::VectorPaintBoxPaint() { w.VectorPaintBox->update(); }
+// Only the pixels lit now or at the last repaint can change on the screen,
+// unless the picture is switched on or off: the box's own colour then takes
+// the place of the picture's black, or gives it back.
+void ModemDisplays::VectorPaintBoxPaint() {
+  const bool shown = VectorShown();
+  const QRect lit = shown ? LitRect(VectorBitmap) : QRect();
+  const QRect changed = shown == vectorShownAsked_ ? lit | vectorLit_ : w.VectorPaintBox->rect();
+  vectorLit_ = lit;
+  vectorShownAsked_ = shown;
+  if (!changed.isEmpty()) w.VectorPaintBox->update(changed);
+}
 
 void ModemDisplays::ClearVector() {
   VectorBitmap.Clear();
@@ -153,17 +172,26 @@ void ModemDisplays::ClearVector() {
 }
 
 // Where the picture is not drawn (all of the box while it is not shown)
-// the box is its black.
+// the box is its black. A switch between the repaint's request and the
+// paint needs no more: what the screen shows lit lies in the part asked for.
 void ModemDisplays::PaintVector(QPainter& p) {
   const TPaintBox& box = *w.VectorPaintBox;
-  const bool shown = Receiver.FrameInProgress() || Shared.VectorDisplayOn;
+  const bool shown = VectorShown();
+  const QRect asked = box.PaintRect();
   if (!shown || box.width() > vectorImage_.width() || box.height() > vectorImage_.height())
-    p.fillRect(box.rect(), box.palette().color(QPalette::Window));
+    p.fillRect(asked, box.palette().color(QPalette::Window));
   if (!shown) return;
-  auto* pixels = reinterpret_cast<std::uint32_t*>(vectorImage_.bits());
-  for (std::size_t i = 0; i < VectorBitmap.Pixels.size(); ++i)
-    pixels[i] = Opaque | VectorBitmap.Pixels[i];
-  p.drawImage(0, 0, vectorImage_);
+  const QRect part = asked & vectorImage_.rect();
+  if (part.isEmpty()) return;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(vectorImage_.scanLine(y));
+    for (int x = part.left(); x <= part.right(); ++x) row[x] = Opaque | VectorBitmap.Pixel(x, y);
+  }
+  p.drawImage(part.topLeft(), vectorImage_, part);
+}
+
+bool ModemDisplays::VectorShown() const {
+  return Receiver.FrameInProgress() || Shared.VectorDisplayOn;
 }
 
 void ModemDisplays::BufferDone() {

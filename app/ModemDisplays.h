@@ -104,6 +104,7 @@ class ModemDisplays : public QObject {
  private:
   void SetSpan(int range);
   void PaintVector(QPainter& p);
+  bool VectorShown() const;
   void AddWaterfallColumn();
 
   DisplayWidgets& w;
@@ -112,4 +113,8 @@ class ModemDisplays : public QObject {
   TOptionsView& OptionsView;
   TReceiverQueries Receiver;
   QImage vectorImage_;  // VectorBitmap as the painter draws it, made once
+  // What the last repaint was asked for: the pixels lit then, and whether
+  // the picture was shown.
+  QRect vectorLit_;
+  bool vectorShownAsked_ = false;
 };

@@ -254,17 +254,33 @@ class ModemDisplaysTest : public QObject {
       const std::pair<const char*, QWidget*> shown[] = {
           {"waterfall", d.pbss}, {"meter", d.LedDisplay}, {"vector", d.VectorPaintBox}};
       for (const auto& [name, widget] : shown)
-        QVERIFY2(shownMatchesFresh(widget), qPrintable(QStringLiteral("%1 after buffer %2")
-                                                           .arg(QLatin1String(name))
-                                                           .arg(i)));
+        QVERIFY2(shownMatchesFresh(widget),
+                 qPrintable(QStringLiteral("%1 after buffer %2").arg(QLatin1String(name)).arg(i)));
     }
+    // Switched off, the vector display goes black, also when the switch
+    // comes after the repaint was asked for and before the paint.
+    const auto vectorShownMatchesFresh = [&] {
+      QCoreApplication::processEvents();
+      return shownMatchesFresh(d.VectorPaintBox);
+    };
+    shared->VectorDisplayOn = false;
+    displays->VectorPaintBoxPaint();
+    QVERIFY(vectorShownMatchesFresh());
+    shared->VectorDisplayOn = true;
+    displays->VectorPaintBoxPaint();
+    QVERIFY(vectorShownMatchesFresh());
+    displays->VectorBitmap.Plot(0, 0, 100);
+    displays->VectorPaintBoxPaint();
+    shared->VectorDisplayOn = false;
+    QVERIFY(vectorShownMatchesFresh());
+
     // A box wider than the picture (the window moved to a larger screen)
     // shows black to the left of it.
     const int picture = displays->WaterfallBitmap.width();
     d.pbss->resize(picture + 20, d.pbss->height());
     const QImage fresh = d.pbss->grab().toImage();
-    QCOMPARE(Column(fresh, 19), std::vector<QRgb>(static_cast<std::size_t>(fresh.height()),
-                                                  QColor(Qt::black).rgb()));
+    QCOMPARE(Column(fresh, 19),
+             std::vector<QRgb>(static_cast<std::size_t>(fresh.height()), QColor(Qt::black).rgb()));
     QCOMPARE(Column(fresh, 20), Column(displays->WaterfallPicture(), 0));
   }
 
