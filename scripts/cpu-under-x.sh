@@ -8,14 +8,17 @@
 # After a settling time, prints the CPU time of the program's process (every
 # thread) over SECONDS (default 60) of wall time, in per cent of one core.
 # Two runs side by side on different DISPLAY numbers compare two builds
-# under the same load. Needs Xvfb and a release build with the tests:
+# under the same load. INBOX_FILES (default 0) empty files wait in the InBox
+# from the start, as they do at a station that has received for a while.
+# Needs Xvfb and a release build with the tests:
 #   cmake --build build/release --target orme orme_air_day_writer
-#   bash scripts/cpu-under-x.sh [PROGRAM] [SECONDS] [DISPLAY_NUMBER]
+#   bash scripts/cpu-under-x.sh [PROGRAM] [SECONDS] [DISPLAY_NUMBER] [INBOX_FILES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/release/app/orme}")
 seconds=${2:-60}
 display=${3:-57}
+inbox_files=${4:-0}
 writer=$root/build/release/tests/hardening/daywriter/orme_air_day_writer
 work=$(mktemp -d)
 pids=()
@@ -59,6 +62,9 @@ sed -i -e 's/^Width=.*/Width=1200/' -e 's/^Height=.*/Height=800/' -e 's/^SpectrW
   -e 's/^RX=.*/RX=1/' -e 's/^Waterfall=.*/Waterfall=1/' -e 's/^ShowVector=.*/ShowVector=1/' \
   -e 's/^WInDevice=.*/WInDevice=0/' -e 's/^PTTControlName=.*/PTTControlName=OFF/' \
   "$work/data/Orme/Ormel.ini"
+if [ "$inbox_files" -gt 0 ]; then
+  (cd "$work/data/Orme/InBox" && seq -f "message %g.txt" "$inbox_files" | xargs -d '\n' touch)
+fi
 
 "$writer" "$work/played" paced $(((seconds + 60) / 20)) 20 20 1 48000 >/dev/null 2>&1 &
 pids+=($!)
