@@ -60,6 +60,17 @@ int32_t TCoderEngine::CoderReadBytes(uint8_t* to, int32_t n) {
   return done;
 }
 
+int32_t TCoderEngine::CoderReadUntilEnd(uint8_t* to, int32_t n) {
+  if (!CoderEndOfInput) return CoderReadBytes(to, n);
+  int32_t done = 0;
+  while (done < n) {
+    const uint8_t b = CoderReadByte();
+    if (CoderEndOfInput) break;
+    to[done++] = b;
+  }
+  return done;
+}
+
 void TCoderEngine::CoderWriteRun(uint8_t b, int32_t n) {
   if (Scramble) {
     for (int32_t i = 0; i < n; ++i) CoderWriteByte(b);
