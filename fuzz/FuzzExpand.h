@@ -66,6 +66,49 @@ inline std::string FuzzContainer(const char* code, const uint8_t* data, size_t s
   return container;
 }
 
+// A memory stream kept for every run of a target, its room made once, that
+// refuses to grow past its cap. A fresh string per run, grown to outputs near
+// 128 KiB, cost the targets a quarter of their time in the sanitizer's
+// mapping and unmapping of large blocks.
+class TCappedOutput : public TMemoryStream {
+ public:
+  // Raised by a write that would pass the cap; it ends the run.
+  class EFull {};
+
+  explicit TCappedOutput(int32_t cap) : Cap(cap) { TMemoryStream::Reserve(cap); }
+
+  void Write(const void* buffer, int32_t count) override {
+    if (Position() + count > Cap) throw EFull();
+    TMemoryStream::Write(buffer, count);
+  }
+  // The header's size is no hint here: the room is made for the cap.
+  void Reserve(int64_t) override {}
+
+  // Empties the stream for the next run; the room stays.
+  void Clear() {
+    SetSize(0);
+    SetPosition(0);
+  }
+
+ private:
+  int32_t Cap;  // bytes
+};
+
+// Expands the container of the method named by code around the input's coded
+// bytes (the layout above) into out, emptied first; the container's own
+// exceptions and a full out end the run normally.
+inline int FuzzExpandInto(TCappedOutput& out, const char* code, const uint8_t* data, size_t size) {
+  if (size < 8) return 0;
+  out.Clear();
+  TPackCoder coder;
+  TMemoryStream container(FuzzContainer(code, data, size, coder));
+  try {
+    Tolerated([&] { coder.ExpandStream(out, container); });
+  } catch (const TCappedOutput::EFull&) {
+  }
+  return 0;
+}
+
 inline int FuzzExpand(const char* code, const uint8_t* data, size_t size) {
   if (size < 8) return 0;
   TPackCoder coder;

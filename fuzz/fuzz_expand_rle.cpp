@@ -15,34 +15,9 @@ namespace {
 
 constexpr int32_t MaxRleExpanded = 32 * TCoderEngine::BufferSize;  // bytes
 
-// A memory stream that refuses to grow past MaxRleExpanded.
-class TCappedOutput : public TMemoryStream {
- public:
-  // Raised by a write that would pass the cap; it ends the run.
-  class EFull {};
-
-  TCappedOutput() { TMemoryStream::Reserve(MaxRleExpanded); }
-
-  void Write(const void* buffer, int32_t count) override {
-    if (Position() + count > MaxRleExpanded) throw EFull();
-    TMemoryStream::Write(buffer, count);
-  }
-  // The header's size is no hint here: the room is made for the cap.
-  void Reserve(int64_t) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 8) return 0;
-  static TCappedOutput out;
-  out.SetSize(0);  // keeps the room
-  out.SetPosition(0);
-  TPackCoder coder;
-  TMemoryStream container(FuzzContainer("RLE", data, size, coder));
-  try {
-    Tolerated([&] { coder.ExpandStream(out, container); });
-  } catch (const TCappedOutput::EFull&) {
-  }
-  return 0;
+  static TCappedOutput out(MaxRleExpanded);
+  return FuzzExpandInto(out, "RLE", data, size);
 }

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MethodRun& run = Methods[data[0] % 3];
   const std::string piece(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string in;
+  in.reserve(run.MaxText);  // grown copy by copy, it would be moved as often
   for (int copy = 0; copy <= data[0] / 3 && in.size() + piece.size() <= run.MaxText; ++copy) {
     in += piece;
     in[in.size() - 1 - copy % piece.size()] ^= static_cast<char>(copy);

@@ -49,13 +49,24 @@ int32_t TCoderEngine::CoderReadBytes(uint8_t* to, int32_t n) {
     if (InPos == InCount && !Refill()) break;
     const int32_t k = std::min(n - done, InCount - InPos);
     const uint8_t* from = In.data() + InPos;
-    for (int32_t i = 0; i < k; ++i) {
-      InputSum += from[i];
-      to[done + i] = Unscramble ? ScrambleByte(from[i]) : from[i];
-    }
+    std::memcpy(to + done, from, static_cast<size_t>(k));
+    for (int32_t i = 0; i < k; ++i) InputSum += from[i];
+    if (Unscramble)
+      for (int32_t i = 0; i < k; ++i) to[done + i] = ScrambleByte(to[done + i]);
     InPos += k;
     BytesRead += k;
     done += k;
+  }
+  return done;
+}
+
+int32_t TCoderEngine::CoderReadUntilEnd(uint8_t* to, int32_t n) {
+  if (!CoderEndOfInput) return CoderReadBytes(to, n);
+  int32_t done = 0;
+  while (done < n) {
+    const uint8_t b = CoderReadByte();
+    if (CoderEndOfInput) break;
+    to[done++] = b;
   }
   return done;
 }

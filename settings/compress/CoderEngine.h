@@ -48,6 +48,18 @@ class TCoderEngine {
   // no byte would have left it.
   int32_t CoderReadBytes(uint8_t* to, int32_t n);
 
+  // Reads up to n bytes into to, as calls of CoderReadByte would until the
+  // first that leaves CoderEndOfInput set, and returns the bytes before that
+  // call. A progress handler that ended the input leaves its refill's bytes
+  // to be read with CoderEndOfInput still set: each such call then reads one
+  // byte that counts as the end, and coders that read byte by byte stop there.
+  int32_t CoderReadUntilEnd(uint8_t* to, int32_t n);
+
+  // True once the input is read to its end and the source has no bytes left:
+  // from then on every read finds the end, whatever the progress handler
+  // says, and a coder may fill what it still wanted without reading.
+  bool CoderInputUsedUp() const { return InPos == InCount && RemainingInput == 0; }
+
   void CoderWriteByte(uint8_t b) {
     if (OutCount == BufferSize) WriteOutBlock();
     if (Scramble) b = ScrambleByte(b);

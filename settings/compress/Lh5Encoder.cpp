@@ -3,6 +3,8 @@
 #include "settings/compress/Lh5BlockWriter.h"
 #include "settings/compress/Lh5Format.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -25,31 +27,19 @@ constexpr unsigned FillStart = WindowSize + MaxMatch;  // 8448: first input byte
 
 class TLh5Encoder {
  public:
-  explicit TLh5Encoder(TCoderEngine& engine)
-      : E(engine),
-        Writer(engine),
-        Text(Zeroed<uint8_t>(TextSize)),
-        Level(Zeroed<uint8_t>(InnerSize)),
-        ChildCount(Zeroed<uint8_t>(InnerSize)),
-        Position(Zeroed<uint16_t>(InnerSize)),
-        Parent(Zeroed<uint16_t>(NodeSize)),
-        Prev(Zeroed<uint16_t>(NodeSize)),
-        Next(Zeroed<uint16_t>(MaxHash + 1)) {
-    Lh5InitSlide();
-  }
+  explicit TLh5Encoder(TCoderEngine& engine) : E(engine), Writer(engine) { Lh5InitSlide(); }
 
   void Run();
 
  private:
-  // A table of n zeros, cleared as one block; a vector of 16-bit entries is
-  // cleared entry by entry, every write checked in the sanitizer builds.
-  template <class T>
-  static std::unique_ptr<T[]> Zeroed(unsigned n) {
-    return std::make_unique<T[]>(n);
-  }
   static unsigned Hash(unsigned q, unsigned c) { return q + 16 * c + HashBase; }
 
   void Lh5InitSlide();
+  // Fills the 8192 places from FillStart with the input and returns how many
+  // input bytes they hold. Past the input's end the places are blank; each
+  // one left still reads, as a progress handler that ended the input may let
+  // more bytes come, until the source itself has none.
+  unsigned Lh5FillWindow();
   unsigned Lh5Child(unsigned q, unsigned c);
   void Lh5MakeChild(unsigned q, unsigned c, unsigned r);
   void Lh5Split(unsigned old);
@@ -74,18 +64,31 @@ class TLh5Encoder {
 
   TCoderEngine& E;
   TLh5BlockWriter Writer;
-  std::unique_ptr<uint8_t[]> Text;   // window (8192 bytes before Pos) and lookahead
-  std::unique_ptr<uint8_t[]> Level;  // bytes common to all strings below an inner node
-  std::unique_ptr<uint8_t[]> ChildCount;
-  std::unique_ptr<uint16_t[]> Position;  // most recent position through an inner node (| 8192)
-  std::unique_ptr<uint16_t[]> Parent;
-  std::unique_ptr<uint16_t[]> Prev;  // predecessor in the hash chain, or the chain head
-  std::unique_ptr<uint16_t[]> Next;  // chain successor / free list / newer leaf; chain heads
-  unsigned Avail = 1;          // first free inner node
-  unsigned Pos = FillStart;    // current position in Text
-  int16_t Remainder = 0;       // input bytes from Pos to the end
-  unsigned MatchLen = 0;       // bytes
-  unsigned MatchPos = 0;       // source position of the match in Text
+  // The tables live in the encoder itself, found at fixed offsets from it
+  // rather than through a pointer of their own at every step of the search.
+  std::array<uint8_t, TextSize> Text{};    // window (8192 bytes before Pos) and lookahead
+  std::array<uint8_t, InnerSize> Level{};  // bytes common to all strings below an inner node
+  std::array<uint8_t, InnerSize> ChildCount{};
+  // The most recent position through an inner node (| 8192).
+  std::array<uint16_t, InnerSize> Position{};
+  std::array<uint16_t, NodeSize> Parent{};
+  // The hash chains are a block of their own: in one block with the rest
+  // the tables would pass 128 KiB, from which size the allocators map a
+  // block from the system and unmap it again for every text.
+  struct TChains {
+    // The predecessor in the hash chain, or the chain head.
+    std::array<uint16_t, NodeSize> Prev{};
+    // The chain successor, the free list and the newer leaf; the chain heads.
+    std::array<uint16_t, MaxHash + 1> Next{};
+  };
+  std::unique_ptr<TChains> Chains = std::make_unique<TChains>();
+  std::array<uint16_t, NodeSize>& Prev = Chains->Prev;
+  std::array<uint16_t, MaxHash + 1>& Next = Chains->Next;
+  unsigned Avail = 1;        // first free inner node
+  unsigned Pos = FillStart;  // current position in Text
+  int16_t Remainder = 0;     // input bytes from Pos to the end
+  unsigned MatchLen = 0;     // bytes
+  unsigned MatchPos = 0;     // source position of the match in Text
 };
 
 // The tables are made zeroed, and zero is Nil: the roots' positions, the
@@ -243,21 +246,26 @@ void TLh5Encoder::Lh5GetNextMatch() {
   Lh5InsertNode();
 }
 
-void TLh5Encoder::Run() {
-  unsigned i = FillStart + E.CoderReadBytes(&Text[FillStart], WindowSize);
-  Remainder = static_cast<int16_t>(i - FillStart);
-  // Past the input's end the window is blank. The places left still read,
-  // as a progress handler that ended the input may let more bytes come.
-  if (i < FillStart + WindowSize) Text[i++] = ' ';  // the read that found the end
-  for (; i < FillStart + WindowSize; ++i) {
-    const uint8_t b = E.CoderReadByte();
-    if (E.CoderEndOfInput) {
-      Text[i] = ' ';
-    } else {
-      Text[i] = b;
-      ++Remainder;
+unsigned TLh5Encoder::Lh5FillWindow() {
+  constexpr unsigned end = FillStart + WindowSize;
+  unsigned i = FillStart;
+  unsigned held = 0;
+  for (;;) {
+    const auto n =
+        static_cast<unsigned>(E.CoderReadUntilEnd(&Text[i], static_cast<int32_t>(end - i)));
+    held += n;
+    i += n;
+    if (i == end) return held;
+    Text[i++] = ' ';  // the read that found the end
+    if (E.CoderInputUsedUp()) {
+      std::fill(&Text[i], &Text[end], ' ');
+      return held;
     }
   }
+}
+
+void TLh5Encoder::Run() {
+  Remainder = static_cast<int16_t>(Lh5FillWindow());
   if (Remainder == 0) return;
 
   MatchPos = 0;

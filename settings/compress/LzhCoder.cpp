@@ -338,12 +338,7 @@ void TLzhEncoder::Run() {
   int s = 0;
   int r = StartPos;
   for (int i = 0; i < StartPos; ++i) Text[i] = ' ';
-  int len = 0;
-  while (len < LongestMatch) {
-    const uint8_t c = E.CoderReadByte();
-    if (E.CoderEndOfInput) break;
-    Text[r + len++] = c;
-  }
+  int len = E.CoderReadUntilEnd(&Text[r], LongestMatch);
   if (len == 0) return;
   for (int i = 1; i <= LongestMatch; ++i) LzhInsertNode(r - i);
   LzhInsertNode(r);
@@ -357,10 +352,13 @@ void TLzhEncoder::Run() {
       LzhEncodePosition(MatchPosition);
     }
     const int last = MatchLength;
+    // The bytes that follow are read as one block, which ends where the
+    // input ended for a read byte by byte.
+    std::array<uint8_t, LongestMatch> next;
+    const int got = E.CoderReadUntilEnd(next.data(), last);
     int i = 0;
-    for (; i < last; ++i) {
-      const uint8_t c = E.CoderReadByte();
-      if (E.CoderEndOfInput) break;
+    for (; i < got; ++i) {
+      const uint8_t c = next[i];
       LzhDeleteNode(s);
       Text[s] = c;
       if (s < LongestMatch - 1) Text[s + WindowSize] = c;

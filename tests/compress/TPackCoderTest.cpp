@@ -266,6 +266,27 @@ TEST(TPackCoder, Lh5InputEndedByProgressStillSumsTheWindowsReads) {
             ByteSum(in.substr(0, 8191)));
 }
 
+TEST(TPackCoder, LzhInputEndedByProgressCodesTheBytesBeforeTheEnd) {
+  // The handler ends the input at the second refill. The encoder codes the
+  // first 8192 bytes as it would a text that ends there, while each of the
+  // six items it codes after the end still reads one byte of the refill, and
+  // the checksum holds them.
+  TPackCoder coder;
+  coder.OnProgress = [](int32_t& percent) {
+    if (percent > 50) percent = -1;
+  };
+  const std::string in = EnglishText(20000);
+  const std::string cut = Compress(coder, in, TPackMethod::LZH);
+  TPackCoder plain;
+  const std::string before = Compress(plain, in.substr(0, 8192), TPackMethod::LZH);
+  ASSERT_GT(cut.size(), TPackHeader::Size);
+  EXPECT_EQ(cut.substr(TPackHeader::Size), before.substr(TPackHeader::Size));
+  std::array<uint8_t, TPackHeader::Size> head;
+  std::copy_n(cut.begin(), TPackHeader::Size, head.begin());
+  EXPECT_EQ(static_cast<uint32_t>(TPackHeader::FromBytes(head).Checksum),
+            ByteSum(in.substr(0, 8192 + 6)));
+}
+
 TEST(TPackCoder, StringsAreLeftUnchangedWhenAnExceptionPasses) {
   TPackCoder coder;
   std::string dest = "before";
