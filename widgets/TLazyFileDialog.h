@@ -26,7 +26,6 @@ class TLazyFileDialog : public QObject {
   void SetDirectory(const QString& Folder);
   // The dialog, made now if it was not yet.
   QFileDialog& Dialog();
-  bool Made() const { return !dialog_.isNull(); }
 
  private:
   QWidget* parent_;
