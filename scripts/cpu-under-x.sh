@@ -10,6 +10,9 @@
 # Two runs side by side on different DISPLAY numbers compare two builds
 # under the same load. INBOX_FILES (default 0) empty files wait in the InBox
 # from the start, as they do at a station that has received for a while.
+# PROGRAM may also be build/bench/bench/platform_floor, which takes the
+# same sound input and paints the same areas with no signal processing:
+# the platform's own share of the program's cost; it writes no settings.
 # Needs Xvfb and a release build with the tests:
 #   cmake --build build/release --target orme orme_air_day_writer
 #   bash scripts/cpu-under-x.sh [PROGRAM] [SECONDS] [DISPLAY_NUMBER] [INBOX_FILES]
@@ -58,11 +61,14 @@ first=$!
 sleep 3
 kill -TERM "$first"
 wait "$first" || true
-sed -i -e 's/^Width=.*/Width=1200/' -e 's/^Height=.*/Height=800/' -e 's/^SpectrWidth=.*/SpectrWidth=700/' \
-  -e 's/^RX=.*/RX=1/' -e 's/^Waterfall=.*/Waterfall=1/' -e 's/^ShowVector=.*/ShowVector=1/' \
-  -e 's/^WInDevice=.*/WInDevice=0/' -e 's/^PTTControlName=.*/PTTControlName=OFF/' \
-  "$work/data/Orme/Ormel.ini"
-if [ "$inbox_files" -gt 0 ]; then
+settings=$work/data/Orme/Ormel.ini
+if [ -f "$settings" ]; then
+  sed -i -e 's/^Width=.*/Width=1200/' -e 's/^Height=.*/Height=800/' -e 's/^SpectrWidth=.*/SpectrWidth=700/' \
+    -e 's/^RX=.*/RX=1/' -e 's/^Waterfall=.*/Waterfall=1/' -e 's/^ShowVector=.*/ShowVector=1/' \
+    -e 's/^WInDevice=.*/WInDevice=0/' -e 's/^PTTControlName=.*/PTTControlName=OFF/' \
+    "$settings"
+fi
+if [ "$inbox_files" -gt 0 ] && [ -d "$work/data/Orme/InBox" ]; then
   (cd "$work/data/Orme/InBox" && seq -f "message %g.txt" "$inbox_files" | xargs -d '\n' touch)
 fi
 
