@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::size_t BufferSamples = 2048;
 constexpr int VectorSide = 64;
+constexpr int ColumnHeight = 2048;  // the highest waterfall box painted
 const QRect VectorLit(8, 8, 47, 47);
 
 QImage Picture(const std::vector<std::uint32_t>& Pixels, int Width, int Height) {
@@ -57,11 +58,11 @@ int main(int argc, char* argv[]) {
   layout->addWidget(vector, 0, Qt::AlignTop);
   layout->addWidget(waterfall);
 
-  std::vector<std::uint32_t> column(BufferSamples);
+  std::vector<std::uint32_t> column(ColumnHeight);
   std::vector<std::uint32_t> square(VectorSide * VectorSide);
   QObject::connect(waterfall, &TPaintBox::Paint, [&](QPainter& p) {
     const QRect asked = waterfall->PaintRect();
-    const QImage picture = Picture(column, 1, std::min(waterfall->height(), 2048));
+    const QImage picture = Picture(column, 1, std::min(waterfall->height(), ColumnHeight));
     for (int x = asked.left(); x <= asked.right(); ++x) p.drawImage(x, 0, picture);
   });
   QObject::connect(vector, &TPaintBox::Paint, [&](QPainter& p) {
