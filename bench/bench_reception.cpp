@@ -42,10 +42,8 @@ struct Station {
     modem = std::make_unique<OffscreenModem>("bench-reception");
     TMainModemForm& form = modem->Form();
     reception_feed::Listen(form, ProtocolV20);
-    QImage& waterfall = form.Displays().WaterfallBitmap;
-    waterfall = QImage(1920 - 625 - 28, waterfall.height(), QImage::Format_RGB32);
-    waterfall.fill(Qt::black);
-    form.Displays().WaterfallNewest = waterfall.width() - 1;
+    TWaterfallColumns& waterfall = form.Displays().WaterfallBitmap;
+    waterfall = TWaterfallColumns(1920 - 625 - 28, waterfall.height());
     ChannelOptions options;
     options.SnrDb = 20;
     signal = PlayCarrier(KeyingStream(FrameText(RandomHex(400, 5)), ProtocolV20), 1800, options);
