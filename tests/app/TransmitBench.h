@@ -177,6 +177,7 @@ class TransmitBench {
 
  public:
   AlsaTestConfig& Alsa = Modem.Alsa;
+  SettingsFolder& Folder = Modem.Folder;
   TSharedState& Shared = Modem.Shared;
 };
 

@@ -70,27 +70,39 @@ void KeyByCommands(TSettingsForm& s, const std::string& Slave) {
 }  // namespace
 
 // The test binary started again as a station that is sending when a
-// signal ends it: keyed through the pseudo-terminal named by
-// ORME_TX_CHILD, its shut-down signals wired as the program's start wires
-// them. It says "sending" on standard output once the transmission runs.
-int TransmittingChild(const std::string& Slave) {
+// signal ends it: keyed by commands on the pseudo-terminal named by
+// ORME_TX_CHILD, or through LPT1 in memory when that is "lpt", its
+// shut-down signals wired as the program's start wires them. It says
+// "sending" on standard output once the transmission runs, and once the
+// window has closed whether the settings were written and, on LPT1,
+// whether the lines were released.
+int TransmittingChild(const std::string& Keying) {
   FftInitTables();
+  const bool lpt = Keying == "lpt";
   int code = 0;
   {
     SignalledClose shutdown;
     TransmitBench bench;
     TMainModemForm& form = bench.Form();
-    form.show();  // its first show applies the settings file: the keying is set after it
-    KeyByCommands(bench.Settings(), Slave);
+    // The first show probes the parallel port and applies the settings
+    // file, whose first PTT item is then LPT1; the commands are set after it.
+    bench.Keyer().MakeLptPort = [&bench] { return ConnectMemoryLpt(bench.Lpt); };
+    form.show();
+    if (!lpt) KeyByCommands(bench.Settings(), Keying);
     bench.Addressing().Protocol = ProtocolMorse;
     bench.SetMemo(LongMorse);
-    QTimer::singleShot(0, [&bench] {
+    QTimer::singleShot(0, [&bench, lpt] {
       bench.W().BtnTX->click();
-      std::printf(bench.Form().Engine().TxActive ? "sending\n" : "not sending\n");
+      const bool sending = bench.Form().Engine().TxActive && (!lpt || bench.LptKeyed());
+      std::printf(sending ? "sending\n" : "not sending\n");
       std::fflush(stdout);
     });
     QTimer::singleShot(60000, [] { QCoreApplication::exit(3); });  // never signalled
     code = shutdown.Run(form);
+    // The design's few keys become the whole file when the close writes it.
+    const bool written = bench.Folder.ReadSettings().find("\r\nRX=") != std::string::npos;
+    std::printf(written ? "settings written\n" : "settings not written\n");
+    if (lpt) std::printf(bench.LptReleased() ? "released\n" : "keyed\n");
   }
   std::printf("ended\n");
   return code;
@@ -273,17 +285,32 @@ class TransmitExitTest : public QObject {
     QVERIFY(w.BtnBeacon->isEnabled() && w.BtnTX->isEnabled());
   }
 
-  // SIGTERM while sending: the window closes through its close path, which
-  // stops the transmission and sends the key-up command before the
+  // SIGTERM while sending, alone or with SIGHUP right after it as a logout
+  // sends them: the window closes through its close path, which stops the
+  // transmission and releases the transmitter (by the key-up command, or
+  // on the parallel port's lines) and writes the settings before the
   // program ends normally.
-  void sigtermWhileSendingReleases() {
+  void aSignalWhileSendingReleasesAndSaves_data() {
+    QTest::addColumn<bool>("lpt");
+    QTest::addColumn<bool>("hangUp");
+    QTest::newRow("commands, SIGTERM") << false << false;
+    QTest::newRow("commands, SIGTERM and SIGHUP") << false << true;
+    QTest::newRow("LPT1, SIGTERM and SIGHUP") << true << true;
+  }
+  void aSignalWhileSendingReleasesAndSaves() {
+    QFETCH(bool, lpt);
+    QFETCH(bool, hangUp);
     PseudoTerminal pty;
-    ChildProcess child({"ORME_TX_CHILD=" + pty.Slave, "QT_QPA_PLATFORM=offscreen"});
+    ChildProcess child({"ORME_TX_CHILD=" + (lpt ? std::string("lpt") : pty.Slave),
+                        "QT_QPA_PLATFORM=offscreen"});
     QVERIFY(child.Started());
     QCOMPARE(child.NextLine(), std::string("sending"));
-    QCOMPARE(pty.Drain(3), std::string("TX1"));
+    if (!lpt) QCOMPARE(pty.Drain(3), std::string("TX1"));
     child.Signal(SIGTERM);
-    QCOMPARE(pty.Drain(3), std::string("TX0"));
+    if (hangUp) child.Signal(SIGHUP);
+    if (!lpt) QCOMPARE(pty.Drain(3), std::string("TX0"));
+    QCOMPARE(child.NextLine(10000), std::string("settings written"));
+    if (lpt) QCOMPARE(child.NextLine(), std::string("released"));
     QCOMPARE(child.NextLine(), std::string("ended"));
     const int status = child.Wait();
     QVERIFY(WIFEXITED(status));
