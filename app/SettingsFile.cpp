@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -39,9 +38,10 @@ SettingsFile::SettingsFile(const TSettingsFileRooms& rooms) : Rooms(rooms) {}
 SettingsFile::~SettingsFile() = default;
 
 void SettingsFile::Report(const std::string& Text) {
+  // No box can wait in a signal's close: the standard error keeps the
+  // reason.
   if (Links.ClosingBySignal()) {
-    // No box can wait now: the standard error keeps the reason.
-    std::fprintf(stderr, "Orme: %s\n", Text.c_str());
+    WriteErrorReport(Text);
     return;
   }
   ShowErrorReport(Text);
@@ -298,14 +298,16 @@ SettingsFile::TRunningState SettingsFile::RunningState() {
 // The operator keeps the window open: what the close stopped or put away
 // comes back, the beacon last, since it sends at once.
 void SettingsFile::ResumeAfterClose(const TRunningState& Before) {
-  // A signal came while the close asked: its own close follows at once.
-  if (Links.ClosingBySignal()) return;
   TModemSettings& options = Rooms.Shared.Options;
-  // The dialog's handler brings back "Disable All Call".
+  // The dialog's handler brings back "Disable All Call". Put back also
+  // when a signal came while the close asked, since the signal's close,
+  // which follows at once, stores it.
   if (Before.SimulationStability && options.SimulationStability != 1) {
     options.SimulationStability = 1;
     Links.ShowSimulationStability();
   }
+  // Nothing starts again for that close.
+  if (Links.ClosingBySignal()) return;
   // Writing the settings took the checked protocol item for the one in
   // force; the test tone, still down, is in force again.
   if (Before.TestTone && Links.TestToneOn() && Links.Protocol() != ProtocolTestTone)

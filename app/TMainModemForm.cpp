@@ -76,18 +76,32 @@ void TMainModemForm::showEvent(QShowEvent* event) {
 }
 
 void TMainModemForm::closeEvent(QCloseEvent* event) {
-  // A close query that fails keeps the window open, as one that refuses.
+  bool canClose = CloseQuery();
+  // A signal that came while this close asked (in a box it showed, in a
+  // wait) finds it refused or unfinished: the signal's own close, which
+  // asks nothing and saves what it can, runs now in its place.
+  if (!canClose && SignalCloseRequested) canClose = CloseQuery();
+  if (canClose || SignalCloseRequested) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+// A close query that fails keeps the window open, as one that refuses.
+bool TMainModemForm::CloseQuery() {
   bool canClose = false;
   Guarded([this, &canClose] {
     bool allowed = true;
     settingsFile->FormCloseQuery(allowed);
     canClose = allowed;
   });
-  if (canClose || SignalCloseRequested) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  return canClose;
+}
+
+void TMainModemForm::SignalArrived() {
+  SignalCloseRequested = true;
+  transmitter->RefuseKeying();
 }
 
 void TMainModemForm::ReleaseTransmitter() { transmitter->SetPTT(false); }

@@ -61,7 +61,7 @@ class TMainModemForm : public QMainWindow, public SignalledWindow {
 
   // The end on a shutdown signal (SignalledClose).
   void ShowWindow() override { show(); }
-  void SignalArrived() override { SignalCloseRequested = true; }
+  void SignalArrived() override;
   void ReleaseTransmitter() override;
   void CloseBySignal() override;
   bool ClosingBySignal() const { return SignalCloseRequested; }
@@ -96,6 +96,9 @@ class TMainModemForm : public QMainWindow, public SignalledWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  // One run of FormCloseQuery: whether the window may close.
+  bool CloseQuery();
+
   TSharedState& State;
   TPttKeyer& PttKeyer;
   ModemDialogs Windows;

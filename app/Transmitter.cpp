@@ -139,6 +139,7 @@ void Transmitter::Warn(const std::string& Text) {
 }
 
 void Transmitter::BtnTXClick() {
+  if (KeyingRefused) return;
   if (Links.ChainRebuilding()) {
     ClickHeld = true;
     return;
@@ -400,7 +401,7 @@ void Transmitter::OutputIdle() {
     if (w.BtnTX->isEnabled()) w.BtnTestTone->setEnabled(true);
   }
   TxBusy = false;
-  if (BeaconDown()) {
+  if (BeaconDown() && !KeyingRefused) {
     w.BeaconTimer->setInterval(BeaconInterval);
     w.BeaconTimer->start();
   }
@@ -482,7 +483,15 @@ void Transmitter::btnPTTMouseUp() {
 // ---------------------------------------------------------------------------
 // Keying
 
+void Transmitter::RefuseKeying() {
+  KeyingRefused = true;
+  ClickHeld = false;
+  w.BeaconTimer->stop();
+  Links.DropAnswer();
+}
+
 bool Transmitter::SetPTT(bool On) {
+  if (On && KeyingRefused) return false;
   if (!On && Preparing) Cancelled = true;
   const TPttOutcome outcome = Keyer.Key(On);
   if (outcome.Acted) w.LabelTX->setVisible(outcome.Fault.empty() ? On : !On);

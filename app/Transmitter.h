@@ -127,6 +127,13 @@ class Transmitter : public QObject {
   void EnableTx(bool Enabled);
   void OfferTestTone();
 
+  // The program is ending on a shutdown signal: nothing keys the
+  // transmitter again. The beacon's timer stops, a held click and the
+  // pending answer are dropped, and every way to key (a click of TX in any
+  // of its forms, the beacon, the test tone, "PTT") refuses; releasing
+  // still works.
+  void RefuseKeying();
+
   // Keys (On) or releases the transmitter on the chosen port; "OFF" keys
   // nothing. Returns false, and shows it in the PTT label, when the port
   // did not take it; a release also undoes keying on a port that is no
@@ -192,6 +199,7 @@ class Transmitter : public QObject {
   bool Cancelled = false;
   bool KeyedByClick = false;
   bool ClickHeld = false;  // a click came during the chain's rebuild
+  bool KeyingRefused = false;  // a shutdown signal came
   bool Answering = false;  // the click is an automatic answer
   TLatestWarning AnswerWarning;
   QTimer LeadWatchdog;

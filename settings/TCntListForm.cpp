@@ -234,7 +234,15 @@ bool TCntListForm::CloseWithMainWindow(bool Asking) {
     reject();
     return FirstPassForm == nullptr || !FirstPassForm->isVisible();
   }
-  if (Shared.PasswordAccepted) Guarded([this] { SaveContactList(); });
+  // No box can wait now: the standard error keeps the reason, and the old
+  // file stays as it was.
+  if (Shared.PasswordAccepted) {
+    try {
+      SaveContactList();
+    } catch (const std::exception& e) {
+      WriteErrorReport(e.what());
+    }
+  }
   hide();
   return true;
 }

@@ -61,7 +61,8 @@ class TCntListForm : public QDialog {
   // under the accepted password, and a new list without one shows the
   // password window; false then, so that the program stays open for the
   // operator to give one. Not asking (a signal's close), the edits are
-  // saved when the password is accepted, and nothing is shown.
+  // saved when the password is accepted, nothing is shown, and a save that
+  // fails is told on the standard error.
   bool CloseWithMainWindow(bool Asking);
   void sbChangePassClick();
   void sgCallSignKeyDown();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <string>
 
 #include "widgets/Cp1251.h"
@@ -55,6 +56,10 @@ void ShowErrorReport(std::string_view Text) {
   QMessageBox box(ErrorReportIcon, ErrorReportCaption, ErrorReportText(Text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
+}
+
+void WriteErrorReport(std::string_view Text) {
+  std::fprintf(stderr, "Orme: %s\n", ErrorReportText(Text).toLocal8Bit().constData());
 }
 
 TLatestErrorReport::TLatestErrorReport() : TLatestWarning(ErrorReportIcon, ErrorReportCaption) {}

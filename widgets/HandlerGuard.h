@@ -29,6 +29,10 @@ QString ErrorReportText(std::string_view Text);
 // the text does not end in one.
 void ShowErrorReport(std::string_view Text);
 
+// The same report on the standard error, "Orme: " and the text, for a
+// failure that no box can wait for (the end on a shutdown signal).
+void WriteErrorReport(std::string_view Text);
+
 // The box of ShowErrorReport as one that waits for no answer and shows
 // the latest report.
 class TLatestErrorReport : public TLatestWarning {

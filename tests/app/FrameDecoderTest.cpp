@@ -36,10 +36,13 @@
 #include "app/MessageDisplay.h"
 #include "app/SettingsFile.h"
 #include "app/TMainModemForm.h"
+#include "app/Transmitter.h"
 #include "coding/FrameFormat.h"
+#include "settings/TPttKeyer.h"
 #include "settings/TSettingsForm.h"
 #include "shared/SharedState.h"
 #include "tests/coding/FrameFixture.h"
+#include "tests/support/MemoryLptPort.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
 #include "tests/support/ReceptionFeed.h"
@@ -588,6 +591,31 @@ class FrameDecoderTest : public QObject {
     const fs::path log = form->Messages().Log().LogFileName;
     modem->Windows.reset();
     QVERIFY(ReadFile(log).find("just before the close") != std::string::npos);
+  }
+
+  // A shutdown signal while a frame for this station sounds its signals:
+  // the answer due to it is dropped, and nothing is keyed, sent or logged
+  // as sent after the signal, though the decode goes on to its end.
+  void signalDuringTheSignals() {
+    c->Addressing.BtnAutoanswer->setChecked(true);
+    const auto lpt = std::make_shared<MemoryLptRegisters>();
+    TPttKeyer& keyer = form->Keyer();
+    keyer.LptPort = ConnectMemoryLpt(lpt);
+    keyer.LptPresent = true;
+    keyer.LptPortId = LptPort1;
+    shared->Options.PTTControlName = "LPT";
+    decoder->SendAnswer = [this] { form->Transmit().SendAutomaticAnswer(); };
+    decoder->Beep = [this](std::span<const int>) {
+      // What the end on a signal does to the window, its event loop aside.
+      form->SignalArrived();
+      form->ReleaseTransmitter();
+    };
+    Receive(Message('T', 3, "just before the signal"));
+    QTest::qWait(2 * Transmitter::LeadMs);
+    QVERIFY(lpt->Writes.empty());
+    QVERIFY(!form->Engine().TxActive);
+    QVERIFY(!decoder->PendingAnswer());
+    QCOMPARE(LogItems().size(), 1u);
   }
 
   // The window closed while the answer waits for a transmission under way

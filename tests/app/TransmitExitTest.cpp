@@ -110,12 +110,17 @@ int TransmittingChild(const std::string& Keying) {
 
 namespace {
 
+// The ways to key the transmitter that a signal turns away.
+enum class TKeyWay { Tx, F9, Beacon, BeaconTick, TestTone, Ptt, Answer };
+
 // The boxes that a signal finds waiting, each where it comes up.
 enum class TBox {
   WrongPassword,    // "Wrong Password." while a transmission runs
   PttPortCheck,     // the PTT port chosen last time is gone: at the first show
   Unreadable,       // the settings file cannot be read: while the windows are made
   CloseOnFullDisk,  // "Close without saving the settings?" at the operator's close
+  LogNotSaved,      // the log cannot be saved at the operator's close
+  RoomAgain,        // as CloseOnFullDisk, but the disk has room again when the signal comes
 };
 
 const std::string ListPassword = "the operator's own one";
@@ -141,9 +146,15 @@ int BoxChild(TBox Box, const std::string& Slave, const fs::path& Folder) {
     SignalledClose shutdown;
     QTimer watch;  // the box, once it waits
     watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&watch] {
+    QObject::connect(&watch, &QTimer::timeout, [&watch, Box] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !box->isVisible()) return;
+      if (Box == TBox::RoomAgain) {
+        rlimit room{};
+        ::getrlimit(RLIMIT_FSIZE, &room);
+        room.rlim_cur = room.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &room);
+      }
       std::printf("box: %s\n", qPrintable(box->text().replace('\n', ' ')));
       std::fflush(stdout);
       watch.stop();
@@ -165,10 +176,23 @@ int BoxChild(TBox Box, const std::string& Slave, const fs::path& Folder) {
         TNextPassForm& password = *modem.Dialogs().NextPassForm;
         QTest::keyClicks(password.Edit1, QStringLiteral("not the password"));
         QTest::keyClick(password.Edit1, Qt::Key_Return);
-      } else if (Box == TBox::CloseOnFullDisk) {
-        // Nothing more than a few bytes can be written any more.
+      } else if (Box == TBox::LogNotSaved) {
+        form.LogMessage("T", "0", true, false,
+                        {"UA9XYZ", "Group One", "RK3ABC", "0", "to be logged", "16.12.2026 22:00:00"});
+        const fs::path logFiles = form.Messages().Log().LogFileName.parent_path();
+        fs::remove_all(logFiles);
+        std::ofstream(logFiles) << "not a folder";
+        form.close();
+      } else if (Box == TBox::CloseOnFullDisk || Box == TBox::RoomAgain) {
+        // On with All Call up, so that the close turns it off to store it.
+        modem.Settings().cbSimulationStability->setChecked(true);
+        // Nothing more than a few bytes can be written any more (until
+        // the box shows, for RoomAgain, which lowers only its soft limit).
         ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit full{64, 64};
+        rlimit full{};
+        ::getrlimit(RLIMIT_FSIZE, &full);
+        full.rlim_cur = 64;
+        if (Box == TBox::CloseOnFullDisk) full.rlim_max = 64;
         ::setrlimit(RLIMIT_FSIZE, &full);
         form.close();
       }
@@ -285,6 +309,69 @@ class TransmitExitTest : public QObject {
     QVERIFY(w.BtnBeacon->isEnabled() && w.BtnTX->isEnabled());
   }
 
+  // Once a shutdown signal has come nothing keys the transmitter, whatever
+  // handler goes on meanwhile: a click of TX or its shortcut, the beacon
+  // switched on or its tick armed before, the test tone, "PTT", the
+  // automatic answer due before the signal.
+  void afterASignalNothingKeys_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("TX") << int(TKeyWay::Tx);
+    QTest::newRow("F9") << int(TKeyWay::F9);
+    QTest::newRow("Beacon") << int(TKeyWay::Beacon);
+    QTest::newRow("beacon tick") << int(TKeyWay::BeaconTick);
+    QTest::newRow("Test Tone") << int(TKeyWay::TestTone);
+    QTest::newRow("PTT") << int(TKeyWay::Ptt);
+    QTest::newRow("automatic answer") << int(TKeyWay::Answer);
+  }
+  void afterASignalNothingKeys() {
+    QFETCH(int, way);
+    TransmitBench bench;
+    TransmitWidgets& w = bench.W();
+    TMainModemForm& form = bench.Form();
+    bench.SetMemo("after the signal");
+    if (way == int(TKeyWay::BeaconTick)) {
+      w.BtnBeacon->setChecked(true);  // waiting for its next transmission
+      w.BeaconTimer->start(50);
+    }
+    if (way == int(TKeyWay::Answer)) form.Decoder().AnswerDue({"T", "UA9XYZ"});
+    // What the end on a signal does to the window, its event loop aside.
+    form.SignalArrived();
+    form.ReleaseTransmitter();
+    bench.Lpt->Writes.clear();
+    switch (static_cast<TKeyWay>(way)) {
+      case TKeyWay::Tx:
+        w.BtnTX->click();
+        break;
+      case TKeyWay::F9:
+        w.pmnuTransferF9->trigger();
+        break;
+      case TKeyWay::Beacon:
+        w.BtnBeacon->click();
+        break;
+      case TKeyWay::BeaconTick:
+        QTest::qWait(150);
+        QVERIFY(!w.BeaconTimer->isActive());
+        break;
+      case TKeyWay::TestTone:
+        w.BtnTestTone->click();
+        w.BtnTX->click();
+        break;
+      case TKeyWay::Ptt:
+        QTest::mousePress(w.btnPTT, Qt::LeftButton);
+        break;
+      case TKeyWay::Answer:
+        QVERIFY(!form.Decoder().PendingAnswer());
+        bench.Tx().SendAutomaticAnswer();
+        break;
+    }
+    QTest::qWait(2 * Transmitter::LeadMs);
+    QVERIFY(bench.Lpt->Writes.empty());
+    QVERIFY(!w.LabelTX->isVisibleTo(&form));
+    QVERIFY(!form.Engine().TxActive);
+    QVERIFY(form.Messages().Log().Items().empty());
+    if (way == int(TKeyWay::Ptt)) QTest::mouseRelease(w.btnPTT, Qt::LeftButton);
+  }
+
   // SIGTERM while sending, alone or with SIGHUP right after it as a logout
   // sends them: the window closes through its close path, which stops the
   // transmission and releases the transmitter (by the key-up command, or
@@ -322,7 +409,10 @@ class TransmitExitTest : public QObject {
   // program ends within a few seconds, having saved what it could and
   // written over nothing it must not: the contact list that no password
   // opened, a settings file that could not be read, the old settings on a
-  // full disk.
+  // full disk; and when the operator's close waits in the box of a log it
+  // could not save, or of settings it could not write on a disk that has
+  // room when the signal comes, the settings are written all the same, as
+  // the operator left them.
   void aSignalEndsTheProgramWhateverBoxWaits_data() {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("text");
@@ -331,6 +421,8 @@ class TransmitExitTest : public QObject {
     QTest::newRow("unreadable settings") << int(TBox::Unreadable) << "Cannot read";
     QTest::newRow("Close without saving?")
         << int(TBox::CloseOnFullDisk) << "Close without saving the settings?";
+    QTest::newRow("log not saved") << int(TBox::LogNotSaved) << "LogFiles";
+    QTest::newRow("room again") << int(TBox::RoomAgain) << "Close without saving the settings?";
   }
   void aSignalEndsTheProgramWhateverBoxWaits() {
     QFETCH(int, box);
@@ -376,6 +468,8 @@ class TransmitExitTest : public QObject {
     } else {
       QVERIFY(folder.ReadSettings().find("\r\nRX=0\r\n") != std::string::npos);
     }
+    if (box == int(TBox::RoomAgain))
+      QVERIFY(folder.ReadSettings().find("\r\nSimulationStability=1\r\n") != std::string::npos);
   }
 
  private:

@@ -6,6 +6,7 @@
 // selector left without a selection).
 
 #include "ContactListFixture.h"
+#include "tests/support/StandardErrorCapture.h"
 #include "tests/support/TemporaryLeft.h"
 
 #include <QToolButton>
@@ -119,6 +120,26 @@ class CntListFormTest : public QObject {
     QVERIFY(!w.CntList->GroupEdited);
     QVERIFY(w.Link.TxControlUpdates >= 1);
     QVERIFY(!TemporaryLeftBeside(w.File()));
+    QVERIFY(boxes.Seen.isEmpty());
+  }
+
+  // The main window closing on a shutdown signal saves the edits without a
+  // box; a save that fails is told on the standard error, and what is in
+  // the file's place is left as it was.
+  void aSignalsCloseTellsAFailedSaveOnTheStandardError() {
+    ContactListWindows w(true);
+    BoxWatcher boxes;
+    w.Start();
+    w.CntList->show();
+    TypeIntoCell(w.CntList->sgGrop, 0, 0, QStringLiteral("Net1"));
+    std::filesystem::create_directories(w.File() / "in the way");
+    StandardErrorCapture standardError;
+    QVERIFY(w.CntList->CloseWithMainWindow(false));
+    const std::string said = standardError.Text();
+    QVERIFY(!w.CntList->isVisible());
+    QVERIFY2(said.starts_with("Orme: ") && said.find(ContactListFileName) != std::string::npos,
+             said.c_str());
+    QVERIFY(std::filesystem::is_directory(w.File() / "in the way"));
     QVERIFY(boxes.Seen.isEmpty());
   }
 
