@@ -326,8 +326,10 @@ void AudioEngine::WomOpen() {
   // Open.
   for (TWaveHeader& header : WaveOutHeaders)
     std::copy(Synthesis.TxOut.begin(), Synthesis.TxOut.end(), header.Samples.begin());
+  // A box waits for the operator, and the output may be forced closed
+  // meanwhile: nothing more is written to a device that is gone.
   for (TWaveHeader& header : WaveOutHeaders)
-    if (!WriteOutput(header)) ErrorBox(&parent_, "WaveOutWrite");
+    if (WaveOut->IsOpen() && !WriteOutput(header)) ErrorBox(&parent_, "WaveOutWrite");
 }
 
 // False when the device refuses the buffer for another reason than being
@@ -383,11 +385,17 @@ void AudioEngine::WomFailed(std::uint32_t Code) {
   ErrorBox(&parent_, OutputLostText + CrLf + MMErrorText(Code));
 }
 
+// The close notice ends the wait; an output that gives none is forced
+// closed. A stop asked inside the wait of a forced close (a click there)
+// finds it waiting below, where it cannot go on until this stop returns:
+// so after its own waits this stop gives the device up itself, and every
+// stop ends within two waits, whatever it is nested in.
 void AudioEngine::StopTransmission() {
   if (!TxActive) return;
   TxStopRequested = true;
-  while (TxActive)
+  for (int round = 0; TxActive && round < 2; ++round)
     if (!WaitForEvents(StopWaitMs, [this] { return !TxActive; })) OutputStalled();
+  if (TxActive) AbandonOutput();
 }
 
 void AudioEngine::OutputStalled() {
@@ -410,7 +418,13 @@ void AudioEngine::ForceOutputClosed() {
   CloseOutputDevice();
   const bool closed = WaitForEvents(StopWaitMs, [this] { return !TxActive; });
   ForcingClose = false;
-  if (closed) return;
+  if (!closed) AbandonOutput();
+}
+
+// A device whose close notice does not come is given up (its thread ends
+// on its own), and the output is ended here as the notice would end it.
+void AudioEngine::AbandonOutput() {
+  if (!TxActive) return;
   WaveOut->Abandon();
   WomClose();
 }

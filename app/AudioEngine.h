@@ -179,6 +179,7 @@ class AudioEngine : public QObject {
   // Closes the output now and runs its close notification, within
   // StopWaitMs.
   void ForceOutputClosed();
+  void AbandonOutput();
   void TouchOutput();
 
   QWidget& parent_;

@@ -398,6 +398,71 @@ class AudioEngineTest : public QObject {
     QCOMPARE(boxes.Texts[0], QStringLiteral("WaveOutOpen."));
   }
 
+  // A sound server that freezes in mid-transmission: the output, silent
+  // too long, is forced closed, and its close hangs as well. A stop asked
+  // while the forced close waits ("PTT" pressed) ends within the
+  // stop-waits' bound, long before the device comes back, and the
+  // operator is told once.
+  void aStopInsideAForcedCloseEndsWithinItsBound() {
+    Start("engine-forced-close-nested");
+    const auto gate = std::make_shared<TStopGate>(3000);
+    engine->UseSoundDriver(HangingPcmDriver(gate, false, 6 * 2048));
+    engine->StopWaitMs = 300;
+    ModalBoxes boxes;
+    bool pressed = false;
+    bool stillFrozen = false;
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, [&] {
+      // The forced close has let go of the device and waits for its notice.
+      if (pressed || !engine->TxActive || engine->WaveOut->IsOpen()) return;
+      pressed = true;
+      QTest::mousePress(form->Controls().Transmit.btnPTT, Qt::LeftButton);
+      stillFrozen = gate->Holding();
+    });
+    presser.start(5);
+    bool held = false;
+    Transmit(ByteArray(200 * 2048, 1), held);
+    QVERIFY(RunUntil([&] { return pressed && !engine->TxActive; }));
+    QVERIFY(stillFrozen);
+    QVERIFY(held);
+    ExpectIdleOutput();
+    QTest::mouseRelease(form->Controls().Transmit.btnPTT, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral(
+                              "Audio output device does not answer !\nThe transmission was ended.")});
+    gate->Open();
+    QVERIFY(gate->WaitAllDestroyed(5000));
+  }
+
+  // A write that fails as the transmission starts, and the output forced
+  // closed while its box waits (the device silent meanwhile): the
+  // remaining buffers are not written to the closed device, so that one
+  // box tells of the write and one of the device.
+  void aForcedCloseInAWriteBoxShowsNoMoreWriteBoxes() {
+    Start("engine-write-box");
+    engine->UseSoundDriver(StalledPcmDriver());
+    engine->StopWaitMs = 300;
+    engine->WaveOutHeaders[0].InQueue = true;  // the device refuses the first buffer
+    QStringList texts;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible() || engine->WaveOut->IsOpen()) return;
+      texts << box->text();
+      box->done(0);
+    });
+    answerer.start(10);
+    bool held = false;
+    Transmit(ByteArray(20 * 2048, 1), held);
+    QVERIFY(RunUntil([&] { return !engine->TxActive; }));
+    QTest::qWait(100);
+    engine->WaveOutHeaders[0].InQueue = false;
+    ExpectIdleOutput();
+    QCOMPARE(texts, (QStringList{QStringLiteral("Audio output device does not answer !\n"
+                                                "The transmission was ended."),
+                                 QStringLiteral("WaveOutWrite")}));
+  }
+
   // A device whose stop does not return (a sound server stopped in
   // mid-stream), stopped by the operator: the transmitter is never keyed
   // while the stop hangs, the window goes on handling events meanwhile,

@@ -78,7 +78,10 @@ class TStopGate {
 
 class THangingPcmStream final : public TPcmStream {
  public:
-  explicit THangingPcmStream(std::shared_ptr<TStopGate> gate) : Gate(std::move(gate)) {
+  // FreezeAfterFrames: when not 0, the stream freezes as a whole once it
+  // has played that many frames: its write blocks in the gate as well.
+  explicit THangingPcmStream(std::shared_ptr<TStopGate> gate, unsigned long freezeAfterFrames = 0)
+      : Gate(std::move(gate)), FreezeAfterFrames(freezeAfterFrames) {
     Gate->Born();
   }
   ~THangingPcmStream() override {
@@ -94,6 +97,8 @@ class THangingPcmStream final : public TPcmStream {
   }
   long Write(const std::int16_t*, unsigned long frames) override {
     Pace(frames);
+    Played += frames;
+    if (FreezeAfterFrames != 0 && Played >= FreezeAfterFrames) Gate->Pass();
     return static_cast<long>(frames);
   }
   long Avail() override { return 4096; }  // what is written is played at once
@@ -115,14 +120,18 @@ class THangingPcmStream final : public TPcmStream {
   }
 
   const std::shared_ptr<TStopGate> Gate;
+  const unsigned long FreezeAfterFrames;
+  unsigned long Played = 0;  // frames
 };
 
-inline TPcmDriver HangingPcmDriver(const std::shared_ptr<TStopGate>& gate, bool openHangs = false) {
+// FreezeAfterFrames as for THangingPcmStream.
+inline TPcmDriver HangingPcmDriver(const std::shared_ptr<TStopGate>& gate, bool openHangs = false,
+                                   unsigned long freezeAfterFrames = 0) {
   TPcmDriver driver;
-  driver.Open = [gate, openHangs](const std::string&, TWaveDirection,
-                                  std::unique_ptr<TPcmStream>& stream) {
+  driver.Open = [gate, openHangs, freezeAfterFrames](const std::string&, TWaveDirection,
+                                                     std::unique_ptr<TPcmStream>& stream) {
     if (openHangs) gate->Pass();
-    stream = std::make_unique<THangingPcmStream>(gate);
+    stream = std::make_unique<THangingPcmStream>(gate, freezeAfterFrames);
     return std::uint32_t{MMSYSERR_NOERROR};
   };
   driver.OpenLimitMs = 200;
