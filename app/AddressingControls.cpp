@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <array>
+#include <utility>
 
 #include "app/Glyphs.h"
 #include "app/MainFormControls.h"
@@ -319,7 +320,7 @@ void AddressingControls::ReadProtocolMenu() {
     Protocol = ProtocolV20;
     row = RowOf(Protocol);
   }
-  (w.*row->Item)->setChecked(true);
+  CheckProtocolItem();
   // Morse sends only the memo's text: no file can be chosen, from the
   // button or from the menu.
   emit FilesAllowed(row->FramesAndFiles);
@@ -331,16 +332,34 @@ void AddressingControls::mnuOrmel10Click() {
   if (!ProtocolChangeAllowed) return;
   // The handler pumps events from the stop-wait on: a click or a beacon
   // tick waiting in the queue is held until the new chain exists, and sent
-  // then, in the new protocol.
+  // then, in the new protocol. Another protocol chosen meanwhile would
+  // rebuild the chain under this rebuild, which would then tune the first
+  // protocol's carrier and band for the second one's item: the choice waits
+  // instead, and the chain is rebuilt once more for the item then checked.
+  if (ChainRebuilding) {
+    ChoiceHeld = true;
+    return;
+  }
   ChainRebuilding = true;
   try {
-    RebuildChain();
+    do {
+      ChoiceHeld = false;
+      RebuildChain();
+    } while (ChoiceHeld && ProtocolChangeAllowed);
   } catch (...) {
     ChainRebuilding = false;
+    ChoiceHeld = false;
+    Links.DropHeldClick();
     throw;
   }
   ChainRebuilding = false;
+  // A choice that the beacon barred meanwhile is not shown as taken.
+  if (std::exchange(ChoiceHeld, false)) CheckProtocolItem();
   Links.SendHeldClick();
+}
+
+void AddressingControls::CheckProtocolItem() {
+  if (const ProtocolRow* row = RowOf(Protocol)) (w.*row->Item)->setChecked(true);
 }
 
 void AddressingControls::RebuildChain() {

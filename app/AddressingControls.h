@@ -57,9 +57,10 @@ class AddressingControls : public QObject {
     // The frame decoder: the receiver back to waiting for a frame.
     std::function<void()> ResetReceiver;
     // The transmit path: whether the beacon is on; "Test Tone" offered
-    // again; the transmit click held during the chain's rebuild sent.
+    // again; the transmit click held during the chain's rebuild sent, or
+    // dropped when the rebuild fails.
     std::function<bool()> BeaconOn;
-    std::function<void()> OfferTestTone, SendHeldClick;
+    std::function<void()> OfferTestTone, SendHeldClick, DropHeldClick;
   };
   TLinks Links;
 
@@ -141,8 +142,10 @@ class AddressingControls : public QObject {
   std::int32_t TxBinHigh = 226;         // and first bin zeroed above it
   bool ProtocolChangeAllowed = true;
   // A protocol change is rebuilding the receive chain, whose filter shapes
-  // the Morse tone: no transmission may start meanwhile.
+  // the Morse tone: no transmission may start meanwhile, and a protocol
+  // chosen meanwhile waits for it (ChoiceHeld).
   bool ChainRebuilding = false;
+  bool ChoiceHeld = false;
   // The source of the next message: the memo, the chosen file, or a time
   // request (which takes precedence).
   bool TxTextMode = true;
@@ -164,6 +167,8 @@ class AddressingControls : public QObject {
   // mnuOrmel10Click's retuning: the menu read, the input closed around the
   // chain's rebuild, the transmit band set and the receiver reset.
   void RebuildChain();
+  // The item of the protocol in force checked, when it has one.
+  void CheckProtocolItem();
   // The item index of a selector, 0 when the stored one is not in its list.
   static int ItemIndexWithin(const QComboBox& List, std::int32_t Index);
   QComboBox* Selector(TAddressSelector Which) const;

@@ -186,6 +186,7 @@ void WireRooms(TMainModemForm& Form) {
         .ReleasePTT = [&transmitter] { transmitter.SetPTT(false); },
         .BeaconOn = [&transmitter] { return transmitter.BeaconOn(); },
         .PressBeacon = [&transmitter](bool Down) { transmitter.PressBeacon(Down); },
+        .DropHeldClick = [&transmitter] { transmitter.DropHeldClick(); },
         .TestToneOn = [&transmitter] { return transmitter.TestToneOn(); },
         .BtnTestToneClick = [&transmitter] { transmitter.BtnTestToneClick(); },
         .EnableTx = [&transmitter](bool Enabled) { transmitter.EnableTx(Enabled); },
@@ -264,6 +265,7 @@ void WireRooms(TMainModemForm& Form) {
         .BeaconOn = [&transmitter] { return transmitter.BeaconOn(); },
         .OfferTestTone = [&transmitter] { transmitter.OfferTestTone(); },
         .SendHeldClick = [&transmitter] { transmitter.SendHeldClick(); },
+        .DropHeldClick = [&transmitter] { transmitter.DropHeldClick(); },
     };
     QObject::connect(&addressing, &AddressingControls::CaptionChanged, &Form,
                      &TMainModemForm::RebuildCaption);

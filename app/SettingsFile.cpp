@@ -266,8 +266,10 @@ void SettingsFile::FormCloseQuery(bool& CanClose) {
   Links.SetAutoanswer(false);
   // A decode that the close interrupts (its signals, its answer's pause)
   // runs on after the window has gone: the answer it waits to send goes
-  // with the button.
+  // with the button. So does a click that a protocol change the close
+  // interrupts holds.
   Rooms.Decoder.DropAnswer();
+  Links.DropHeldClick();
 
   if (Links.RxActive()) Links.SwitchWaveIn(false);
   if (Links.TxActive()) Links.StopTransmission();

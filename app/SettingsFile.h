@@ -95,10 +95,12 @@ class SettingsFile : public QObject {
     std::function<bool()> TxActive;
     std::function<void()> StopTransmission;
 
-    // The transmitter: the release, the beacon, the test tone, TX.
+    // The transmitter: the release, the beacon, a click held by a
+    // rebuild, the test tone, TX.
     std::function<void()> ReleasePTT;
     std::function<bool()> BeaconOn;
     std::function<void(bool Down)> PressBeacon;
+    std::function<void()> DropHeldClick;
     std::function<bool()> TestToneOn;
     std::function<void()> BtnTestToneClick;
     std::function<void(bool Enabled)> EnableTx;

@@ -431,6 +431,7 @@ void Transmitter::BtnBeaconClick() {
     return;
   }
   w.BeaconTimer->stop();
+  DropHeldClick();
   Links.StopTransmission();
   SetPTT(false);
   Links.ResetReceiver();
@@ -459,6 +460,7 @@ void Transmitter::BtnTestToneClick() {
 
 void Transmitter::btnPTTMouseDown() {
   w.BtnBeacon->setChecked(false);  // beacon mode ends; a pending tick finds it up
+  DropHeldClick();
   if (Links.TxActive()) {
     SetFontColor(w.btnPTT, Grey);
     Links.StopTransmission();  // the output's close releases the transmitter
@@ -485,7 +487,7 @@ void Transmitter::btnPTTMouseUp() {
 
 void Transmitter::RefuseKeying() {
   KeyingRefused = true;
-  ClickHeld = false;
+  DropHeldClick();
   w.BeaconTimer->stop();
   Links.DropAnswer();
 }

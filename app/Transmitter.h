@@ -94,8 +94,11 @@ class Transmitter : public QObject {
 
   void BtnTXClick();
   // Runs the click that came while the receive chain was being rebuilt
-  // (BtnTXClick held it), once the new chain exists.
+  // (BtnTXClick held it), once the new chain exists; or drops it, with
+  // whatever cancels a transmission (beacon off, "PTT", the window's close,
+  // a rebuild that fails).
   void SendHeldClick();
+  void DropHeldClick() { ClickHeld = false; }
   // The decoder's automatic answer: the click of TX, but a refusal or a
   // keying failure is shown in a box that waits for no answer, since it
   // comes during reception, with nobody at the station perhaps, and one

@@ -16,8 +16,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AddressingControls.h"
@@ -48,6 +51,10 @@ struct AloneAddressing {
   bool Beacon = false;
   Calls Told;
   bool RebuildingWhileCreated = false;  // ChainRebuilding as the new chain was made
+  // Runs once, as the input is being closed for a rebuild (events are
+  // processed there).
+  std::function<void()> WhileInputCloses;
+  bool ChainFails = false;  // the new chain cannot be made
 
   AloneAddressing() {
     Addressing.Links = {
@@ -58,18 +65,24 @@ struct AloneAddressing {
               Told.push_back("StopTransmission");
             },
         .RxButtonDown = [this] { return Receiving; },
-        .SwitchWaveIn = [this](bool On) { Told.push_back(On ? "WaveIn on" : "WaveIn off"); },
+        .SwitchWaveIn =
+            [this](bool On) {
+              Told.push_back(On ? "WaveIn on" : "WaveIn off");
+              if (!On && WhileInputCloses) std::exchange(WhileInputCloses, nullptr)();
+            },
         .FreeDspChain = [this] { Told.push_back("FreeDspChain"); },
         .CreateDspChain =
             [this] {
               RebuildingWhileCreated = Addressing.ChainRebuilding;
               Told.push_back("CreateDspChain " +
                              std::to_string(Addressing.ProtocolSettings().CarrierHz));
+              if (ChainFails) throw std::runtime_error("no room for the chain");
             },
         .ResetReceiver = [this] { Told.push_back("ResetReceiver"); },
         .BeaconOn = [this] { return Beacon; },
         .OfferTestTone = [this] { Told.push_back("OfferTestTone"); },
         .SendHeldClick = [this] { Told.push_back("SendHeldClick"); },
+        .DropHeldClick = [this] { Told.push_back("DropHeldClick"); },
     };
     for (QComboBox* list : {Controls.Addressing.cbGroup, Controls.Addressing.cbFor})
       list->addItems({QStringLiteral("Keyed"), QStringLiteral("Open")});
@@ -118,6 +131,37 @@ class AddressingControlsAloneTest : public QObject {
     QCOMPARE(a.LabelProtoName->text(), QStringLiteral("Morse Code"));
     QVERIFY(addressing.ProtocolSettings().MorseChecked);
     QCOMPARE(files.takeLast().at(0).toBool(), false);  // Morse sends no file
+  }
+
+  // Another protocol chosen while a rebuild waits for the input to close
+  // waits for that rebuild, and the chain is then built again for it: the
+  // carrier, the band and the label are the last item's. A rebuild that
+  // fails drops the click held meanwhile.
+  void aChoiceDuringARebuildWaitsForIt() {
+    AddressingWidgets& a = room->Controls.Addressing;
+    AddressingControls& addressing = room->Addressing;
+    room->Receiving = true;
+    room->WhileInputCloses = [&a] { a.mnuOrmel11->trigger(); };
+    a.mnuMorse->trigger();
+    QCOMPARE(room->Told, (Calls{"WaveIn off", "FreeDspChain", "CreateDspChain 1000", "WaveIn on",
+                                "ResetReceiver", "WaveIn off", "FreeDspChain",
+                                "CreateDspChain 2400", "WaveIn on", "ResetReceiver",
+                                "SendHeldClick"}));
+    const TxSettings inForce = addressing.ProtocolSettings();
+    QCOMPARE(int(inForce.Protocol), int(ProtocolV21));
+    QCOMPARE(inForce.CarrierHz, 2400);
+    QCOMPARE(inForce.TxBinLow, 30);
+    QCOMPARE(inForce.TxBinHigh, 380);
+    QVERIFY(!inForce.MorseChecked && a.mnuOrmel11->isChecked());
+    QCOMPARE(a.LabelProtoName->text(), QStringLiteral("Ormel v2.1 - Optimal"));
+
+    room->Told.clear();
+    room->Receiving = false;
+    room->ChainFails = true;
+    a.mnuMorse->setChecked(true);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, addressing.mnuOrmel10Click());
+    QCOMPARE(room->Told, (Calls{"FreeDspChain", "CreateDspChain 1000", "DropHeldClick"}));
+    QVERIFY(!addressing.ChainRebuilding);
   }
 
   // All Call down takes the fixed first items, saves the addressing and

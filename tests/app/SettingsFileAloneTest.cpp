@@ -99,6 +99,7 @@ struct FakeRooms {
         .ReleasePTT = Action("ReleasePTT"),
         .BeaconOn = [] { return false; },
         .PressBeacon = Action("PressBeacon"),
+        .DropHeldClick = Action("DropHeldClick"),
         .TestToneOn = [] { return false; },
         .BtnTestToneClick = Action("BtnTestToneClick"),
         .EnableTx = Action("EnableTx"),
@@ -250,7 +251,8 @@ class SettingsFileAloneTest : public QObject {
     room->Settings.FormCloseQuery(canClose);
     QVERIFY(canClose);
     QCOMPARE(room->Fake.Calls,
-             (std::vector<std::string>{"CloseContactList(1)", "SetAutoanswer(0)", "SwitchWaveIn(0)",
+             (std::vector<std::string>{"CloseContactList(1)", "SetAutoanswer(0)",
+                                       "DropHeldClick()", "SwitchWaveIn(0)",
                                        "ReadProtocolMenu()", "IndicesToStore(0,0,0)",
                                        "ReleasePTT()", "FreeLptPort()"}));
     QVERIFY(room->Messages.Log().LogSaved);

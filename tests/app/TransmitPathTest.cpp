@@ -500,6 +500,46 @@ class TransmitPathTest : public QObject {
     bench.Finish();
     QVERIFY(bench.LptReleased());
   }
+  // A click held by a protocol change goes with what cancels a
+  // transmission before the new chain exists: "PTT", the beacon switched
+  // off again (its first click is the one held), the window's close. The
+  // change then sends nothing.
+  void aHeldClickGoesWithWhatCancelsATransmission_data() {
+    QTest::addColumn<int>("cancel");
+    QTest::newRow("PTT") << 0;
+    QTest::newRow("beacon off") << 1;
+    QTest::newRow("window closed") << 2;
+  }
+  void aHeldClickGoesWithWhatCancelsATransmission() {
+    QFETCH(int, cancel);
+    TransmitBench bench;
+    bench.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.Form()));
+    bench.SetMemo("cancelled");
+    TransmitWidgets& w = bench.W();
+    QTimer::singleShot(0, this, [&] {
+      if (cancel == 1) {
+        QTest::mouseClick(w.BtnBeacon, Qt::LeftButton);
+        QTest::mouseClick(w.BtnBeacon, Qt::LeftButton);
+        return;
+      }
+      QTest::mouseClick(w.BtnTX, Qt::LeftButton);
+      if (cancel == 0) {
+        QTest::mousePress(w.btnPTT, Qt::LeftButton);
+        QTest::mouseRelease(w.btnPTT, Qt::LeftButton);
+      } else {
+        bench.Form().close();
+      }
+    });
+    bench.Form().Controls().Addressing.mnuOrmel11->trigger();
+    QCOMPARE(int(bench.Addressing().Protocol), int(ProtocolV21));
+    QTest::qWait(2 * Transmitter::LeadMs);
+    QVERIFY(!bench.Tx().TxBusy);
+    QVERIFY(!bench.Form().Engine().TxActive);
+    QVERIFY(bench.LptReleased());
+    QVERIFY(bench.Form().Messages().Log().Items().empty());
+  }
+
 
  private:
   // Starts the timer when the "TX" label is shown.
