@@ -9,9 +9,10 @@
 // saved (the log, the settings, the contact list's edits under an
 // accepted password) and writing over nothing it must not. A box shown
 // while the windows are being made ends too, and the program then ends
-// without showing them. Signals that come before the first has been handled
-// are part of the same request; one that comes after ends the program at
-// once, and a close that hangs ends at a limit (TShutdownSignals).
+// without showing them. Signals that come before the first has been handled,
+// or a moment after it, are part of the same request; a later one ends the
+// program at once, and a close that hangs ends at a limit
+// (TShutdownSignals).
 //
 // Made before the windows, by the program's start; one at a time.
 

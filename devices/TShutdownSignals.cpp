@@ -1,6 +1,7 @@
 #include "devices/TShutdownSignals.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -16,10 +17,18 @@ std::atomic<int> PipeWriteEnd{-1};
 std::atomic<int> FirstSignal{0};   // the signal the program ends on; 0 before one came
 std::atomic<bool> Handled{false};  // the program has acted on it
 std::atomic<unsigned> LimitSeconds{0};  // the close's time
+std::atomic<long long> FirstAtMs{0};     // when the first signal came
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
                   std::atomic<unsigned>::is_always_lock_free,
               "the handlers use only lock-free atomics");
+
+// Milliseconds of the monotonic clock, which a handler may read.
+long long NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
 
 // Ends the process as the signal would have without a handler.
 void EndAs(int signo) {
@@ -30,6 +39,7 @@ void EndAs(int signo) {
 void OnSignal(int signo) {
   int none = 0;
   if (FirstSignal.compare_exchange_strong(none, signo)) {
+    FirstAtMs = NowMs();
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signo);
     [[maybe_unused]] const ssize_t n = ::write(PipeWriteEnd.load(), &number, 1);
@@ -38,7 +48,7 @@ void OnSignal(int signo) {
     errno = saved;
     return;
   }
-  if (Handled.load()) EndAs(signo);
+  if (Handled.load() && NowMs() - FirstAtMs.load() >= TShutdownSignals::SameRequestMs) EndAs(signo);
 }
 
 // The close had its time.

@@ -13,10 +13,11 @@
 // SIGHUP a moment apart, and the second must not cut short the close the
 // first asked for. So until the first signal has been handled (Received's
 // receivers have run: the transmitter is released and the close has
-// begun), further signals are ignored. After that, a further signal ends
-// the program at once as it would have without this object (the user
-// insists: the close may be stuck), and without one the close is given
-// CloseLimitS seconds before the program ends alike. The same limit runs
+// begun), and within SameRequestMs of it, further signals are ignored.
+// After that, a further signal ends the program at once as it would have
+// without this object (the user insists: the close may be stuck), and
+// without one the close is given CloseLimitS seconds before the program
+// ends alike. The same limit runs
 // from the first signal's arrival, so that a program whose event loop
 // never comes to handle it ends too.
 //
@@ -38,6 +39,10 @@ class TShutdownSignals : public QObject {
   // Longer than every bounded wait of the program's close together (the
   // device stops, a received file's save, the InBox writer's end).
   static constexpr unsigned DefaultCloseLimitS = 30;
+  // Signals this close together are one request, whatever the program has
+  // done meanwhile (ms): the pair of a logout comes within it, a user's
+  // second Ctrl+C after it.
+  static constexpr long long SameRequestMs = 500;
 
   explicit TShutdownSignals(unsigned CloseLimitS = DefaultCloseLimitS, QObject* Parent = nullptr);
   ~TShutdownSignals() override;
