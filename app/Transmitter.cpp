@@ -205,8 +205,9 @@ void Transmitter::DisableForClick() {
   w.BtnTX->setEnabled(false);
 }
 
-// TxKeying for the protocol in force; false when the frame builder refused
-// the frame (it has said so). An unknown protocol code builds nothing and
+// TxKeying for the protocol in force; false when the frame was refused
+// (and the operator told): a body larger than any receiver takes, or a
+// frame the builder refused. An unknown protocol code builds nothing and
 // sends the stream held from before.
 bool Transmitter::BuildKeying() {
   const std::uint8_t protocol = Links.Protocol();
@@ -216,6 +217,12 @@ bool Transmitter::BuildKeying() {
   }
   if (protocol > ProtocolV22) return true;
   FillRecord();
+  // However well it compresses, every receiver refuses a body that
+  // expands beyond this.
+  if (TxMessage.Body.size() > MaxMessageBytes) {
+    Warn("Message Too Much.");
+    return false;
+  }
   TxMessageCopy = TxMessage;
   BuildTxStream(TxMessageCopy, TxKeying, FrameSettings());
   return !TxKeying.empty();

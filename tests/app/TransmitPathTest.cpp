@@ -24,6 +24,20 @@
 
 using namespace transmit_bench;
 
+namespace {
+
+// A memo whose text, as sent (CR LF line ends), is Bytes long: lines of 78
+// letters, so that laying it out takes no time.
+std::string MemoOfBytes(std::size_t Bytes) {
+  const std::string line = std::string(78, 'a') + "\n";  // 80 bytes sent
+  std::string memo;
+  for (std::size_t sent = 0; sent + 80 <= Bytes; sent += 80) memo += line;
+  memo += std::string(Bytes % 80, 'a');
+  return memo;
+}
+
+}  // namespace
+
 class TransmitPathTest : public QObject {
   Q_OBJECT
 
@@ -208,11 +222,14 @@ class TransmitPathTest : public QObject {
 
   // Too long for the limit: "Message Too Much." once, nothing keyed, logged
   // or sent, the window usable, and the beacon ended. A Reed-Solomon frame
-  // too large for its block is refused by the builder, with one box too.
+  // too large for its block is refused by the builder, with one box too; a
+  // text larger than any receiver takes, however well it compresses, is
+  // refused before it is built.
   void refusals() {
     std::string random;
     for (std::uint32_t x = 7; random.size() < 8000; x = x * 1103515245u + 12345u)
       random += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(x >> 16) % 62];
+    const std::string overLargest = MemoOfBytes(MaxMessageBytes + 1);
     const struct {
       const char* what;
       std::uint8_t protocol;
@@ -223,6 +240,7 @@ class TransmitPathTest : public QObject {
         {"long frame in beacon mode", ProtocolV21, random, true},
         {"frame beyond its block", ProtocolV22, random.substr(0, 400), false},
         {"long Morse", ProtocolMorse, std::string(50, '0'), false},
+        {"text beyond what a receiver takes", ProtocolV21, overLargest, false},
     };
     for (const auto& c : cases) {
       TransmitBench bench;
@@ -247,6 +265,18 @@ class TransmitPathTest : public QObject {
       QVERIFY(bench.Addressing().ProtocolChangeAllowed);
       QVERIFY(!w.BeaconTimer->isActive());
     }
+  }
+
+  // The largest text a receiver takes is sent.
+  void theLargestTextIsSent() {
+    TransmitBench bench;
+    bench.Addressing().Protocol = ProtocolV21;
+    bench.SetMemo(MemoOfBytes(MaxMessageBytes));
+    bench.W().BtnTX->click();
+    QVERIFY(bench.Boxes.Texts.isEmpty());
+    QVERIFY(bench.Form().Engine().TxActive);
+    QCOMPARE(bench.Tx().TxMessage.Body.size(), MaxMessageBytes);
+    bench.Finish();
   }
 
   // An output that cannot be opened (a device gone from the list): TX and
