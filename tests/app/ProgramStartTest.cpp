@@ -266,6 +266,36 @@ class ProgramStartTest : public QObject {
     QVERIFY(!fs::exists(UserFolder / "InBox"));
   }
 
+  // A link at the lock file's name (to nowhere, as a hand that wants a file
+  // made there plants it) or a FIFO there: the start is refused, saying
+  // why, and nothing is made where the link points.
+  void aLockThatIsNoFileIsRefused() {
+    AlsaTestConfig alsa("programstart-lock");
+    WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    WriteFile(UserFolder / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    const fs::path lock = UserFolder / TInstanceLock::FileName;
+    const fs::path nowhere = Root / "nowhere";
+    for (const bool link : {true, false}) {
+      fs::remove(lock);
+      if (link)
+        fs::create_symlink(nowhere, lock);
+      else
+        QCOMPARE(::mkfifo(lock.c_str(), 0600), 0);
+      ChildProcess child(ChildEnvironment());
+      const std::vector<std::string> lines = LinesToTheEnd(child);
+      const std::string said =
+          "box: Cannot use the lock file \"" + lock.string() + "\": " +
+          (link ? "it is a link, which the program does not follow. Remove the link and start "
+                  "again"
+                : "it is not a regular file. Remove it and start again");
+      QVERIFY2(HasLineWith(lines, said), Joined(lines).c_str());
+      QVERIFY2(!lines.empty() && lines.back() == "ended 1", Joined(lines).c_str());
+      QVERIFY(!fs::exists(fs::symlink_status(nowhere)));
+      QCOMPARE(link ? fs::is_symlink(lock) : fs::is_fifo(lock), true);
+      QVERIFY(!fs::exists(UserFolder / "InBox"));
+    }
+  }
+
   // Missing or wrong network keys: a box names the file, the line and the
   // fault, and no window is made.
   void aStartWithoutGoodKeysIsRefused() {
