@@ -110,6 +110,17 @@ void KeepQtSettingsIn(const fs::path& Folder) {
     file.PlaceNew(Folder / "QtProject.conf");  // an existing one stays as it is
 }
 
+// The temporaries that killed writes left in the folders the program
+// writes: the settings folder (the settings, the contact list), InBox and
+// LogFiles. Only once the instance lock is held, so that none can be a
+// running instance's; never elsewhere (a log saved where the operator
+// chose, the serial port's lock folder), where another program's writes
+// may be under way.
+void RemoveKilledTemporaries(const fs::path& Folder) {
+  for (const fs::path& written : {Folder, Folder / "InBox", Folder / "LogFiles"})
+    TNewFile::RemoveLeftovers(written);
+}
+
 }  // namespace
 
 TFolderEnvironment ProcessEnvironment() {
@@ -186,6 +197,7 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
     return RefuseStart("Orme is already running on the settings folder " + Quoted(folder) +
                        ". This start ends");
   if (lock.State() == TInstanceLock::TState::Failed) return RefuseStart(lock.Error());
+  RemoveKilledTemporaries(folder);
 
   TSharedState shared;
   shared.StartDir = folder;

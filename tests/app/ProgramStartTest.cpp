@@ -28,6 +28,7 @@
 #include "app/TMainModemForm.h"
 #include "shared/ModemSettings.h"
 #include "shared/NetworkKeys.h"
+#include "shared/NewFile.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/CaughtSignals.h"
 #include "tests/support/ChildProcess.h"
@@ -294,6 +295,49 @@ class ProgramStartTest : public QObject {
       QCOMPARE(link ? fs::is_symlink(lock) : fs::is_fifo(lock), true);
       QVERIFY(!fs::exists(UserFolder / "InBox"));
     }
+  }
+
+  // What killed writes left (the temporaries of the settings, the contact
+  // list, a log, a received file) is removed once the start holds the
+  // folder: in the settings folder, InBox and LogFiles, a link there
+  // without what it points to. Anything else stays, and so does everything
+  // while another instance holds the folder.
+  void killedWritesLeaveNothingOnceTheFolderIsHeld() {
+    AlsaTestConfig alsa("programstart-leftovers");
+    WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    WriteFile(UserFolder / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    const fs::path victim = Root / "victim";
+    WriteFile(victim, "precious");
+    const std::string prefix(TNewFile::TemporaryPrefix);
+    std::vector<fs::path> leftovers, others;
+    for (const fs::path& folder : {UserFolder, UserFolder / "InBox", UserFolder / "LogFiles"}) {
+      WriteFile(folder / (prefix + "Killed"), std::string(100000, 'x'));
+      fs::create_symlink(victim, folder / (prefix + "Linked"));
+      WriteFile(folder / "report.bin", "kept");
+      leftovers.insert(leftovers.end(),
+                       {folder / (prefix + "Killed"), folder / (prefix + "Linked")});
+      others.push_back(folder / "report.bin");
+    }
+    others.insert(others.end(), {UserFolder / "OutBox" / (prefix + "Killed"),
+                                 UserFolder / (prefix + "Killed.bak"),
+                                 UserFolder / "InBox" / (prefix + "Folder")});
+    WriteFile(others[3], "the operator's");
+    WriteFile(others[4], "another program's");
+    fs::create_directory(others[5]);
+    {
+      const TInstanceLock running(UserFolder);
+      ModalBoxes boxes;
+      QCOMPARE(RunModem(Program, Environment), 1);
+      for (const fs::path& file : leftovers)
+        QVERIFY2(fs::exists(fs::symlink_status(file)), file.c_str());
+    }
+    int result = -1;
+    WarningsOfAStart(Program, Environment, result);
+    QCOMPARE(result, 0);
+    for (const fs::path& file : leftovers)
+      QVERIFY2(!fs::exists(fs::symlink_status(file)), file.c_str());
+    for (const fs::path& file : others) QVERIFY2(fs::exists(file), file.c_str());
+    QCOMPARE(ReadFile(victim), std::string("precious"));
   }
 
   // Missing or wrong network keys: a box names the file, the line and the
