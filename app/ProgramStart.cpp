@@ -260,7 +260,6 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
     return RefuseStart("Orme is already running on the settings folder " + Quoted(folder) +
                        ". This start ends");
   if (lock.State() == TInstanceLock::TState::Failed) return RefuseStart(lock.Error());
-  RemoveKilledTemporaries(folder);
 
   TSharedState shared;
   shared.StartDir = folder;
@@ -271,6 +270,7 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
   } catch (const ENetworkKeysError& e) {
     return RefuseStart(e.what());
   }
+  RemoveKilledTemporaries(folder);
   KeepQtSettingsIn(folder, notices);
   // The template's keys work, but every station that has the template can
   // read what this one sends.
