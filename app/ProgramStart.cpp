@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/InstanceLock.h"
@@ -97,17 +99,89 @@ TNetworkKeys LoadStartKeys(const fs::path& Folder, const fs::path& ProgramDir) {
   }
 }
 
+// The user's own file with wider permissions than its owner's, made private
+// through a descriptor, so that a link swapped in meanwhile is not followed.
+void MakeOwnFilePrivate(const fs::path& File, const struct stat& Seen) {
+  const int fd = ::open(File.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && status.st_dev == Seen.st_dev && status.st_ino == Seen.st_ino)
+    ::fchmod(fd, 0600);
+  ::close(fd);
+}
+
+// What ClearQtFile found: Usable is false when something stood there that
+// could not be removed; Notice tells the operator what another hand left.
+struct TQtFileCheck {
+  bool Usable = true;
+  std::string Notice;
+};
+
+// Leaves at File nothing or, when Keep, a regular file of this user's with
+// mode 0600. Anything else goes: a link (itself, never what it points to),
+// a FIFO, a device, an empty folder, another user's file.
+TQtFileCheck ClearQtFile(const fs::path& File, bool Keep) {
+  struct stat status {};
+  if (::lstat(File.c_str(), &status) != 0) return {};
+  const bool own = S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+  if (own && Keep) {
+    if ((status.st_mode & 07777) != 0600) MakeOwnFilePrivate(File, status);
+    return {};
+  }
+  const bool link = S_ISLNK(status.st_mode);
+  const std::string what = link                       ? "a link"
+                           : !S_ISREG(status.st_mode) ? "not a regular file"
+                           : own                      ? "a lock left by a killed run"
+                                                      : "another user's file";
+  const std::string unused = ", which the program does not use for the file dialogs' state";
+  if ((S_ISDIR(status.st_mode) ? ::rmdir(File.c_str()) : ::unlink(File.c_str())) == 0) {
+    if (own) return {};  // the lock of a run that was killed while Qt wrote
+    return {true, Quoted(File) + " was " + what + unused + ": it was removed" +
+                      (link ? ", and what it pointed to is untouched" : "")};
+  }
+  return {false, Quoted(File) + " is " + what + unused + ", and it cannot be removed (" +
+                     SystemReason(errno) + "): the file dialogs keep no history in this run"};
+}
+
 // Qt keeps its own state (the file dialogs' last folder, their history) in
 // the user's configuration folder; the program keeps nothing outside its
-// settings folder, so that state goes there, and is its owner's alone: Qt
-// rewrites an existing file with the mode it has.
-void KeepQtSettingsIn(const fs::path& Folder) {
-  const QString folder = QString::fromStdString(Folder.string());
+// settings folder, so that state goes there, and is its owner's alone. Qt
+// reads and writes through a link at the state file's name, creates a file
+// where a link there leads, waits on a FIFO, and rewrites a file with the
+// mode it has; around a write it takes a lock file beside it, reading what
+// stands at that name and waiting while it cannot be removed. So only a
+// regular file of this user's, private, is left at the state's name (a new
+// one made private from the start), and nothing at the lock's: with the
+// instance lock held no running instance's Qt can hold it. When something
+// there cannot be removed, Qt is pointed below a device, where no folder
+// can ever be: it then reads and writes nothing. What the operator must be
+// told goes to Notices.
+void KeepQtSettingsIn(const fs::path& Folder, std::vector<std::string>& Notices) {
+  const fs::path state = Folder / "QtProject.conf";
+  bool usable = true;
+  for (const auto& [file, keep] :
+       {std::pair{state, true}, {Folder / "QtProject.conf.lock", false}}) {
+    TQtFileCheck check = ClearQtFile(file, keep);
+    usable = usable && check.Usable;
+    if (!check.Notice.empty()) Notices.push_back(std::move(check.Notice));
+  }
+  const QString folder = QString::fromStdString(usable ? Folder.string() : "/dev/null");
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-  TNewFile file;
-  if (file.Create(Folder) == 0 && file.Write({}, 0600) == 0)
-    file.PlaceNew(Folder / "QtProject.conf");  // an existing one stays as it is
+  TNewFile made;
+  if (usable && made.Create(Folder) == 0 && made.Write({}, 0600) == 0)
+    made.PlaceNew(state);  // an existing one stays as it is
+}
+
+// The temporaries that killed writes left in the folders the program
+// writes: the settings folder (the settings, the contact list), InBox and
+// LogFiles. Only once the instance lock is held, so that none can be a
+// running instance's; never elsewhere (a log saved where the operator
+// chose, the serial port's lock folder), where another program's writes
+// may be under way.
+void RemoveKilledTemporaries(const fs::path& Folder) {
+  for (const fs::path& written : {Folder, Folder / "InBox", Folder / "LogFiles"})
+    TNewFile::RemoveLeftovers(written);
 }
 
 }  // namespace
@@ -196,7 +270,8 @@ int RunModem(const fs::path& ProgramDir, const TFolderEnvironment& Environment) 
   } catch (const ENetworkKeysError& e) {
     return RefuseStart(e.what());
   }
-  KeepQtSettingsIn(folder);
+  RemoveKilledTemporaries(folder);
+  KeepQtSettingsIn(folder, notices);
   // The template's keys work, but every station that has the template can
   // read what this one sends.
   if (IsPlaceholder(shared.NetworkKeys))

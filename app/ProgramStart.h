@@ -47,13 +47,15 @@ std::filesystem::path InstalledDataFolder(const std::filesystem::path& ProgramDi
 std::filesystem::path NetworkKeysPath(const std::filesystem::path& SettingsFolder,
                                       const std::filesystem::path& ProgramDir);
 
-// The whole start: a second instance on the same settings folder, a
-// settings folder that cannot be made, or network keys that are missing or
-// wrong are shown in a message box and on the standard error and end the
-// program (1) without the windows and without touching any file; otherwise
-// the windows are created and the message loop runs until the main window
-// closes, or until a shutdown signal ends the program without asking
-// (SignalledClose). A portable folder that could not be used and the
+// The whole start: a second instance on the same settings folder, a lock
+// file that is a link or no regular file, a settings folder that cannot be
+// made, or network keys that are missing or wrong are shown in a message
+// box and on the standard error and end the program (1) without the
+// windows and without touching any file; otherwise what killed writes left
+// in the folder is removed, the windows are created and the message loop
+// runs until the main window closes, or until a shutdown signal ends the
+// program without asking (SignalledClose). A portable folder that could not
+// be used, what another hand left at the name of Qt's state file, and the
 // shipped placeholder keys are told in a warning that waits for no answer.
 // Needs the QApplication.
 int RunModem(const std::filesystem::path& ProgramDir, const TFolderEnvironment& Environment);

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   lhasa desktop-file-utils
   fonts-dejavu-core fonts-liberation
+  exfatprogs exfat-fuse
 )
 
 missing=()

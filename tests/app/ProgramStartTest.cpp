@@ -28,6 +28,7 @@
 #include "app/TMainModemForm.h"
 #include "shared/ModemSettings.h"
 #include "shared/NetworkKeys.h"
+#include "shared/NewFile.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/CaughtSignals.h"
 #include "tests/support/ChildProcess.h"
@@ -51,12 +52,28 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What the volume slider says when the sound device has no mixer, as the
+// test's devices have none.
+const QString NoMixer = QStringLiteral("Can`t open mixer.");
+
+// The texts of the warnings that wait for no answer, visible now, the
+// mixer's aside.
+QStringList VisibleWarnings() {
+  QStringList texts;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget);
+        box && box->isVisible() && !box->isModal() && box->text() != NoMixer)
+      texts << box->text();
+  return texts;
+}
+
 // The program's start in a process of its own (the test program started
 // again with ORME_START_CHILD naming the program's folder), used as an
-// operator would: once the main window shows, the file dialogs are opened
-// and cancelled, a message is logged with "Auto Save Log" on, and the
-// window is closed. Every message box is answered "Yes" and reported as a
-// line "box: <text>"; the end as "ended <status>".
+// operator would: once the main window shows, the warnings it shows are
+// reported as lines "warning: <text>", the file dialogs are opened and
+// cancelled, a message is logged with "Auto Save Log" on, and the window
+// is closed. Every message box is answered "Yes" and reported as a line
+// "box: <text>"; the end as "ended <status>".
 int StartingChild(const fs::path& ProgramDir) {
   ModalBoxes boxes(QMessageBox::Yes);
   const auto report = [](const QString& line) {
@@ -79,6 +96,7 @@ int StartingChild(const fs::path& ProgramDir) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
       auto* form = qobject_cast<TMainModemForm*>(top);
       if (form == nullptr || !form->isVisible() || std::exchange(used, true)) continue;
+      for (const QString& warning : VisibleWarnings()) report("warning: " + warning);
       MainFormControls& c = form->Controls();
       c.Editing.SbOpenText->click();
       c.Editing.mnuSaveLog->trigger();
@@ -155,10 +173,6 @@ class ReadOnlyFolder {
   bool Done = false;
 };
 
-// What the volume slider says when the sound device has no mixer, as the
-// test's devices have none.
-const QString NoMixer = QStringLiteral("Can`t open mixer.");
-
 // The texts of the warnings that wait for no answer, as they stand once the
 // main window is up, the mixer's aside; then the window is closed as the
 // operator closes it.
@@ -175,10 +189,7 @@ QStringList WarningsOfAStart(const fs::path& program, const TFolderEnvironment& 
         form = main;
     if (form == nullptr || shown) return;
     shown = true;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(widget);
-          box && box->isVisible() && !box->isModal() && box->text() != NoMixer)
-        texts << box->text();
+    texts = VisibleWarnings();
     form->close();
   });
   look.start();
@@ -264,6 +275,175 @@ class ProgramStartTest : public QObject {
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     QVERIFY(!fs::exists(UserFolder / SettingsFileName));
     QVERIFY(!fs::exists(UserFolder / "InBox"));
+  }
+
+  // A link at the lock file's name (to nowhere, as a hand that wants a file
+  // made there plants it) or a FIFO there: the start is refused, saying
+  // why, and nothing is made where the link points.
+  void aLockThatIsNoFileIsRefused() {
+    AlsaTestConfig alsa("programstart-lock");
+    WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    WriteFile(UserFolder / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    const fs::path lock = UserFolder / TInstanceLock::FileName;
+    const fs::path nowhere = Root / "nowhere";
+    for (const bool link : {true, false}) {
+      fs::remove(lock);
+      if (link)
+        fs::create_symlink(nowhere, lock);
+      else
+        QCOMPARE(::mkfifo(lock.c_str(), 0600), 0);
+      ChildProcess child(ChildEnvironment());
+      const std::vector<std::string> lines = LinesToTheEnd(child);
+      const std::string said =
+          "box: Cannot use the lock file \"" + lock.string() + "\": " +
+          (link ? "it is a link, which the program does not follow. Remove the link and start "
+                  "again"
+                : "it is not a regular file. Remove it and start again");
+      QVERIFY2(HasLineWith(lines, said), Joined(lines).c_str());
+      QVERIFY2(!lines.empty() && lines.back() == "ended 1", Joined(lines).c_str());
+      QVERIFY(!fs::exists(fs::symlink_status(nowhere)));
+      QCOMPARE(link ? fs::is_symlink(lock) : fs::is_fifo(lock), true);
+      QVERIFY(!fs::exists(UserFolder / "InBox"));
+    }
+  }
+
+  // What killed writes left (the temporaries of the settings, the contact
+  // list, a log, a received file) is removed once the start holds the
+  // folder: in the settings folder, InBox and LogFiles, a link there
+  // without what it points to. Anything else stays, and so does everything
+  // while another instance holds the folder.
+  void killedWritesLeaveNothingOnceTheFolderIsHeld() {
+    AlsaTestConfig alsa("programstart-leftovers");
+    WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    WriteFile(UserFolder / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    const fs::path victim = Root / "victim";
+    WriteFile(victim, "precious");
+    const std::string prefix(TNewFile::TemporaryPrefix);
+    std::vector<fs::path> leftovers, others;
+    for (const fs::path& folder : {UserFolder, UserFolder / "InBox", UserFolder / "LogFiles"}) {
+      WriteFile(folder / (prefix + "Killed"), std::string(100000, 'x'));
+      fs::create_symlink(victim, folder / (prefix + "Linked"));
+      WriteFile(folder / "report.bin", "kept");
+      leftovers.insert(leftovers.end(),
+                       {folder / (prefix + "Killed"), folder / (prefix + "Linked")});
+      others.push_back(folder / "report.bin");
+    }
+    others.insert(others.end(), {UserFolder / "OutBox" / (prefix + "Killed"),
+                                 UserFolder / (prefix + "Killed.bak"),
+                                 UserFolder / "InBox" / (prefix + "Folder")});
+    WriteFile(others[3], "the operator's");
+    WriteFile(others[4], "another program's");
+    fs::create_directory(others[5]);
+    {
+      const TInstanceLock running(UserFolder);
+      ModalBoxes boxes;
+      QCOMPARE(RunModem(Program, Environment), 1);
+      for (const fs::path& file : leftovers)
+        QVERIFY2(fs::exists(fs::symlink_status(file)), file.c_str());
+    }
+    int result = -1;
+    WarningsOfAStart(Program, Environment, result);
+    QCOMPARE(result, 0);
+    for (const fs::path& file : leftovers)
+      QVERIFY2(!fs::exists(fs::symlink_status(file)), file.c_str());
+    for (const fs::path& file : others) QVERIFY2(fs::exists(file), file.c_str());
+    QCOMPARE(ReadFile(victim), std::string("precious"));
+  }
+
+  // Qt's state file in the settings folder (the file dialogs' folders and
+  // history) and the lock Qt takes beside it while it writes: what another
+  // hand left there (a link to a file, to nowhere or to a FIFO, a FIFO,
+  // another user's file open to all) is neither followed nor used: it is
+  // removed, the operator is told, and the state goes to a file of the
+  // user's alone. The user's own state file open to all is made private,
+  // its content kept; a lock of the user's that a killed run left goes
+  // without a word. What cannot be removed keeps the state off the disk,
+  // and the dialogs still work.
+  void qtStateIsTheUsersAlone_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("told");
+    const QString state = QStringLiteral("QtProject.conf");
+    const QString lock = QStringLiteral("QtProject.conf.lock");
+    const QString unused = QStringLiteral(
+        ", which the program does not use for the file dialogs' state: it was removed");
+    const QString link = "was a link" + unused + ", and what it pointed to is untouched";
+    const QString fixed =
+        "is not a regular file, which the program does not use for the file dialogs' state, and "
+        "it cannot be removed (Directory not empty): the file dialogs keep no history in this run";
+    QTest::newRow("a link to a file") << state << "link" << link;
+    QTest::newRow("a link to nowhere") << state << "dangling" << link;
+    QTest::newRow("a FIFO") << state << "fifo"
+                            << "was not a regular file" + unused;
+    QTest::newRow("another user's file") << state << "foreign"
+                                         << "was another user's file" + unused;
+    QTest::newRow("the user's file open to all") << state << "own"
+                                                 << "";
+    QTest::newRow("a folder that cannot be removed") << state << "folder" << fixed;
+    QTest::newRow("lock: a link to a FIFO") << lock << "fifolink" << link;
+    QTest::newRow("lock: another user's file") << lock << "foreign"
+                                               << "was another user's file" + unused;
+    QTest::newRow("lock: a killed run's") << lock << "own"
+                                          << "";
+    QTest::newRow("lock: a folder that cannot be removed") << lock << "folder" << fixed;
+  }
+  void qtStateIsTheUsersAlone() {
+    QFETCH(QString, name);
+    QFETCH(QString, planted);
+    QFETCH(QString, told);
+    if (planted == "foreign" && ::geteuid() != 0) QSKIP("only the superuser makes another's file");
+    AlsaTestConfig alsa("programstart-qtstate");
+    WriteFile(UserFolder / NetworkKeysFileName, GoodKeys);
+    WriteFile(UserFolder / SettingsFileName, "[Orme]\r\nPTTControlName=OFF\r\n");
+    const fs::path state = UserFolder / "QtProject.conf";
+    const fs::path at = UserFolder / name.toStdString();
+    const fs::path victim = Root / "victim";
+    const fs::path nowhere = Root / "nowhere";
+    WriteFile(victim, "precious");
+    QCOMPARE(::chmod(victim.c_str(), 0644), 0);
+    if (planted == "link") {
+      fs::create_symlink(victim, at);
+    } else if (planted == "dangling") {
+      fs::create_symlink(nowhere, at);
+    } else if (planted == "fifo") {
+      QCOMPARE(::mkfifo(at.c_str(), 0600), 0);
+    } else if (planted == "fifolink") {
+      QCOMPARE(::mkfifo((Root / "fifo").c_str(), 0666), 0);
+      fs::create_symlink(Root / "fifo", at);
+    } else if (planted == "folder") {
+      fs::create_directories(at / "inside");
+    } else {
+      WriteFile(at, planted == "own" ? "[Custom]\nkept=1\n" : "[Planted]\nplanted=1\n");
+      QCOMPARE(::chmod(at.c_str(), 0666), 0);
+      if (planted == "foreign") QCOMPARE(::chown(at.c_str(), 65534, 65534), 0);
+    }
+
+    ChildProcess child(ChildEnvironment());
+    const std::vector<std::string> lines = LinesToTheEnd(child);
+    QVERIFY2(!lines.empty() && lines.back() == "ended 0", Joined(lines).c_str());
+    QCOMPARE(ReadFile(victim), std::string("precious"));
+    struct stat status {};
+    QCOMPARE(::stat(victim.c_str(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, 0644u);
+    QVERIFY(!fs::exists(fs::symlink_status(nowhere)));
+    if (told.isEmpty())
+      QVERIFY2(!HasLineWith(lines, "warning: "), Joined(lines).c_str());
+    else
+      QVERIFY2(HasLineWith(lines, "warning: \"" + at.string() + "\" " + told.toStdString()),
+               Joined(lines).c_str());
+    if (planted == "folder") {
+      QVERIFY(fs::is_directory(at / "inside"));
+      return;
+    }
+    if (at != state) QVERIFY(!fs::exists(fs::symlink_status(at)));
+    QCOMPARE(::lstat(state.c_str(), &status), 0);
+    QVERIFY(S_ISREG(status.st_mode));
+    QCOMPARE(status.st_mode & 07777, 0600u);
+    QCOMPARE(status.st_uid, ::geteuid());
+    const std::string kept = ReadFile(state);
+    QVERIFY2(kept.find("[FileDialog]") != std::string::npos, kept.c_str());
+    QCOMPARE(kept.find("kept=1") != std::string::npos, planted == "own" && at == state);
+    QVERIFY(kept.find("planted") == std::string::npos);
   }
 
   // Missing or wrong network keys: a box names the file, the line and the
