@@ -18,24 +18,33 @@ void SetStyle(QTextCharFormat& format, bool bold, bool italic) {
   format.setFontItalic(italic);
 }
 
+// Text as the window's lines: its line breaks (CR LF, CR or LF) as line
+// separators within one paragraph.
+QString ScreenLines(const std::string& Text) {
+  QString lines = FromCp1251(Text);
+  lines.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+  lines.replace(QChar('\r'), QChar::LineSeparator);
+  lines.replace(QChar('\n'), QChar::LineSeparator);
+  return lines;
+}
+
 }  // namespace
 
 MessageDisplay::MessageDisplay(QTextEdit& MemoSMSFrom) : memo(MemoSMSFrom) {
   RxTextAttributes.setForeground(Qt::black);
   SetStyle(RxTextAttributes, false, false);
+  // Nothing in the window is edited, and an undo history would keep every
+  // entry's insertion for as long as the program runs.
+  memo.setUndoRedoEnabled(false);
 }
 
-void MessageDisplay::AddLines(const std::string& text) {
-  QString lines = FromCp1251(text);
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  lines.replace(QChar('\r'), QChar('\n'));
-  QTextCursor cursor(memo.document());
-  cursor.movePosition(QTextCursor::End);
-  if (!memo.document()->isEmpty()) cursor.insertBlock(QTextBlockFormat(), RxTextAttributes);
-  cursor.insertText(lines, RxTextAttributes);
-  // The caret follows to the end and the new lines scroll into view, so the
-  // latest message is always in sight.
-  memo.setTextCursor(cursor);
+void MessageDisplay::AddLines(QTextCursor& Cursor, const std::string& text) {
+  if (!memo.document()->isEmpty()) Cursor.insertBlock(QTextBlockFormat(), RxTextAttributes);
+  Cursor.insertText(ScreenLines(text), RxTextAttributes);
+}
+
+void MessageDisplay::FollowEnd() {
+  memo.moveCursor(QTextCursor::End);
   memo.ensureCursorVisible();
 }
 
@@ -44,16 +53,22 @@ void MessageDisplay::LogMessage(const std::string& Kind, const std::string& Digi
   const LogEntry entry = BuildLogEntry(Kind, Digit, Received, Skew, fields);
   log.Add(entry);
 
+  // One edit, so that the window lays the entry out once.
+  QTextCursor cursor(memo.document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
   if (entry.Color) RxTextAttributes.setForeground(ColorOf(*entry.Color));
   SetStyle(RxTextAttributes, false, entry.Italic);
-  AddLines(entry.Text);
+  AddLines(cursor, entry.Text);
   if (entry.SkewWarning) {
     SetStyle(RxTextAttributes, true, false);
-    AddLines(SkewWarningLine);
+    AddLines(cursor, SkewWarningLine);
   }
   RxTextAttributes.setForeground(Qt::black);
   SetStyle(RxTextAttributes, false, false);
-  AddLines(SeparatorLine);
+  AddLines(cursor, SeparatorLine);
+  cursor.endEditBlock();
+  FollowEnd();
 }
 
 void MessageDisplay::MoveToEnd() { memo.moveCursor(QTextCursor::End); }
@@ -65,16 +80,16 @@ void MessageDisplay::KeepRxTextAttributes() { RxTextAttributes = memo.currentCha
 QString MessageDisplay::Selection() const {
   QString text = memo.textCursor().selectedText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return text;
 }
 
 void MessageDisplay::ShowLog() {
   memo.clear();
   RxTextAttributes.setForeground(Qt::black);
-  std::string text;
-  for (const std::string& item : log.Items()) {
-    if (!text.empty()) text += "\r\n";
-    text += item;
-  }
-  AddLines(text);
+  QTextCursor cursor(memo.document());
+  cursor.beginEditBlock();
+  for (const std::string& item : log.Items()) AddLines(cursor, item);
+  cursor.endEditBlock();
+  FollowEnd();
 }

@@ -5,12 +5,18 @@
 // message log. The main window owns one; the frame decoder hands it the
 // received messages through TMainModemForm::LogMessage, the transmit path
 // the sent frames directly.
+//
+// Each log item is one paragraph of the window, its lines kept apart by
+// line separators (a paragraph costs the window some hundred bytes of
+// layout), and the window keeps no undo history, so that a frame costs the
+// window little more than its text.
 
 #include <QTextCharFormat>
 #include <string>
 
 #include "app/MessageLog.h"
 
+class QTextCursor;
 class QTextEdit;
 
 class MessageDisplay {
@@ -29,8 +35,8 @@ class MessageDisplay {
   void MoveToEnd();
   // Empties the receive window; the log keeps its entries.
   void Clear();
-  // The text selected in the receive window, its paragraph breaks as line
-  // breaks.
+  // The text selected in the receive window, its paragraph and line
+  // breaks as line breaks.
   QString Selection() const;
   // The receive window's character format now becomes the one received
   // text is shown in.
@@ -43,9 +49,12 @@ class MessageDisplay {
   QTextCharFormat RxTextAttributes;
 
  private:
-  // Adds text (CR LF line breaks) as new lines at the window's end in the
-  // current attributes and scrolls them into view.
-  void AddLines(const std::string& text);
+  // Adds a log item (CR LF line breaks) as new lines at Cursor, the
+  // window's end, in the current attributes.
+  void AddLines(QTextCursor& Cursor, const std::string& text);
+  // The caret to the end and the last lines into view, so that the latest
+  // message is always in sight.
+  void FollowEnd();
 
   QTextEdit& memo;
   MessageLog log;  // the window's MessageLog
