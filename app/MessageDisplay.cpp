@@ -3,6 +3,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "widgets/Cp1251.h"
 
@@ -18,17 +19,71 @@ void SetStyle(QTextCharFormat& format, bool bold, bool italic) {
   format.setFontItalic(italic);
 }
 
+// Windows-1251 has no such character, so every one in the window is a
+// break opportunity that the window added.
+constexpr QChar ZeroWidthSpace(0x200B);
+
+bool EndsLine(char c) { return c == '\r' || c == '\n'; }
+
+// The part of Item that the window shows: the whole item, or its head, the
+// note and its tail, which starts after the tail's first line break where
+// it holds one (and so never inside a CR LF).
+std::string ShownPart(const std::string& Item) {
+  if (Item.size() <= ShownHeadChars + ShownTailChars) return Item;
+  std::size_t head = ShownHeadChars;
+  if (Item[head - 1] == '\r' && Item[head] == '\n') --head;  // a CR LF stays whole
+  std::size_t tail = Item.size() - ShownTailChars;
+  if (const std::size_t lineEnd = Item.find_first_of("\r\n", tail); lineEnd != std::string::npos)
+    tail = lineEnd + (Item.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+  std::string shown = Item.substr(0, head);
+  if (!EndsLine(shown.back())) shown += "\r\n";
+  shown += OmittedNote(tail - head);
+  if (tail < Item.size()) shown += "\r\n" + Item.substr(tail);
+  return shown;
+}
+
+bool BreaksRun(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
 // Text as the window's lines: its line breaks (CR LF, CR or LF) as line
-// separators within one paragraph.
+// separators within one paragraph, and every run of more than
+// UnbrokenRunChars characters with no space or line break cut into pieces
+// of BreakEveryChars by zero-width spaces.
 QString ScreenLines(const std::string& Text) {
-  QString lines = FromCp1251(Text);
-  lines.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-  lines.replace(QChar('\r'), QChar::LineSeparator);
-  lines.replace(QChar('\n'), QChar::LineSeparator);
+  const QString text = FromCp1251(Text);
+  QString lines;
+  lines.reserve(text.size());
+  qsizetype at = 0;
+  while (at < text.size()) {
+    qsizetype end = at;
+    while (end < text.size() && !BreaksRun(text[end])) ++end;
+    const QStringView run = QStringView(text).sliced(at, end - at);
+    if (run.size() <= static_cast<qsizetype>(UnbrokenRunChars)) {
+      lines += run;
+    } else {
+      const auto piece = static_cast<qsizetype>(BreakEveryChars);
+      for (qsizetype from = 0; from < run.size(); from += piece) {
+        if (from > 0) lines += ZeroWidthSpace;
+        lines += run.sliced(from, std::min(piece, run.size() - from));
+      }
+    }
+    if (end == text.size()) break;
+    if (text[end] == u'\r' || text[end] == u'\n') {
+      lines += QChar::LineSeparator;
+      if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ++end;
+    } else {
+      lines += text[end];
+    }
+    at = end + 1;
+  }
   return lines;
 }
 
 }  // namespace
+
+std::string OmittedNote(std::size_t Omitted) {
+  return ">>> " + std::to_string(Omitted) +
+         " characters not shown here: the whole message is in the log.";
+}
 
 MessageDisplay::MessageDisplay(QTextEdit& MemoSMSFrom) : memo(MemoSMSFrom) {
   RxTextAttributes.setForeground(Qt::black);
@@ -40,7 +95,7 @@ MessageDisplay::MessageDisplay(QTextEdit& MemoSMSFrom) : memo(MemoSMSFrom) {
 
 void MessageDisplay::AddLines(QTextCursor& Cursor, const std::string& text) {
   if (!memo.document()->isEmpty()) Cursor.insertBlock(QTextBlockFormat(), RxTextAttributes);
-  Cursor.insertText(ScreenLines(text), RxTextAttributes);
+  Cursor.insertText(ScreenLines(ShownPart(text)), RxTextAttributes);
 }
 
 void MessageDisplay::FollowEnd() {
@@ -81,6 +136,7 @@ QString MessageDisplay::Selection() const {
   QString text = memo.textCursor().selectedText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  text.remove(ZeroWidthSpace);
   return text;
 }
 
