@@ -49,16 +49,20 @@ LogFields FieldsOfSent(const TProtocol& TxMessage) {
 LogEntry BuildLogEntry(const std::string& Kind, const std::string& Digit, bool Received, bool Skew,
                        const LogFields& fields) {
   const bool hasBody = !fields.Body.empty();
-  std::string e = KindText(Kind, hasBody) + "From: " + fields.From + ", Group: " + fields.Group +
-                  ", For: " + fields.For + ".";
+  // Appended piece by piece into room made once: a body may be megabytes.
+  std::string e;
+  e.reserve(fields.From.size() + fields.Group.size() + fields.For.size() +
+            fields.FileName.size() + fields.Body.size() + fields.TimeText.size() + 120);
+  e.append(KindText(Kind, hasBody)).append("From: ").append(fields.From);
+  e.append(", Group: ").append(fields.Group).append(", For: ").append(fields.For).append(".");
   if (Kind != "A") e += CrLf;
-  if (Kind == "T" && hasBody) e += CrLf + fields.Body + CrLf + CrLf;
-  if (Kind == "A" && fields.Body != NoAnswerText) e += CrLf + ">>> " + fields.Body;
-  if (Kind == "F") e += fields.FileName + CrLf;
-  if (Kind != "A") e += "<<< " + fields.TimeText + KeyModeText(Digit);
+  if (Kind == "T" && hasBody) e.append(CrLf).append(fields.Body).append(CrLf).append(CrLf);
+  if (Kind == "A" && fields.Body != NoAnswerText) e.append(CrLf).append(">>> ").append(fields.Body);
+  if (Kind == "F") e.append(fields.FileName).append(CrLf);
+  if (Kind != "A") e.append("<<< ").append(fields.TimeText).append(KeyModeText(Digit));
 
   LogEntry entry;
-  entry.Text = e;
+  entry.Text = std::move(e);
   entry.Color = KindColor(Kind, Received);
   entry.Italic = Kind == "A";
   entry.SkewWarning = Skew && (Kind == "F" || Kind == "T");

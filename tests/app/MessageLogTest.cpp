@@ -198,6 +198,71 @@ class MessageLogTest : public QObject {
     QVERIFY(lastLineInView());
   }
 
+  // An item up to the limit shows whole; a longer one shows its beginning,
+  // a note of how many characters it leaves out and its end, from a line's
+  // start where one is near the end, never half of a line break. The log
+  // keeps every item whole.
+  void longItemsShowInPart() {
+    const std::string prefix =
+        ">>> Delivery Confirmation From: RA3XYZ, Group: Each and All, For: Every One.\r\n>>> ";
+    const auto words = [](std::size_t n) {
+      std::string text(n, 'w');
+      for (std::size_t at = 4; at < n; at += 5) text[at] = ' ';
+      return text;
+    };
+    const std::size_t limit = ShownHeadChars + ShownTailChars;
+    const std::string toLastLine = words(ShownHeadChars + 200) + "\r\n";
+    const std::string beforeCut(ShownHeadChars - 1 - prefix.size(), 'b');
+    struct Case {
+      std::string Body;
+      std::size_t Head, Tail;  // of the item; Head == Tail: shown whole
+    };
+    const std::vector<Case> cases = {
+        {words(limit - prefix.size()), 0, 0},
+        {toLastLine + "the last line", ShownHeadChars, prefix.size() + toLastLine.size()},
+        {beforeCut + "\r\n" + std::string(1000, 'c'), ShownHeadChars - 1,
+         prefix.size() + beforeCut.size() + 2 + 1000 - ShownTailChars},
+    };
+    for (const Case& c : cases) {
+      QTextEdit pane;
+      MessageDisplay display(pane);
+      display.LogMessage("A", "5", true, false, Fields(c.Body));
+      const std::string item = display.Log().Items()[0];
+      QCOMPARE(item, prefix + c.Body);
+      const std::string shown = c.Head == c.Tail
+                                    ? item
+                                    : item.substr(0, c.Head) + "\r\n" +
+                                          OmittedNote(c.Tail - c.Head) + "\r\n" +
+                                          item.substr(c.Tail);
+      pane.selectAll();
+      QString lines = FromCp1251(shown + "\r\n" + SeparatorLine);
+      lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      QCOMPARE(display.Selection(), lines);
+    }
+  }
+
+  // A run with no point where a line may break gets break opportunities,
+  // zero-width spaces, beyond UnbrokenRunChars characters, so that laying
+  // it out takes time in proportion to its length; the selection, which
+  // Citation quotes, leaves them out, and "Log" shows the run the same way.
+  void longRunsGetBreakOpportunities() {
+    for (const std::size_t run : {UnbrokenRunChars, std::size_t{1000}}) {
+      QTextEdit pane;
+      MessageDisplay display(pane);
+      const std::string body(run, 'x');
+      display.LogMessage("A", "5", true, false, Fields(body));
+      display.ShowLog();
+      const QString breaks = pane.toPlainText();
+      const qsizetype expected = run > UnbrokenRunChars ? (run - 1) / BreakEveryChars : 0;
+      QCOMPARE(breaks.count(QChar(0x200B)), expected);
+      QVERIFY(breaks.contains(QString(QChar(0x200B)) + QString(BreakEveryChars, 'x') +
+                              QChar(0x200B)) == (expected > 1));
+      pane.selectAll();
+      QVERIFY(display.Selection().contains(
+          QStringLiteral("\n>>> ") + QString(static_cast<qsizetype>(run), 'x') + '\n'));
+    }
+  }
+
   void showingTheLogRewritesThePaneInBlack() {
     QTextEdit pane;
     MessageDisplay display(pane);
