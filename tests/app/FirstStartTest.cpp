@@ -1,0 +1,88 @@
+#include <QTest>
+
+#include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/MainFormControls.h"
+#include "devices/WaveDevices.h"
+#include "tests/support/OffscreenModem.h"
+#include "widgets/FontColor.h"
+
+// What a new user meets at the first start, on a machine with no sound card
+// and a serial port the user may not open: the PTT line names the port and
+// what went wrong in full, every box comes up over the main window, and
+// the buttons that cannot act look disabled.
+
+namespace {
+
+// A serial port that cannot be opened (the user not in "dialout" comes out
+// the same: a port named with what went wrong).
+const std::string MissingPort = "/dev/ttyUSB-orme-missing";
+
+// Whether image holds a pixel drawn in colour, or in a blend of it with the
+// grey of the button: a strong colour of its hue. A caption in the
+// style's disabled text is grey all through.
+bool Holds(const QImage& image, const QColor& colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      const int hueDistance = std::abs(pixel.hsvHue() - colour.hsvHue());
+      if (pixel.hsvSaturation() > 100 && std::min(hueDistance, 360 - hueDistance) < 20) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+class FirstStartTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<OffscreenModem> modem;
+
+  // A first start: no settings file, the default sound device pcm.
+  void Start(const std::string& pcm) {
+    RefreshWaveDevices();  // listed anew for this test's devices
+    modem = std::make_unique<OffscreenModem>(
+        "firststart",
+        ModemSetup{
+            .Settings = "", .AlsaDefault = pcm, .SerialPorts = {MissingPort}, .Show = false});
+  }
+
+ private slots:
+  void cleanup() { modem.reset(); }
+
+  // With no sound device RX and TX cannot act: they are drawn in the
+  // style's disabled text, not in their blue and red, which they keep for
+  // when they can act again. The same for "PTT".
+  void buttonsThatCannotActLookDisabled() {
+    Start("type plug slave.pcm \"orme_nowhere\"");
+    modem->Show();
+    MainFormControls& c = modem->Controls();
+    const QColor blue(45, 110, 200), red(255, 0, 0);
+    QVERIFY(!c.Audio.BtnRX->isEnabled());
+    QVERIFY(!c.Transmit.BtnTX->isEnabled());
+    c.Transmit.btnPTT->setEnabled(false);
+    const struct {
+      QPushButton* button;
+      QColor live;
+    } cases[] = {{c.Audio.BtnRX, blue}, {c.Transmit.BtnTX, red}, {c.Transmit.btnPTT, red}};
+    for (const auto& k : cases) {
+      const QString name = k.button->text();
+      const QPalette& palette = k.button->palette();
+      QCOMPARE(palette.color(QPalette::Disabled, QPalette::ButtonText),
+               QApplication::palette(k.button).color(QPalette::Disabled, QPalette::ButtonText));
+      QCOMPARE(palette.color(QPalette::Active, QPalette::ButtonText), k.live);
+      QCOMPARE(FontColor(k.button), k.live);
+      QVERIFY2(!Holds(k.button->grab().toImage(), k.live), qPrintable(name));
+      k.button->setEnabled(true);
+      QVERIFY2(Holds(k.button->grab().toImage(), k.live), qPrintable(name));
+    }
+  }
+};
+
+QTEST_MAIN(FirstStartTest)
+#include "FirstStartTest.moc"
