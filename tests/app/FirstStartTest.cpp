@@ -1,15 +1,22 @@
 #include <QTest>
 
+#include <QHelpEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/MainFormControls.h"
+#include "app/Transmitter.h"
 #include "devices/WaveDevices.h"
 #include "tests/support/OffscreenModem.h"
+#include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
+#include "widgets/TFittedLabel.h"
+#include "widgets/TPaintBox.h"
 
 // What a new user meets at the first start, on a machine with no sound card
 // and a serial port the user may not open: the PTT line names the port and
@@ -54,6 +61,67 @@ class FirstStartTest : public QObject {
 
  private slots:
   void cleanup() { modem.reset(); }
+
+  // At the window's least width the PTT line shows what fits beside the
+  // vector display, and the whole text (with the reason of a failed keying)
+  // is its tool tip; a short text is shown whole.
+  void thePTTLineReadsInFull() {
+    Start("type null");
+    modem->Show();
+    TMainModemForm& form = modem->Form();
+    form.resize(form.minimumWidth(), form.height());
+    QVERIFY(QTest::qWaitFor([&] { return form.width() == form.minimumWidth(); }));
+    TFittedLabel* label = modem->Controls().Transmit.LabelPTTControl;
+    const QWidget* vector = modem->Controls().Displays.VectorPaintBox;
+    QVERIFY(label->isVisible());
+    QVERIFY(label->geometry().right() < vector->x());  // nothing of it under the display
+    QVERIFY(label->geometry().bottom() <= label->parentWidget()->height());
+
+    const QString gone = QStringLiteral("PTT  :  ") + QString::fromStdString(MissingPort) +
+                         QStringLiteral(" (gone)");
+    QCOMPARE(label->text(), gone);  // the first start's own
+
+    const struct {
+      const char* item;
+      bool whole;  // fits the room
+    } cases[] = {
+        {"OFF", true},
+        {"/dev/ttyS0", true},
+        {"/dev/ttyUSB0 (no permission)", false},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", false},
+    };
+    Transmitter& tx = form.Transmit();
+    for (const auto& c : cases) {
+      tx.ShowPTTControl(c.item);
+      const QString whole = QStringLiteral("PTT  :  ") + QString::fromLatin1(c.item);
+      QCOMPARE(label->text(), whole);
+      if (c.whole) {
+        QVERIFY2(label->fontMetrics().horizontalAdvance(whole) <= label->contentsRect().width(),
+                 c.item);
+        QCOMPARE(label->ShownText(), whole);
+        QVERIFY2(label->WholeToolTip().isEmpty(), c.item);
+      } else {
+        QVERIFY2(label->ShownText().endsWith(QChar(0x2026)), c.item);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->ShownText()) <=
+                     label->contentsRect().width(),
+                 c.item);
+        QCOMPARE(label->WholeToolTip(), whole);
+      }
+    }
+
+    // A keying that failed adds its word, and its reason below the whole
+    // text; the tool tip shows them as the pointer rests on the line.
+    tx.ShowPTTControl(MissingPort + " (gone)");
+    QVERIFY(!tx.SetPTT(true));  // the port is not open
+    const QString keyed = gone + QStringLiteral(" (not keyed)");
+    QCOMPARE(label->text(), keyed);
+    QCOMPARE(label->WholeToolTip(), keyed + QLatin1Char('\n') + FromCp1251(tx.KeyingFault()));
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(label, &help);
+    QCOMPARE(QToolTip::text(), label->WholeToolTip());
+    QToolTip::hideText();
+    tx.SetPTT(false);
+  }
 
   // With no sound device RX and TX cannot act: they are drawn in the
   // style's disabled text, not in their blue and red, which they keep for
