@@ -2,17 +2,21 @@
 
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MainFormControls.h"
 #include "app/Transmitter.h"
 #include "devices/WaveDevices.h"
 #include "tests/support/OffscreenModem.h"
+#include "tests/support/RunUntil.h"
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/TFittedLabel.h"
@@ -28,6 +32,34 @@ namespace {
 // A serial port that cannot be opened (the user not in "dialout" comes out
 // the same: a port named with what went wrong).
 const std::string MissingPort = "/dev/ttyUSB-orme-missing";
+
+// Records, for every message box that is shown, its text and whether the
+// main window was on the screen at that moment.
+class BoxShows : public QObject {
+ public:
+  struct TShow {
+    QString Text;
+    QMessageBox* Box;
+    bool WindowUp;
+  };
+
+  explicit BoxShows(QWidget& window) : Window(window) { qApp->installEventFilter(this); }
+  ~BoxShows() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        const QWindow* handle = Window.windowHandle();
+        Shows.push_back({box->text(), box, handle != nullptr && handle->isExposed()});
+      }
+    return false;
+  }
+
+  std::vector<TShow> Shows;
+
+ private:
+  QWidget& Window;
+};
 
 // Whether image holds a pixel drawn in colour, or in a blend of it with the
 // grey of the button: a strong colour of its hue. A caption in the
@@ -121,6 +153,31 @@ class FirstStartTest : public QObject {
     QCOMPARE(QToolTip::text(), label->WholeToolTip());
     QToolTip::hideText();
     tx.SetPTT(false);
+  }
+
+  // The boxes of the first start (the device without a mixer, the port
+  // that cannot be opened, while the settings dialog is still hidden)
+  // belong to the main window and come up once it is on the screen,
+  // centred over it.
+  void theBoxesOfTheStartComeOverTheMainWindow() {
+    Start("type null");
+    TMainModemForm& form = modem->Form();
+    BoxShows shows(form);
+    modem->Show();
+    QVERIFY(modem->Exposed);
+    QVERIFY(RunUntil([&] { return shows.Shows.size() >= 2; }, 2000));
+    QTest::qWait(50);
+    QCOMPARE(shows.Shows.size(), std::size_t{2});
+    QStringList texts;
+    for (const BoxShows::TShow& show : shows.Shows) {
+      texts << show.Text.left(show.Text.indexOf(QLatin1Char(' ')));
+      QVERIFY2(show.WindowUp, qPrintable(show.Text));
+      QVERIFY2(show.Box->parentWidget() == &form, qPrintable(show.Text));
+      QVERIFY2(form.frameGeometry().contains(show.Box->frameGeometry().center()),
+               qPrintable(show.Text));
+    }
+    texts.sort();  // the first words
+    QCOMPARE(texts, (QStringList{QString::fromStdString(MissingPort), QStringLiteral("Can`t")}));
   }
 
   // With no sound device RX and TX cannot act: they are drawn in the

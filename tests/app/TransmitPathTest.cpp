@@ -452,8 +452,7 @@ class TransmitPathTest : public QObject {
     QFETCH(int, to);
     QFETCH(bool, f9);
     TransmitBench bench;
-    bench.Form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bench.Form()));
+    QVERIFY(bench.Show());  // F9 goes to the active window
     AddressingWidgets& a = bench.Form().Controls().Addressing;
     const auto item = [&a](int code) {
       return code == ProtocolV21     ? a.mnuOrmel11
