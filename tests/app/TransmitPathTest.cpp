@@ -260,7 +260,9 @@ class TransmitPathTest : public QObject {
       bench.SetMemo("never sent");
       TransmitWidgets& w = bench.W();
       (beacon ? w.BtnBeacon : w.BtnTX)->click();
-      QCOMPARE(bench.Boxes.Texts, QStringList{QStringLiteral("WaveOutOpen.")});
+      QCOMPARE(bench.Boxes.Texts,
+               QStringList{
+                   QStringLiteral("WaveOutOpen.\ndevice 99: the device list has no such device")});
       QVERIFY(bench.Form().Messages().Log().Items().empty());
       QVERIFY(!bench.Form().Controls().Messages.MemoSMSFrom->toPlainText().contains("never sent"));
       QVERIFY(!bench.Form().Engine().TxActive);
