@@ -133,8 +133,13 @@ QString FolderOpener::Open(const std::filesystem::path& Folder) {
 
 void FolderOpener::Ended(TRunning* Opener) {
   int status = 0;
-  if (::waitpid(Opener->Pid, &status, WNOHANG) != Opener->Pid) return;
-  // The notifier is the sender: it goes once its signal has returned.
+  pid_t ended = 0;
+  do {
+    ended = ::waitpid(Opener->Pid, &status, WNOHANG);
+  } while (ended < 0 && errno == EINTR);
+  if (ended == 0) return;  // still running
+  // The notifier is the sender: it goes once its signal has returned. A
+  // process that someone else has waited for leaves no answer to tell.
   Opener->Notifier->setEnabled(false);
   QMetaObject::invokeMethod(
       this,
@@ -142,7 +147,7 @@ void FolderOpener::Ended(TRunning* Opener) {
         std::erase_if(Running, [Opener](const auto& r) { return r.get() == Opener; });
       },
       Qt::QueuedConnection);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  if (ended < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
   const QString said = ReadAnswer(Opener->Answer.Get());
   emit Failed(Opener->Folder,
               said.isEmpty() ? StatusText(status) : said + " (" + StatusText(status) + ")");

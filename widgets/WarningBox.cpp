@@ -21,13 +21,13 @@ void ShowNow(QWidget& Box) {
 class TShowWhenExposed final : public QObject {
  public:
   TShowWhenExposed(QWidget& box, QWindow& window) : QObject(&box), Box(box) {
-    setObjectName(Name);
+    setObjectName(Name());
     window.installEventFilter(this);
   }
 
   // The box has one already.
   static bool Waiting(const QWidget& box) {
-    return box.findChild<QObject*>(Name, Qt::FindDirectChildrenOnly) != nullptr;
+    return box.findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly) != nullptr;
   }
 
   bool eventFilter(QObject* Watched, QEvent* Event) override {
@@ -40,7 +40,8 @@ class TShowWhenExposed final : public QObject {
   }
 
  private:
-  static inline const QString Name = QStringLiteral("ShowWhenExposed");
+  static QString Name() { return QStringLiteral("ShowWhenExposed"); }
+
   QWidget& Box;
 };
 
