@@ -149,7 +149,7 @@ void AudioEngine::SwitchWaveIn(bool On) {
   if (On) {
     if (RxActive || WaveIn->IsOpen()) return;
     if (const std::uint32_t code = WaveIn->Open(WaveInDevice); code != 0) {
-      Warning(&parent_, CantOpenText + CrLf + MMErrorText(code));
+      Warning(&parent_, CantOpenText + CrLf + MMErrorText(code) + CrLf + WaveIn->OpenFailure());
       return;
     }
     // The second handle only ever mirrors the first (the device layer
@@ -299,7 +299,7 @@ bool AudioEngine::OpenWaveOut(const ByteArray& Keying, const TxSettings& Protoco
     // yet), and the transmitter released before the box waits for the
     // operator.
     WomClose();
-    ErrorBox(&parent_, "WaveOutOpen.");
+    ErrorBox(&parent_, "WaveOutOpen." + CrLf + WaveOut->OpenFailure());
     return false;
   }
   TouchOutput();

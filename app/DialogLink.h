@@ -13,6 +13,7 @@
 #include "settings/TMainWindowLink.h"
 
 class AddressingControls;
+class QWidget;
 class AudioEngine;
 class FrameDecoder;
 class MessageEditing;
@@ -22,6 +23,7 @@ class WindowLayout;
 
 // The rooms the dialogs' requests go to.
 struct TDialogLinkRooms {
+  QWidget& Window;
   WindowLayout& Layout;
   ModemDisplays& Displays;
   AudioEngine& Engine;
@@ -66,6 +68,8 @@ class DialogLink final : public TMainWindowLink {
 
   void SetPresetHint(int Number, const std::string& Text) override;
   void SetAutoanswerHint(const std::string& Text) override;
+
+  QWidget& Window() override { return Rooms.Window; }
 
  private:
   TDialogLinkRooms Rooms;

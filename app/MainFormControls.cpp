@@ -20,6 +20,7 @@
 #include "app/Glyphs.h"
 #include "devices/TMixerControl.h"
 #include "widgets/FontColor.h"
+#include "widgets/TFittedLabel.h"
 #include "widgets/TLazyFileDialog.h"
 #include "widgets/TLedDisplay.h"
 #include "widgets/TPaintBox.h"
@@ -409,13 +410,19 @@ void MainFormControls::BuildLevelPanel() {
       Label(Layout.Panel1, QStringLiteral("Not Selected !"), QPoint(36, 22), Lime);
   Addressing.LabelProtoName->setFont(SansFont(11, true));
   Addressing.LabelProtoName->adjustSize();
-  Transmit.LabelPTTControl =
-      Label(Layout.Panel1, QStringLiteral("PTT  :  OFF"), QPoint(36, 36), Lime);
+  const int vectorLeft = Layout.Panel1->InnerRect().right() + 1 - 64;  // pixels
+  // The port's name and what became of it may be longer than the room up
+  // to the vector display: the label shows what fits, and the rest in its
+  // tool tip.
+  Transmit.LabelPTTControl = new TFittedLabel(QStringLiteral("PTT  :  OFF"), Layout.Panel1);
+  SetFontColor(Transmit.LabelPTTControl, Lime);
+  Transmit.LabelPTTControl->setGeometry(36, 36, vectorLeft - 2 - 36,
+                                        Transmit.LabelPTTControl->sizeHint().height());
   Editing.LabelSBVol = Label(Layout.Panel1, QStringLiteral("Volume : 000"), QPoint(36, 50), Lime);
 
   Displays.VectorPaintBox = new TPaintBox(Layout.Panel1);
   Displays.VectorPaintBox->SetColor(Qt::black);
-  Displays.VectorPaintBox->setGeometry(Layout.Panel1->InnerRect().right() + 1 - 64, 1, 64, 64);
+  Displays.VectorPaintBox->setGeometry(vectorLeft, 1, 64, 64);
 }
 
 void MainFormControls::BuildStatusBar(QMainWindow& form) {

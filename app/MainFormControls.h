@@ -12,6 +12,8 @@
 #include <QFont>
 #include <array>
 
+#include "widgets/TFittedLabel.h"  // a QLabel to the tests that read the PTT label
+
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -102,7 +104,7 @@ struct TransmitWidgets {
   QPushButton* BtnTestTone;
   QPushButton* btnPTT;
   QLabel* LabelTX;
-  QLabel* LabelPTTControl;
+  TFittedLabel* LabelPTTControl;  // as wide as its room, not as its text
   QProgressBar* ProgressBar;
   QAction* pmnuTransfer;
   QAction* pmnuTransferF9;  // not in the menu: only its key F9 acts

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,10 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QToolButton>
-#include <QUrl>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -65,19 +62,8 @@ QString ReadTextFile(const QString& path) {
   return text;
 }
 
-// Opens Folder in the desktop's file manager; what stood in the way, or
-// empty when it opened.
-QString OpenInFileManager(const std::filesystem::path& Folder) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(Folder, error))
-    return error ? QString::fromStdString(error.message()) : QStringLiteral("it is not a folder");
-  if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Folder.string()))))
-    return {};
-  // The desktop opens folders through xdg-open, where there is no
-  // desktop-specific opener.
-  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-    return QStringLiteral("there is no file manager to open it with (xdg-open is not installed)");
-  return QStringLiteral("the file manager could not be started (xdg-open did not start)");
+QString InBoxFailure(const QString& Folder, const QString& Reason) {
+  return QStringLiteral("Cannot open the InBox folder \"%1\": %2.").arg(Folder, Reason);
 }
 
 }  // namespace
@@ -105,6 +91,7 @@ MessageEditing::MessageEditing(EditingWidgets& widgets, QWidget& window, TModemS
   connect(w.mnuOpenFile, &QAction::triggered, this, Guard(this, &MessageEditing::SbOpenFileClick));
   connect(w.SbOpenInBox, &QToolButton::clicked, this,
           Guard(this, &MessageEditing::SbOpenInBoxClick));
+  connect(&InBoxOpener, &FolderOpener::Failed, this, &MessageEditing::InBoxNotOpened);
   connect(w.SbLog, &QToolButton::clicked, this, Guard(this, &MessageEditing::SbLogClick));
   connect(w.SbCitation, &QToolButton::clicked, this, Guard(this, &MessageEditing::SbCitationClick));
   connect(w.mnuSaveLog, &QAction::triggered, this, Guard(this, &MessageEditing::mnuSaveLogClick));
@@ -193,13 +180,24 @@ void MessageEditing::SbOpenFileClick() {
   Links.UpdateTxControls();
 }
 
+// The opener's own failure comes later, when it has ended: it is told in a
+// box that waits for no answer, as the operator may be busy with another
+// window by then.
 void MessageEditing::SbOpenInBoxClick() {
   const std::filesystem::path inBox = Links.InBoxFolder();
-  const QString folder = QString::fromStdString(inBox.string());
-  const QString reason = OpenInFileManager(inBox);
+  std::error_code error;
+  QString reason;
+  if (!std::filesystem::is_directory(inBox, error)) {
+    reason = error ? QString::fromStdString(error.message()) : QStringLiteral("it is not a folder");
+  } else {
+    reason = InBoxOpener.Open(inBox);
+  }
   if (!reason.isEmpty())
-    ShowWarning(
-        ToCp1251(QStringLiteral("Cannot open the InBox folder \"%1\": %2.").arg(folder, reason)));
+    ShowWarning(ToCp1251(InBoxFailure(QString::fromStdString(inBox.string()), reason)));
+}
+
+void MessageEditing::InBoxNotOpened(const QString& Folder, const QString& Answer) {
+  InBoxWarning.Show(&BoxParent, InBoxFailure(Folder, Answer));
 }
 
 void MessageEditing::SbLogClick() { Messages.ShowLog(); }

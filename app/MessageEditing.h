@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "app/FolderOpener.h"
 #include "widgets/VolumeSlider.h"
 #include "widgets/WarningBox.h"
 
@@ -105,6 +106,7 @@ class MessageEditing : public QObject {
  private:
   void ShowVolume(int Position);
   void ShowMixerWarning(const QString& Text);
+  void InBoxNotOpened(const QString& Folder, const QString& Answer);
   void ShowWindow(QWidget* Window);
   // The chosen file of the open dialog, after pending events ran once; empty
   // when the operator cancelled.
@@ -118,4 +120,6 @@ class MessageEditing : public QObject {
   MessageDisplay& Messages;
   TVolumeSliderStyle SliderStyle;  // tbMain's: filled from the bottom
   TLatestWarning MixerWarning;
+  FolderOpener InBoxOpener;
+  TLatestWarning InBoxWarning;  // what the opener answered, once it has ended
 };

@@ -13,6 +13,7 @@ ModemWindows::ModemWindows(TSharedState& Shared) : PttKeyer(Shared.Options) {
   MainForm->Settings().FormCreate();
   TMainModemForm& form = *MainForm;
   Link = std::make_unique<DialogLink>(TDialogLinkRooms{
+      .Window = form,
       .Layout = form.Layout(),
       .Displays = form.Displays(),
       .Engine = form.Engine(),

@@ -26,6 +26,7 @@
 #include "widgets/Cp1251.h"
 #include "widgets/FontColor.h"
 #include "widgets/HandlerGuard.h"
+#include "widgets/TFittedLabel.h"
 #include "widgets/WarningBox.h"
 
 namespace {
@@ -514,14 +515,13 @@ void Transmitter::ShowPTTControl(const std::string& ItemText) {
   SetFontColor(w.btnPTT, off ? Qt::black : Qt::red);
   SetFontColor(w.LabelPTTControl, off ? QColor(0, 128, 0) : QColor(0, 255, 0));
   w.LabelPTTControl->setText(QStringLiteral("PTT  :  ") + FromCp1251(ItemText));
-  w.LabelPTTControl->adjustSize();
 }
 
 // A failure is shown in the PTT label (red, the reason as its hint) until
 // keying in that direction works again; the settings dialog's own texts of
 // the label are kept.
 void Transmitter::ShowKeying(bool On, const std::string& Why) {
-  QLabel* label = w.LabelPTTControl;
+  TFittedLabel* label = w.LabelPTTControl;
   const QString text = WithoutSuffix(label->text());
   if (!Why.empty()) {
     if (Fault.empty()) FaultLabelColor = FontColor(label);
@@ -538,5 +538,4 @@ void Transmitter::ShowKeying(bool On, const std::string& Why) {
     }
     label->setToolTip(QString());
   }
-  label->adjustSize();
 }

@@ -48,6 +48,7 @@ TAlsaPcm::~TAlsaPcm() {
 }
 
 std::uint32_t TAlsaPcm::Open(const std::string& PcmName) {
+  FailureReason.clear();
   if (Opened) return MMSYSERR_ALLOCATED;
   // A closing that has not ended yet is not waited for: its notice would
   // be taken for this opening's.
@@ -57,9 +58,12 @@ std::uint32_t TAlsaPcm::Open(const std::string& PcmName) {
     Opened = Shared = true;
     return MMSYSERR_NOERROR;
   }
-  std::uint32_t code = MMSYSERR_NOERROR;
-  Worker = TPcmWorker::Launch(Direction, Events, Driver, PcmName, code);
-  if (!Worker) return code;
+  TPcmOpenResult opening;
+  Worker = TPcmWorker::Launch(Direction, Events, Driver, PcmName, opening);
+  if (!Worker) {
+    FailureReason = std::move(opening.Reason);
+    return opening.Code;
+  }
   Name = PcmName;
   if (Direction == TWaveDirection::Input) Captures().Add(Name);
   Opened = true;

@@ -59,12 +59,16 @@ class TAlsaPcm {
   std::uint32_t FailureCode() const;
   // A second capture handle on a device already open here.
   bool IsShared() const { return Shared; }
+  // The system's words for why the latest Open failed; empty when it gave
+  // none, or when that Open worked.
+  const std::string& OpenFailureReason() const { return FailureReason; }
 
  private:
   const TWaveDirection Direction;
   const TEvents Events;
   const TPcmDriver Driver;
   std::string Name;                     // the PCM opened
+  std::string FailureReason;            // of the latest opening
   std::shared_ptr<TPcmWorker> Worker;   // the latest opening's, until the next one
   std::deque<TWaveHeader*> SharedHeld;  // a shared handle's buffers
   bool Opened = false;

@@ -20,6 +20,9 @@ snd_pcm_stream_t StreamOf(TWaveDirection direction) {
   return direction == TWaveDirection::Input ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
 }
 
+// A failed ALSA call: its code and ALSA's words for it.
+TPcmOpenResult Failure(int Error) { return {MMResultFromAlsa(Error), snd_strerror(Error)}; }
+
 // Narrows hw to the modem's format; false when the PCM cannot take it.
 bool RestrictToFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* hw) {
   return snd_pcm_hw_params_any(pcm, hw) >= 0 &&
@@ -29,18 +32,19 @@ bool RestrictToFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* hw) {
          snd_pcm_hw_params_set_rate(pcm, hw, SampleRate, 0) >= 0;
 }
 
-// Sets the modem's format and ring size; 0 or an MMResult code.
-std::uint32_t SetUp(snd_pcm_t* pcm, TWaveDirection direction, unsigned long& ring) {
+// Sets the modem's format and ring size.
+TPcmOpenResult SetUp(snd_pcm_t* pcm, TWaveDirection direction, unsigned long& ring) {
   snd_pcm_hw_params_t* hw;
   snd_pcm_hw_params_alloca(&hw);
-  if (!RestrictToFormat(pcm, hw)) return WAVERR_BADFORMAT;
+  if (!RestrictToFormat(pcm, hw))
+    return {WAVERR_BADFORMAT, "it does not take 48000 Hz mono 16-bit samples"};
   snd_pcm_uframes_t period = PeriodFrames;
   int dir = 0;
   snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir);
   snd_pcm_uframes_t frames =
       direction == TWaveDirection::Input ? CaptureRingFrames : PlaybackRingFrames;
   snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &frames);
-  if (const int err = snd_pcm_hw_params(pcm, hw); err < 0) return MMResultFromAlsa(err);
+  if (const int err = snd_pcm_hw_params(pcm, hw); err < 0) return Failure(err);
   snd_pcm_hw_params_get_buffer_size(hw, &frames);
   ring = frames;
   return MMSYSERR_NOERROR;
@@ -77,17 +81,17 @@ std::uint32_t MMResultFromAlsa(int Error) {
   }
 }
 
-std::uint32_t TAlsaStream::Open(const std::string& Name, TWaveDirection Direction,
-                                std::unique_ptr<TPcmStream>& Stream) {
+TPcmOpenResult TAlsaStream::Open(const std::string& Name, TWaveDirection Direction,
+                                 std::unique_ptr<TPcmStream>& Stream) {
   snd_pcm_t* pcm = nullptr;
   // Non-blocking, so that a busy device is reported instead of waited for.
   if (const int err = snd_pcm_open(&pcm, Name.c_str(), StreamOf(Direction), SND_PCM_NONBLOCK);
       err < 0)
-    return MMResultFromAlsa(err);
+    return Failure(err);
   unsigned long ring = 0;
-  if (const std::uint32_t code = SetUp(pcm, Direction, ring); code != MMSYSERR_NOERROR) {
+  if (TPcmOpenResult set = SetUp(pcm, Direction, ring); set.Code != MMSYSERR_NOERROR) {
     snd_pcm_close(pcm);
-    return code;
+    return set;
   }
   Stream.reset(new TAlsaStream(pcm, ring));
   return MMSYSERR_NOERROR;

@@ -15,8 +15,8 @@ std::uint32_t MMResultFromAlsa(int Error);
 class TAlsaStream final : public TPcmStream {
  public:
   // A TPcmOpener: opens an ALSA PCM by name.
-  static std::uint32_t Open(const std::string& Name, TWaveDirection Direction,
-                            std::unique_ptr<TPcmStream>& Stream);
+  static TPcmOpenResult Open(const std::string& Name, TWaveDirection Direction,
+                             std::unique_ptr<TPcmStream>& Stream);
   // The PCM can be opened and takes the modem's format (it is closed again
   // at once), or it is busy.
   static bool Accepts(const std::string& Name, TWaveDirection Direction);

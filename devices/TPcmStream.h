@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TPcmStream {
@@ -40,7 +41,15 @@ class TPcmStream {
   virtual void PollDone(std::span<pollfd> Fds) = 0;
 };
 
-// Opens the device called Name for one direction at 48000 Hz mono 16-bit;
-// 0 or an MMResult code.
-using TPcmOpener = std::function<std::uint32_t(const std::string& Name, TWaveDirection Direction,
-                                               std::unique_ptr<TPcmStream>& Stream)>;
+// What an opening came to: 0 or an MMResult code, and for a failure the
+// system's own words for it where it gave any ("Device or resource busy").
+struct TPcmOpenResult {
+  TPcmOpenResult(std::uint32_t code = 0, std::string reason = {})
+      : Code(code), Reason(std::move(reason)) {}
+  std::uint32_t Code;
+  std::string Reason;
+};
+
+// Opens the device called Name for one direction at 48000 Hz mono 16-bit.
+using TPcmOpener = std::function<TPcmOpenResult(const std::string& Name, TWaveDirection Direction,
+                                                std::unique_ptr<TPcmStream>& Stream)>;

@@ -20,8 +20,8 @@ constexpr int PlayedPollMs = 5;
 
 std::shared_ptr<TPcmWorker> TPcmWorker::Launch(TWaveDirection Direction, TEvents Events,
                                                TPcmDriver Driver, std::string Name,
-                                               std::uint32_t& Code) {
-  Code = MMSYSERR_NOMEM;
+                                               TPcmOpenResult& Result) {
+  Result = MMSYSERR_NOMEM;
   const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd < 0) return nullptr;
   const int limitMs = Driver.OpenLimitMs;
@@ -39,11 +39,11 @@ std::shared_ptr<TPcmWorker> TPcmWorker::Launch(TWaveDirection Direction, TEvents
                                   [&] { return worker->OpenDone; })) {
     lock.unlock();
     worker->Abandon();
-    Code = MMSYSERR_ALLOCATED;
+    Result = {MMSYSERR_ALLOCATED, "it did not answer within " + std::to_string(limitMs) + " ms"};
     return nullptr;
   }
-  Code = worker->OpenCode;
-  return Code == MMSYSERR_NOERROR ? worker : nullptr;
+  Result = worker->Opening;
+  return Result.Code == MMSYSERR_NOERROR ? worker : nullptr;
 }
 
 TPcmWorker::TPcmWorker(TWaveDirection direction, TEvents events, TPcmDriver driver,
@@ -130,12 +130,12 @@ void TPcmWorker::Finish(TWaveHeader* Header) {
 // The opening, on this thread, so that a device that does not answer
 // keeps only this thread waiting.
 bool TPcmWorker::OpenStream() {
-  const std::uint32_t code = Driver.Open(Name, Direction, Stream);
+  TPcmOpenResult opening = Driver.Open(Name, Direction, Stream);
   std::lock_guard lock(Mutex);
   OpenDone = true;
-  OpenCode = code;
+  Opening = std::move(opening);
   OpenedNow.notify_all();
-  return code == MMSYSERR_NOERROR;
+  return Opening.Code == MMSYSERR_NOERROR;
 }
 
 void TPcmWorker::Run() {
@@ -341,7 +341,7 @@ void TPcmWorker::RecoveryStep(Lock& L) {
   }
   L.unlock();
   Stream.reset();
-  const std::uint32_t code = Driver.Open(Name, Direction, Stream);
+  const std::uint32_t code = Driver.Open(Name, Direction, Stream).Code;
   L.lock();
   if (code != MMSYSERR_NOERROR) return Climb(Trouble);  // the first error says more
   for (const auto& p : Playing) Finish(p.Header);

@@ -62,11 +62,11 @@ class TPcmWorker {
 
   // Starts the thread, which opens the device called Name, and waits for
   // the opening for at most the driver's OpenLimitMs: the worker, or
-  // nullptr with Code set (MMSYSERR_ALLOCATED when the device did not
+  // nullptr with Result set (MMSYSERR_ALLOCATED when the device did not
   // answer in time; its thread goes on alone and closes what it opened).
   static std::shared_ptr<TPcmWorker> Launch(TWaveDirection Direction, TEvents Events,
                                             TPcmDriver Driver, std::string Name,
-                                            std::uint32_t& Code);
+                                            TPcmOpenResult& Result);
   ~TPcmWorker();
   TPcmWorker(const TPcmWorker&) = delete;
   TPcmWorker& operator=(const TPcmWorker&) = delete;
@@ -130,7 +130,7 @@ class TPcmWorker {
   std::condition_variable OpenedNow;
   std::condition_variable ClosedNow;
   bool OpenDone = false;
-  std::uint32_t OpenCode = MMSYSERR_NOERROR;
+  TPcmOpenResult Opening;
   std::deque<TWaveHeader*> Waiting;  // queued, not yet (completely) transferred
   std::deque<TPlaying> Playing;      // playback: written, not yet played
   std::size_t Offset = 0;            // samples of Waiting.front() transferred

@@ -29,15 +29,23 @@ TWaveDevice::~TWaveDevice() = default;
 
 std::uint32_t TWaveDevice::Open(int Device) {
   const auto pcms = WaveDevicePcms(Direction);
-  if (Device < 0 || static_cast<std::size_t>(Device) >= pcms.size()) return MMSYSERR_BADDEVICEID;
+  if (Device < 0 || static_cast<std::size_t>(Device) >= pcms.size()) {
+    Failure = "device " + std::to_string(Device) + ": the device list has no such device";
+    return MMSYSERR_BADDEVICEID;
+  }
   return OpenPcm(pcms[static_cast<std::size_t>(Device)]);
 }
 
 std::uint32_t TWaveDevice::OpenPcm(const std::string& Name) {
   const std::uint32_t code = Pcm.Open(Name);
-  if (code == MMSYSERR_NOERROR)
+  if (code == MMSYSERR_NOERROR) {
+    Failure.clear();
     QMetaObject::invokeMethod(
         this, [this] { emit Opened(); }, Qt::QueuedConnection);
+  } else {
+    const std::string& reason = Pcm.OpenFailureReason();
+    Failure = WaveDeviceName(Name) + ": " + (reason.empty() ? MMErrorText(code) : reason);
+  }
   return code;
 }
 

@@ -47,6 +47,11 @@ class TWaveDevice : public QObject {
   // Non-zero once the device is lost: the code Failed gives. A Done handler
   // asks it before queueing the buffer again.
   std::uint32_t FailureCode() const { return Pcm.FailureCode(); }
+  // Why the latest Open or OpenPcm failed, for the operator: the device's
+  // name as the device list shows it and the system's reason, or the
+  // code's text where the system gave none ("plughw:PCH,0: Device or
+  // resource busy"). Empty after an opening that worked.
+  const std::string& OpenFailure() const { return Failure; }
 
  signals:
   void Opened();
@@ -61,4 +66,5 @@ class TWaveDevice : public QObject {
 
  private:
   const TWaveDirection Direction;
+  std::string Failure;  // of the latest opening
 };

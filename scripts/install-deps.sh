@@ -15,9 +15,15 @@ packages=(
   exfatprogs exfat-fuse
 )
 
+# One question to dpkg for all of them: it names each package it knows with
+# its state, and a package it has never heard of is missing too.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }') || true
+declare -A have=()
+while read -r name; do [ -n "$name" ] && have[$name]=1; done <<<"$installed"
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${have[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

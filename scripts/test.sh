@@ -3,16 +3,19 @@
 # an optimised build with gcc and once under AddressSanitizer and
 # UndefinedBehaviorSanitizer with clang, so that both compilers keep the code
 # free of warnings (they are errors here). Ends with the line
-# "N passed, N failed".
+# "N passed, N failed, N skipped": a test skipped on purpose (a gate row that
+# only the optimised suite runs, a tool that is not installed) is neither
+# passed nor failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh || { echo "0 passed, 1 failed"; exit 1; }
+bash scripts/install-deps.sh || { echo "0 passed, 1 failed, 0 skipped"; exit 1; }
 
 jobs=$(nproc)
 passed=0
 failed=0
+skipped=0
 
 # suite <build dir> <cmake options...>: configures, builds and runs ctest,
 # adding its counts to the totals; a build that fails counts as one failure.
@@ -26,16 +29,16 @@ suite() {
   fi
   local log="$dir/ctest.log"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900) 2>&1 | tee "$log"
-  local line total bad
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -z "$line" ]; then
+  local counts good bad skip
+  counts=$(bash scripts/ctest-counts.sh "$log")
+  if [ -z "$counts" ]; then
     grep -q 'No tests were found' "$log" && return
     failed=$((failed + 1)); return
   fi
-  bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
-  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-  passed=$((passed + total - bad))
+  read -r good bad skip <<<"$counts"
+  passed=$((passed + good))
   failed=$((failed + bad))
+  skipped=$((skipped + skip))
 }
 
 mkdir -p build
@@ -48,5 +51,5 @@ suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORME_BENCH=OFF -DORME_LI
 suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORME_SANITIZE=ON -DORME_BENCH=OFF -DORME_LINE_TABLES=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 // The main window's three address selectors, filled by the contact list.
 enum class TAddressSelector { CallSign, Group, For };
 
@@ -67,4 +69,8 @@ class TMainWindowLink {
   // Hints of preset button Number (1 to 9) and of "Autoanswer".
   virtual void SetPresetHint(int Number, const std::string& Text) = 0;
   virtual void SetAutoanswerHint(const std::string& Text) = 0;
+
+  // The main window itself: what a dialog's box belongs to while the dialog
+  // is hidden (the PTT port chosen at start, or lost meanwhile).
+  virtual QWidget& Window() = 0;
 };

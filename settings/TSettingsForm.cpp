@@ -423,7 +423,8 @@ void TSettingsForm::ShowPortState() {
   }
   const TPortError& error = port.LastError();
   MainWindow.ShowPTTControl(port.Port + " (" + PortFailureWord(error.Errno) + ")");
-  PortWarning.Show(this, QString::fromStdString(error.Text));
+  PortWarning.Show(isVisible() ? static_cast<QWidget*>(this) : &MainWindow.Window(),
+                   QString::fromStdString(error.Text));
 }
 
 // The baud rate, the commands and their form can be edited only in string

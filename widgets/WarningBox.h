@@ -15,6 +15,12 @@ class QWidget;
 // active window.
 void ShowWarning(const std::string& Text, QWidget* Parent = nullptr);
 
+// Shows a box that waits for no answer above the window of Owner, its
+// parent: at once while that window is on the screen (or hidden), else,
+// while it is being shown and not yet up, as soon as the window system
+// shows it, so that the window does not come up over the box.
+void ShowAbove(QWidget& Box, QWidget* Owner);
+
 // One box that waits for no answer, for failures that may come while no
 // one is at the station or before the main window is up: while the
 // operator has not closed it, a new failure only changes its text. A

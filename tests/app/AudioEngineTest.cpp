@@ -13,8 +13,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -263,7 +265,8 @@ class AudioEngineTest : public QObject {
     QTest::mouseClick(btnRX, Qt::LeftButton);
     QCOMPARE(boxes.Texts.size(), 1);
     QCOMPARE(boxes.Titles[0], QStringLiteral("Warning"));
-    QCOMPARE(boxes.Texts[0], QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
+    QCOMPARE(boxes.Texts[0], QStringLiteral("Can`t open audio device !\ndevice ID out of range\n"
+                                            "device 99: the device list has no such device"));
     QVERIFY(!engine->RxActive);
     QVERIFY(!engine->WaveIn->IsOpen());
     QCOMPARE(FontColor(form->Controls().Audio.LabelRX), Lime);  // the button is down
@@ -340,7 +343,8 @@ class AudioEngineTest : public QObject {
     QTest::mouseClick(btnRX, Qt::LeftButton);  // up
     QTest::mouseClick(btnRX, Qt::LeftButton);  // down again
     QCOMPARE(boxes.Texts.size(), 2);
-    QCOMPARE(boxes.Texts[1], QStringLiteral("Can`t open audio device !\ndevice ID out of range"));
+    QCOMPARE(boxes.Texts[1], QStringLiteral("Can`t open audio device !\ndevice ID out of range\n"
+                                            "default: device ID out of range"));
   }
 
   // An output device lost during a frame, or one that never finishes a
@@ -395,7 +399,47 @@ class AudioEngineTest : public QObject {
     ExpectIdleOutput();
     QCOMPARE(boxes.Texts.size(), 1);
     QCOMPARE(boxes.Titles[0], QStringLiteral("Error"));
-    QCOMPARE(boxes.Texts[0], QStringLiteral("WaveOutOpen."));
+    QCOMPARE(boxes.Texts[0],
+             QStringLiteral("WaveOutOpen.\ndevice 99: the device list has no such device"));
+  }
+
+  // A device that ALSA cannot open: the box keeps its first line and names
+  // the device and the system's reason below it. The input's file goes
+  // after the start has listed the device; the output's device never was.
+  void aDeviceThatCannotOpenIsNamedWithTheReason() {
+    QTemporaryDir folder;
+    const std::string fed = (folder.path() + QStringLiteral("/fed.raw")).toStdString();
+    const struct {
+      const char* what;
+      std::string pcm;
+      bool output;
+      QString title, text;
+    } cases[] = {
+        {"input", "type file slave.pcm \"null\" file \"/dev/null\" infile \"" + fed + "\"", false,
+         QStringLiteral("Warning"),
+         QStringLiteral("Can`t open audio device !\ndevice ID out of range\n"
+                        "default: No such file or directory")},
+        {"output", "type plug slave.pcm \"orme_nowhere\"", true, QStringLiteral("Error"),
+         QStringLiteral("WaveOutOpen.\ndefault: No such file or directory")},
+    };
+    for (const auto& c : cases) {
+      std::ofstream(fed, std::ios::binary);
+      Start("engine-device-refuses", c.pcm);
+      std::filesystem::remove(fed);
+      ModalBoxes boxes;
+      if (c.output) {
+        bool held = false;
+        Transmit(ByteArray(2048, 1), held);
+        ExpectIdleOutput();
+      } else {
+        QVERIFY2(btnRX->isEnabled(), c.what);  // listed as usable
+        QTest::mouseClick(btnRX, Qt::LeftButton);
+        QVERIFY2(!engine->RxActive, c.what);
+      }
+      QCOMPARE(boxes.Titles, QStringList{c.title});
+      QCOMPARE(boxes.Texts, QStringList{c.text});
+      cleanup();
+    }
   }
 
   // A sound server that freezes in mid-transmission: the output, silent
@@ -558,7 +602,7 @@ class AudioEngineTest : public QObject {
         QList<QMessageBox*> shown;
         for (QWidget* top : QApplication::topLevelWidgets())
           if (auto* box = qobject_cast<QMessageBox*>(top);
-              box && box->isVisible() && box->text() == QStringLiteral("WaveOutOpen."))
+              box && box->isVisible() && box->text().startsWith(QStringLiteral("WaveOutOpen.\n")))
             shown << box;
         return shown;
       };

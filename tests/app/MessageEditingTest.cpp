@@ -11,8 +11,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <fstream>
@@ -41,6 +42,7 @@
 #include "tests/support/FileDialogName.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
+#include "tests/support/RunUntil.h"
 #include "widgets/FontColor.h"
 #include "widgets/VolumeSlider.h"
 
@@ -102,14 +104,38 @@ class TestMixer {
   void* Module;
 };
 
-// Takes the place of the desktop for the URLs that InBox opens.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
+// Takes the place of the desktop's opener while it lives: an "xdg-open"
+// first on PATH, a script that runs Script with the folder as $1.
+class FakeOpener {
  public:
-  QList<QUrl> Opened;
-  Q_INVOKABLE void Open(const QUrl& url) { Opened.push_back(url); }
+  explicit FakeOpener(const QString& Script) : SavedPath(qgetenv("PATH")) {
+    QFile script(Dir.filePath(QStringLiteral("xdg-open")));
+    script.open(QIODevice::WriteOnly);
+    script.write(("#!/bin/sh\n" + Script + "\n").toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", Dir.path().toLocal8Bit() + ":" + SavedPath);
+  }
+  ~FakeOpener() { qputenv("PATH", SavedPath); }
+  FakeOpener(const FakeOpener&) = delete;
+  FakeOpener& operator=(const FakeOpener&) = delete;
+
+  // A file in the opener's own folder.
+  QString Path(const QString& name) const { return Dir.filePath(name); }
+
+ private:
+  QTemporaryDir Dir;
+  const QByteArray SavedPath;
 };
+
+// The boxes that wait for no answer, as they show now.
+QStringList WarningsShown() {
+  QStringList texts;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && !box->isModal())
+      texts << box->text();
+  return texts;
+}
 
 }  // namespace
 
@@ -348,19 +374,39 @@ class MessageEditingTest : public QObject {
   }
 
   void inBoxOpensTheFolderOnTheDesktop() {
-    UrlCatcher desktop;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "Open");
+    FakeOpener desktop(QStringLiteral("printf '%s' \"$1\" > \"$1.opened\""));
     const QString inBox = TempPath(QStringLiteral("InBox"));  // made at start
     QVERIFY(QFileInfo(inBox).isDir());
+    ModalBoxes boxes;
     QTest::mouseClick(e->SbOpenInBox, Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(inBox)});
+    QFile opened(inBox + QStringLiteral(".opened"));
+    QVERIFY(RunUntil([&] { return opened.exists() && opened.size() > 0; }));
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(opened.readAll()), inBox);
+    QTest::qWait(100);  // the opener's end is seen
+    QVERIFY(boxes.Texts.isEmpty());
+    QVERIFY(WarningsShown().isEmpty());
   }
 
   // When the folder cannot be opened, the warning names it and says why:
-  // no program to open it with, or no folder to open.
+  // the opener's answer when it ends with an error, no program to open it
+  // with, or no folder to open.
   void anInBoxThatCannotBeOpenedSaysWhy() {
     const QString inBox = TempPath(QStringLiteral("InBox"));
+    {
+      FakeOpener nothingOpensFolders(
+          QStringLiteral("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3"));
+      ModalBoxes boxes;
+      QTest::mouseClick(e->SbOpenInBox, Qt::LeftButton);
+      const QString text = QStringLiteral(
+                               "Cannot open the InBox folder \"%1\": xdg-open: no method "
+                               "available for opening '%1' (xdg-open's exit status 3).")
+                               .arg(inBox);
+      QVERIFY(RunUntil([&] { return WarningsShown().contains(text); }));
+      QVERIFY(boxes.Texts.isEmpty());  // the box waits for no answer
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(window)) window->close();
+    }
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir noPrograms;
     qputenv("PATH", noPrograms.path().toLocal8Bit());

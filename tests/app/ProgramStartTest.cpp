@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -174,8 +175,8 @@ class ReadOnlyFolder {
 };
 
 // The texts of the warnings that wait for no answer, as they stand once the
-// main window is up, the mixer's aside; then the window is closed as the
-// operator closes it.
+// main window is up on the screen, the mixer's aside; then the window is
+// closed as the operator closes it.
 QStringList WarningsOfAStart(const fs::path& program, const TFolderEnvironment& environment,
                              int& result) {
   QStringList texts;
@@ -185,7 +186,8 @@ QStringList WarningsOfAStart(const fs::path& program, const TFolderEnvironment& 
   QObject::connect(&look, &QTimer::timeout, [&texts, &shown] {
     TMainModemForm* form = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* main = qobject_cast<TMainModemForm*>(widget); main && main->isVisible())
+      if (auto* main = qobject_cast<TMainModemForm*>(widget);
+          main && main->windowHandle() && main->windowHandle()->isExposed())
         form = main;
     if (form == nullptr || shown) return;
     shown = true;

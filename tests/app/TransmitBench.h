@@ -103,6 +103,11 @@ class TransmitBench {
   TransmitBench& operator=(const TransmitBench&) = delete;
 
   TMainModemForm& Form() { return Modem.Form(); }
+  // Shows the main window as the operator finds it: on the screen and active.
+  bool Show() {
+    Modem.Show();
+    return Modem.Exposed;
+  }
   Transmitter& Tx() { return Form().Transmit(); }
   TPttKeyer& Keyer() { return Form().Keyer(); }
   AddressingControls& Addressing() { return Form().Addressing(); }

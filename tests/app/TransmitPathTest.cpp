@@ -290,7 +290,9 @@ class TransmitPathTest : public QObject {
       bench.SetMemo("never sent");
       TransmitWidgets& w = bench.W();
       (beacon ? w.BtnBeacon : w.BtnTX)->click();
-      QCOMPARE(bench.Boxes.Texts, QStringList{QStringLiteral("WaveOutOpen.")});
+      QCOMPARE(bench.Boxes.Texts,
+               QStringList{
+                   QStringLiteral("WaveOutOpen.\ndevice 99: the device list has no such device")});
       QVERIFY(bench.Form().Messages().Log().Items().empty());
       QVERIFY(!bench.Form().Controls().Messages.MemoSMSFrom->toPlainText().contains("never sent"));
       QVERIFY(!bench.Form().Engine().TxActive);
@@ -482,8 +484,7 @@ class TransmitPathTest : public QObject {
     QFETCH(int, to);
     QFETCH(bool, f9);
     TransmitBench bench;
-    bench.Form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bench.Form()));
+    QVERIFY(bench.Show());  // F9 goes to the active window
     AddressingWidgets& a = bench.Form().Controls().Addressing;
     const auto item = [&a](int code) {
       return code == ProtocolV21     ? a.mnuOrmel11

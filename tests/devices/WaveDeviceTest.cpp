@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -286,6 +287,28 @@ TEST_F(WaveDeviceTest, FailedCallsNameTheirErrorAndLeaveTheObjectUsable) {
   EXPECT_EQ(rec.Events, "ODC");  // failed opens notify nothing
 }
 
+// A failed opening says which device and why, in the system's words where
+// it has any; one that works says nothing.
+TEST_F(WaveDeviceTest, AFailedOpeningNamesTheDeviceAndTheReason) {
+  TWaveOut out;
+  Recorder rec;
+  rec.Attach(out);
+  const std::pair<std::function<std::uint32_t()>, std::string> cases[] = {
+      {[&] { return out.OpenPcm("orme_missing"); }, "orme_missing: No such file or directory"},
+      {[&] { return out.Open(99); }, "device 99: the device list has no such device"},
+      {[&] { return out.OpenPcm("orme_stereo"); },
+       "orme_stereo: it does not take 48000 Hz mono 16-bit samples"},
+  };
+  for (const auto& [open, text] : cases) {
+    EXPECT_NE(open(), MMSYSERR_NOERROR) << text;
+    EXPECT_EQ(out.OpenFailure(), text);
+  }
+  ASSERT_EQ(out.OpenPcm("null"), MMSYSERR_NOERROR);
+  EXPECT_EQ(out.OpenFailure(), "");
+  ASSERT_EQ(out.Close(), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return rec.Events == "OC"; }));
+}
+
 TEST_F(WaveDeviceTest, AlsaErrorsMapOntoNamedCodes) {
   const std::pair<int, const char*> cases[] = {
       {-ENOENT, "device ID out of range"},   {-EBUSY, "device already allocated"},
@@ -411,6 +434,7 @@ TEST_F(WaveDeviceTest, AnOpeningThatHangsIsGivenUp) {
   Recorder rec;
   rec.Attach(out);
   EXPECT_EQ(out.OpenPcm("default"), MMSYSERR_ALLOCATED);
+  EXPECT_EQ(out.OpenFailure(), "default: it did not answer within 200 ms");
   EXPECT_TRUE(gate->Holding());
   EXPECT_FALSE(out.IsOpen());
   gate->Open();

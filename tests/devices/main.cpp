@@ -8,11 +8,13 @@
 
 #include <cstdlib>
 
+#include "tests/support/GoogleTestRun.h"
+
 int ShutdownSignalsChild();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (std::getenv("ORME_SHUTDOWN_CHILD") != nullptr) return ShutdownSignalsChild();
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return RunGoogleTests();
 }

@@ -133,8 +133,8 @@ class TAirStation {
     if (AnswerBoxes) Boxes.emplace();
     driver.Open = [this, &Source, OnRecorded](const std::string& name, TWaveDirection direction,
                                               std::unique_ptr<TPcmStream>& stream) {
-      const std::uint32_t result = TAlsaStream::Open(name, direction, stream);
-      if (result == 0 && direction == TWaveDirection::Input) {
+      TPcmOpenResult result = TAlsaStream::Open(name, direction, stream);
+      if (result.Code == 0 && direction == TWaveDirection::Input) {
         auto counting = std::make_unique<TCountingStream>(std::move(stream), Source, Recorded,
                                                          FeederCpuNs);
         counting->Recorded = OnRecorded;

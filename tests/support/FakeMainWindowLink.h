@@ -6,7 +6,9 @@
 // window's rooms set for the dialogs), records in order the calls that act
 // on the window's sound input and mixer, and counts the others.
 
+#include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,10 @@ class FakeMainWindowLink : public TMainWindowLink {
   }
   void SetPresetHint(int, const std::string&) override {}
   void SetAutoanswerHint(const std::string&) override {}
+  QWidget& Window() override {
+    if (!OwnWindow) OwnWindow = std::make_unique<QWidget>();
+    return *OwnWindow;
+  }
 
   std::vector<std::string> Calls;  // SwitchWaveIn and the mixer, in order
   int WaveInDevice = -99, WaveOutDevice = -99;
@@ -98,6 +104,7 @@ class FakeMainWindowLink : public TMainWindowLink {
   int VectorRepaints = 0;
   TSharedState* Shared = nullptr;  // written as the window's rooms do, when given
   bool SettingsCommandEnabled = false;
+  std::unique_ptr<QWidget> OwnWindow;  // what the dialog's boxes belong to while it is hidden
   bool AllCall = false;  // "All Call" down
 
  private:

@@ -63,10 +63,15 @@ class OffscreenModem {
     if (setup.Show) Show();
   }
 
-  // Shows the main window and waits until it is on the screen.
+  // Shows the main window and waits until it is on the screen; then makes
+  // it the active window, as the operator's first click on it does (a box
+  // of the start that waits for no answer has come up over it, and the
+  // offscreen platform makes every window it shows the active one).
   void Show() {
     Form().show();
     Exposed = QTest::qWaitForWindowExposed(&Form());
+    Form().activateWindow();
+    Active = QTest::qWaitFor([this] { return Form().isActiveWindow(); }, 500);
   }
 
   TMainModemForm& Form() { return Windows->MainModemForm(); }
@@ -83,6 +88,7 @@ class OffscreenModem {
   TSharedState Shared;
   std::unique_ptr<ModemWindows> Windows;
   bool Exposed = false;  // the main window is on the screen
+  bool Active = false;   // and the active window (unless a password window is)
 };
 
 // The engine's output taken for open while the object lives, for the tools
