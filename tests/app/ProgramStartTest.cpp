@@ -70,7 +70,7 @@ QStringList VisibleWarnings() {
 
 // The program's start in a process of its own (the test program started
 // again with ORME_START_CHILD naming the program's folder), used as an
-// operator would: once the main window shows, the warnings it shows are
+// operator would: once the main window is on the screen, the warnings it shows are
 // reported as lines "warning: <text>", the file dialogs are opened and
 // cancelled, a message is logged with "Auto Save Log" on, and the window
 // is closed. Every message box is answered "Yes" and reported as a line
@@ -96,7 +96,11 @@ int StartingChild(const fs::path& ProgramDir) {
   QObject::connect(&use, &QTimer::timeout, [&] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
       auto* form = qobject_cast<TMainModemForm*>(top);
-      if (form == nullptr || !form->isVisible() || std::exchange(used, true)) continue;
+      // The start's warnings come up once the window is on the screen.
+      if (form == nullptr || !form->isVisible() || form->windowHandle() == nullptr ||
+          !form->windowHandle()->isExposed() || std::exchange(used, true))
+        continue;
+      QCoreApplication::processEvents();
       for (const QString& warning : VisibleWarnings()) report("warning: " + warning);
       MainFormControls& c = form->Controls();
       c.Editing.SbOpenText->click();
