@@ -348,7 +348,9 @@ void AudioEngine::WomDone(TWaveHeader* Header) {
   // A lost device hands its buffers back before it says so; nothing is
   // synthesized for it again.
   if (WaveOut->FailureCode() != 0) return;
-  const TxNext next = Synthesis.NextBuffer();
+  // Behind a sound server the tail goes on until the device has played the
+  // signal: the transmitter is released at the close.
+  const TxNext next = Synthesis.NextBuffer(Header->SamplesUnplayed);
   if (next == TxNext::Stop) {
     TxStopRequested = true;
     return;

@@ -73,23 +73,42 @@ void TransmitSynthesis::Open(std::span<const std::uint8_t> Keying, const TxSetti
   if (Settings.Protocol == ProtocolTestTone) TxRemaining = 1;  // runs until it is stopped
 }
 
-TxNext TransmitSynthesis::NextBuffer() {
+TxNext TransmitSynthesis::NextBuffer(std::size_t Unplayed) {
   if (TxRemaining > 0) {
     SynthesizeBlock();
     BandLimit();
     return TxNext::Block;
   }
   ++TxTailCount;
-  if (TxTailCount <= TxSilentBuffers) {
+  if (TxTailCount <= TxSilentBuffers || SignalUnplayed(Unplayed)) {
     std::fill(TxOut.begin(), TxOut.end(), std::int16_t{0});
     return TxNext::Silence;
   }
   return TxNext::Stop;
 }
 
+// The buffer that came back is the (TxTailCount - TxSilentBuffers)th behind
+// the last block, so as much silence was written after the signal up to
+// its end; what the device is still to play beyond that is signal. The
+// allowance is fixed once, when the four silent buffers are over, so that a
+// delay that never falls (a server that takes but does not play) still
+// ends the tail.
+bool TransmitSynthesis::SignalUnplayed(std::size_t Unplayed) {
+  constexpr auto block = static_cast<std::int64_t>(TxBlockSamples);
+  const std::int64_t signal =
+      static_cast<std::int64_t>(Unplayed) - std::int64_t{TxTailCount - TxSilentBuffers} * block;
+  const std::int32_t added = TxTailCount - TxSilentBuffers - 1;
+  if (added == 0) {
+    const std::int64_t buffers = signal > 0 ? (signal + block - 1) / block + 1 : 0;
+    TxTailExtra = static_cast<std::int32_t>(std::min<std::int64_t>(buffers, TxTailMostBuffers));
+  }
+  return signal > 0 && added < TxTailExtra;
+}
+
 void TransmitSynthesis::Close() {
   TxRemaining = 0;
   TxTailCount = 0;
+  TxTailExtra = 0;
   TxGenerator.reset();
   TxKeying = {};
   morseFilter_ = nullptr;

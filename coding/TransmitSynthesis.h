@@ -19,16 +19,23 @@
 //   opened:      Open(...); write the four buffers silent (TxOut is all
 //                zeros after Open, so copying it serves).
 //   buffer done: when a stop was requested, reset and close the device;
-//                otherwise NextBuffer() says what to do: Block or Silence,
-//                copy TxOut into the buffer and write it (after a Block the
-//                progress bar takes TxPos); Stop, set TxStopRequested and
-//                write nothing, so that the next completion closes.
+//                otherwise NextBuffer(what the device is still to play)
+//                says what to do: Block or Silence, copy TxOut into the
+//                buffer and write it (after a Block the progress bar takes
+//                TxPos); Stop, set TxStopRequested and write nothing, so
+//                that the next completion closes.
 //   closed:      Close().
 //
 // So a stream of 2048 x k samples plays as four silent buffers, k blocks and
 // four silent buffers, and the device closes at the sixth completion after
-// the one that wrote the last block. All buffers are allocated once, at
-// construction; nothing is allocated per block.
+// the one that wrote the last block: on a card the last block has been
+// played by then. A device that takes buffers before it plays them (a sound
+// server behind its plugin) says so with each buffer it hands back, and
+// while it still has to play some of the last block the tail goes on with
+// more silent buffers, for at most what it said when the four were over and
+// one buffer more, and never for more than TxTailMostBuffers: the
+// transmitter is released only once the signal is out. All buffers are
+// allocated once, at construction; nothing is allocated per block.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +49,14 @@
 
 inline constexpr std::size_t TxBlockSamples = 2048;  // one output buffer
 inline constexpr int TxSilentBuffers = 4;            // in front of and behind a stream
+// The most silent buffers added behind those four while the device is still
+// playing the signal: about 1.5 s, however late it says it plays.
+inline constexpr int TxTailMostBuffers = 35;
 
 // What a played output buffer is refilled with.
 enum class TxNext {
   Block,    // TxOut holds the next band-limited block
-  Silence,  // TxOut holds zeros: one of the four buffers of the silent tail
+  Silence,  // TxOut holds zeros: one of the buffers of the silent tail
   Stop,     // the tail is over: request the stop, write nothing
 };
 
@@ -80,8 +90,11 @@ class TransmitSynthesis {
 
   // One played output buffer while the transmission is open and no stop is
   // requested: synthesizes and band-limits the next block while samples
-  // remain, else counts the silent tail.
-  TxNext NextBuffer();
+  // remain, else counts the silent tail. Unplayed: of the samples written up
+  // to the end of the buffer that came back, those the device is still to
+  // play; with four buffers in flight, that buffer was filled four
+  // completions before this one.
+  TxNext NextBuffer(std::size_t Unplayed = 0);
 
   // The output-close notification: the stream is over and the generator
   // released.
@@ -102,9 +115,11 @@ class TransmitSynthesis {
   double RampDownDivisor = 1.0;        // fade-out divisor, growing
   std::int32_t TestToneCount = 0;      // samples into the test tone's 400-sample pattern
   std::int32_t TxTailCount = 0;        // completions counted after the stream ended
+  std::int32_t TxTailExtra = 0;        // silent buffers the tail may add beyond the four
   std::optional<TGenSin> TxGenerator;  // lives from Open to Close
 
  private:
+  bool SignalUnplayed(std::size_t Unplayed);
   void SynthesizeBlock();
   double FrameSample(std::uint8_t Key);
   double MorseSample(std::uint8_t Key);

@@ -4,7 +4,9 @@
 // samples, and on a thread of its own (TPcmWorker) fills (capture) or plays
 // (playback) the queued buffers one after the other. Each buffer is handed
 // to Done exactly once, in queue order: a capture buffer when it is full, a
-// playback buffer when the device has played its last sample. Used by
+// playback buffer when the device's ring no longer holds it, with how much
+// the device was then still to play (SamplesUnplayed: nothing on a card,
+// a sound server's latency behind its plugin). Used by
 // TWaveDevice, which carries the notifications over to the GUI thread.
 // Every call returns 0 or one of the MMResult codes.
 //

@@ -123,6 +123,12 @@ long TAlsaStream::Write(const std::int16_t* From, unsigned long Frames) {
 
 long TAlsaStream::Avail() { return snd_pcm_avail(Pcm); }
 
+long TAlsaStream::Delay() {
+  snd_pcm_sframes_t frames = 0;
+  const int err = snd_pcm_delay(Pcm, &frames);
+  return err < 0 ? err : std::max<long>(0, frames);
+}
+
 int TAlsaStream::Start() { return snd_pcm_start(Pcm); }
 
 bool TAlsaStream::IsRunning() { return snd_pcm_state(Pcm) == SND_PCM_STATE_RUNNING; }

@@ -29,6 +29,7 @@ class TAlsaStream final : public TPcmStream {
   long Read(std::int16_t* To, unsigned long Frames) override;
   long Write(const std::int16_t* From, unsigned long Frames) override;
   long Avail() override;
+  long Delay() override;
   int Start() override;
   bool IsRunning() override;
   int Drop() override;

@@ -27,6 +27,10 @@ class TPcmStream {
   virtual long Write(const std::int16_t* From, unsigned long Frames) = 0;
   // Frames that can be written (playback) or read (capture) now.
   virtual long Avail() = 0;
+  // Playback: frames written that are yet to be heard. On a card that is
+  // what its ring holds; behind a sound server's plugin the ring is only
+  // the way into the server, whose own buffers come on top.
+  virtual long Delay() = 0;
   virtual int Start() = 0;
   virtual bool IsRunning() = 0;
   // Stops at once, dropping what the ring holds.

@@ -62,6 +62,7 @@ std::uint32_t TPcmWorker::Queue(TWaveHeader* Header) {
   if (Header->InQueue) return WAVERR_STILLPLAYING;
   Header->InQueue = true;
   Header->SamplesRecorded = 0;
+  Header->SamplesUnplayed = 0;
   Waiting.push_back(Header);
   // The thread waits for a buffer only while it has none; behind others,
   // a buffer changes nothing it waits for, and a wake would only make it
@@ -264,8 +265,10 @@ void TPcmWorker::Play(Lock& L, TWaveHeader* Header) {
   }
 }
 
-// A buffer has been played when the device's ring no longer holds any of
-// its samples.
+// A buffer comes back when the device's ring no longer holds any of its
+// samples, so that the owner refills it in time; it says how much of what
+// was written up to its end the device is still to play, which behind a
+// sound server is more than the ring.
 void TPcmWorker::ReturnPlayed(Lock& L) {
   L.unlock();
   const long avail = Stream->Avail();
@@ -277,10 +280,19 @@ void TPcmWorker::ReturnPlayed(Lock& L) {
   const std::uint64_t inRing =
       std::min<std::uint64_t>(FramesWritten, ring > free ? ring - free : 0);
   const std::uint64_t played = FramesWritten - inRing;
+  if (Playing.empty() || Playing.front().End > played) return;
+  // Only this thread writes, so FramesWritten holds while the lock is off;
+  // a reset meanwhile has taken the buffers back.
+  L.unlock();
+  const long delay = Stream->Delay();
+  L.lock();
+  const auto unheard = static_cast<std::uint64_t>(std::max(0L, delay));  // an error says nothing
+  const std::uint64_t heard = FramesWritten - std::min(FramesWritten, unheard);
   while (!Playing.empty() && Playing.front().End <= played) {
-    TWaveHeader* header = Playing.front().Header;
+    const TPlaying p = Playing.front();
     Playing.pop_front();
-    Finish(header);
+    p.Header->SamplesUnplayed = p.End > heard ? p.End - heard : 0;
+    Finish(p.Header);
   }
 }
 

@@ -15,4 +15,8 @@ struct TWaveHeader {
   std::span<std::int16_t> Samples;  // 48000 Hz mono samples to fill or to play
   std::size_t SamplesRecorded = 0;  // input: samples filled when it came back
   bool InQueue = false;             // held by a device; set and cleared by the device
+  // Output: of the samples written up to this buffer's last, those the
+  // device was still to play when it came back (a sound server's own
+  // latency; 0 on a card, whose ring no longer held the buffer).
+  std::size_t SamplesUnplayed = 0;
 };

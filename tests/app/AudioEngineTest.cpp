@@ -507,6 +507,53 @@ class AudioEngineTest : public QObject {
                                  QStringLiteral("WaveOutWrite")}));
   }
 
+  // A frame's end on a device that says how far behind what it was given
+  // it plays: the transmitter is released only once the last signal sample
+  // has been heard, the tail drawn out by as many silent buffers as that
+  // takes and a buffer more; on a card as early as ever, and on a device
+  // whose delay never falls within the tail's bound.
+  void theReleaseWaitsUntilTheSignalIsPlayed() {
+    constexpr std::size_t block = TxBlockSamples, blocks = 40;
+    constexpr std::size_t signalEnd = (TxSilentBuffers + blocks) * block;
+    const struct {
+      const char* what;
+      std::function<long(std::size_t Written)> delay;
+      int extra;  // silent buffers beyond the four
+    } cases[] = {
+        {"card", {}, 0},
+        {"server 300 ms behind",
+         [](std::size_t w) { return static_cast<long>(std::min<std::size_t>(w, 14400)); }, 7},
+        {"server that plays nothing", [](std::size_t w) { return static_cast<long>(w); },
+         TxTailMostBuffers},
+    };
+    for (const auto& c : cases) {
+      Start("engine-tail");
+      TScriptedPcm device;
+      device.DelayOf = c.delay;
+      engine->UseSoundDriver(device.Driver());
+      std::size_t heard = 0;
+      int tail = 0;
+      const auto release = engine->Links.ReleaseTransmitter;
+      engine->Links.ReleaseTransmitter = [&] {
+        heard = device.Heard(device.Moved());
+        tail = engine->Synthesis.TxTailCount;
+        release();
+      };
+      ModalBoxes boxes;
+      bool held = false;
+      Transmit(ByteArray(blocks * block, 1), held);
+      QVERIFY2(RunUntil([&] { return !engine->TxActive; }), c.what);
+      QVERIFY2(held, c.what);
+      ExpectIdleOutput();
+      QVERIFY2(boxes.Texts.empty(), c.what);
+      QCOMPARE(device.SoundEnd(), signalEnd);
+      if (c.extra < TxTailMostBuffers) QVERIFY2(heard >= signalEnd, c.what);
+      // The completion that asked for the stop, and the one that closes.
+      QCOMPARE(tail, TxSilentBuffers + c.extra + 1);
+      cleanup();
+    }
+  }
+
   // A device whose stop does not return (a sound server stopped in
   // mid-stream), stopped by the operator: the transmitter is never keyed
   // while the stop hangs, the window goes on handling events meanwhile,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
@@ -54,6 +55,51 @@ TEST_F(TransmitSynthesisTest, StreamPlaysAsSilentHeadBlocksAndSilentTail) {
     // Four silent buffers, the fifth completion asks for the stop, the sixth
     // closes.
     EXPECT_EQ(p.CloseCompletion - p.LastBlockCompletion, 6);
+  }
+}
+
+// The tail goes on while the device says it is still to play part of the
+// last block, for at most that and a buffer more, and never by more than
+// TxTailMostBuffers: Unplayed(j) is what the device says with the j-th
+// buffer that comes back after the last block was written.
+TEST_F(TransmitSynthesisTest, TailLastsUntilTheDeviceHasPlayedTheSignal) {
+  constexpr std::int64_t block = TxBlockSamples;
+  const struct {
+    const char* what;
+    std::function<std::int64_t(int j)> unplayed;
+    int silent;  // silent buffers written before the stop is asked for
+  } cases[] = {
+      {"card: played when its ring no longer holds it", [](int) { return 0; }, 4},
+      {"played up to the last block's end", [](int) { return block; }, 4},
+      {"one sample of it still to play", [](int) { return block + 1; }, 5},
+      {"server 10000 samples behind", [](int) { return 10000; }, 8},
+      {"a delay that never falls: what it said first", [](int j) { return (8 + j) * block; },
+       4 + 13},
+      {"server 10 s behind", [](int) { return 480000; }, 4 + TxTailMostBuffers},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReceiveChain chain(1800);
+    TransmitSynthesis tx;
+    const ByteArray stream(3 * 2048, 1);
+    tx.Open(stream, TxSettingsFor(ProtocolV20), &chain.MorseFilter);
+    for (int b = 0; b < 3; ++b) ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
+    int silent = 0;
+    for (int j = 1;; ++j) {
+      ASSERT_LE(j, 100);
+      const TxNext next = tx.NextBuffer(static_cast<std::size_t>(c.unplayed(j)));
+      if (next == TxNext::Stop) break;
+      ASSERT_EQ(next, TxNext::Silence);
+      EXPECT_TRUE(Silent(tx.TxOut, 0, TxBlockSamples));
+      ++silent;
+    }
+    EXPECT_EQ(silent, c.silent);
+    tx.Close();
+    // The next transmission starts with no allowance of its own.
+    tx.Open(stream, TxSettingsFor(ProtocolV20), &chain.MorseFilter);
+    for (int b = 0; b < 3; ++b) ASSERT_EQ(tx.NextBuffer(), TxNext::Block);
+    for (int j = 1; j <= 4; ++j) ASSERT_EQ(tx.NextBuffer(), TxNext::Silence);
+    EXPECT_EQ(tx.NextBuffer(), TxNext::Stop);
   }
 }
 

@@ -102,6 +102,7 @@ class THangingPcmStream final : public TPcmStream {
     return static_cast<long>(frames);
   }
   long Avail() override { return 4096; }  // what is written is played at once
+  long Delay() override { return 0; }
   int Start() override { return 0; }
   bool IsRunning() override { return false; }
   int Drop() override {

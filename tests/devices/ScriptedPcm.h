@@ -1,8 +1,9 @@
 #pragma once
 
 // A sound device for tests of the wave devices and of what drives them: it
-// moves samples at once (capture gives a running count, playback is played
-// as soon as written) until HealthyFrames have moved; then trouble begins:
+// moves samples at once (capture gives a running count, playback leaves
+// the ring as soon as written, and is heard then unless DelayOf says
+// otherwise) until HealthyFrames have moved; then trouble begins:
 // every device call fails with Error and every opening gives ReopenCode,
 // until TroubleCalls such failures have been given, after which the device
 // works again (a sound server that restarted). An endless trouble with
@@ -13,6 +14,7 @@
 #include "devices/TAlsaPcm.h"
 #include "devices/TPcmStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <functional>
@@ -33,6 +35,11 @@ class TScriptedPcm {
   // Called inside Recover (an overrun or a resume), and inside Start,
   // without the script's lock.
   std::function<void()> OnRecover, OnStart;
+  // Playback: the frames the device says are yet to be heard once Written
+  // frames have been written (a sound server's latency), or a negative
+  // errno; called with the script's lock held. None: everything written is
+  // heard at once.
+  std::function<long(std::size_t Written)> DelayOf;
 
   // The driver for a wave device, with no pauses between recovery attempts.
   TPcmDriver Driver() {
@@ -51,6 +58,16 @@ class TScriptedPcm {
   std::size_t Moved() const {
     std::lock_guard lock(Mutex);
     return FramesMoved;
+  }
+  // Playback: the frames written up to the last one that was not silent.
+  std::size_t SoundEnd() const {
+    std::lock_guard lock(Mutex);
+    return SoundEndFrames;
+  }
+  // Playback: the frames heard once Written have been written.
+  std::size_t Heard(std::size_t Written) const {
+    std::lock_guard lock(Mutex);
+    return HeardLocked(Written);
   }
   // The next capture read gives Error once (-EPIPE for an overrun,
   // -ESTRPIPE for a suspend), whatever the trouble state.
@@ -76,10 +93,16 @@ class TScriptedPcm {
       return S.Move(frames,
                     [&](std::size_t i, std::size_t n) { to[i] = static_cast<std::int16_t>(n); });
     }
-    long Write(const std::int16_t*, unsigned long frames) override {
-      return S.Move(frames, [](std::size_t, std::size_t) {});
+    long Write(const std::int16_t* from, unsigned long frames) override {
+      return S.Move(frames, [&](std::size_t i, std::size_t n) {
+        if (from[i] != 0) S.SoundEndFrames = n + 1;
+      });
     }
     long Avail() override { return S.Call(4096); }
+    long Delay() override {
+      std::lock_guard lock(S.Mutex);
+      return S.DelayOf ? S.DelayOf(S.FramesMoved) : 0;
+    }
     int Start() override {
       if (S.OnStart) S.OnStart();
       return static_cast<int>(S.Call(0));
@@ -111,6 +134,10 @@ class TScriptedPcm {
   }
 
   bool InTrouble() const { return FramesMoved >= HealthyFrames; }
+  std::size_t HeardLocked(std::size_t written) const {
+    if (!DelayOf) return written;
+    return written - std::min(written, static_cast<std::size_t>(std::max(0L, DelayOf(written))));
+  }
   // One more failure of the trouble, while it lasts.
   bool Failing() {
     if (FailuresGiven >= TroubleCalls) return false;
@@ -139,5 +166,6 @@ class TScriptedPcm {
   int OpenNow = 0;
   std::size_t FramesMoved = 0;
   std::size_t FailuresGiven = 0;
+  std::size_t SoundEndFrames = 0;
   int NextReadError = 0;
 };

@@ -18,6 +18,7 @@ class TStalledPcmStream final : public TPcmStream {
   long Read(std::int16_t*, unsigned long) override { return -EAGAIN; }
   long Write(const std::int16_t*, unsigned long) override { return -EAGAIN; }
   long Avail() override { return 0; }
+  long Delay() override { return 0; }
   int Start() override { return 0; }
   bool IsRunning() override { return true; }
   int Drop() override { return 0; }

@@ -509,6 +509,43 @@ TEST_F(WaveDeviceTest, PassingWriteErrorsDoNotStopPlayback) {
   snd_lib_error_set_handler(nullptr);
 }
 
+// Each played buffer says how much of what was written up to its end the
+// device was still to play when it came back: nothing on a card, whose
+// ring no longer held it, a sound server's latency behind its plugin, and
+// nothing known from a delay the device cannot tell. (The scripted device
+// takes each buffer at once, so its end is all that has been written.)
+TEST_F(WaveDeviceTest, PlayedBuffersSayWhatTheDeviceIsStillToPlay) {
+  constexpr std::size_t Blocks = 8;
+  static constexpr std::size_t Server = 10000;
+  const struct {
+    const char* what;
+    std::function<long(std::size_t)> delay;
+    std::function<std::size_t(std::size_t written)> unplayed;
+  } cases[] = {
+      {"card", {}, [](std::size_t) { return std::size_t{0}; }},
+      {"server", [](std::size_t w) { return static_cast<long>(std::min(w, Server)); },
+       [](std::size_t w) { return std::min(w, Server); }},
+      {"no delay told", [](std::size_t) { return long{-EIO}; },
+       [](std::size_t) { return std::size_t{0}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TScriptedPcm device;
+    device.DelayOf = c.delay;
+    TWaveOut out(nullptr, device.Driver());
+    std::vector<std::size_t> unplayed;
+    // Before the player writes the buffer again, which clears what it said.
+    QObject::connect(&out, &TWaveDevice::Done,
+                     [&](TWaveHeader* h) { unplayed.push_back(h->SamplesUnplayed); });
+    Player player(out, Blocks);
+    ASSERT_EQ(player.Start("scripted"), MMSYSERR_NOERROR);
+    ASSERT_TRUE(RunUntil([&] { return unplayed.size() == Blocks; }));
+    for (std::size_t k = 0; k < Blocks; ++k)
+      EXPECT_EQ(unplayed[k], c.unplayed((k + 1) * BlockSamples)) << k;
+    EXPECT_EQ(out.Close(), MMSYSERR_NOERROR);
+  }
+}
+
 // A card unplugged after six and a bit blocks: whatever the device holds
 // comes back, then one failure, and the device closes as usual.
 TEST_F(WaveDeviceTest, LostDeviceHandsBackEveryBufferThenFailsOnce) {

@@ -98,6 +98,7 @@ class TCountingStream final : public TPcmStream {
     return inner_->Write(From, Frames);
   }
   long Avail() override { return inner_->Avail(); }
+  long Delay() override { return inner_->Delay(); }
   int Start() override { return inner_->Start(); }
   bool IsRunning() override { return inner_->IsRunning(); }
   int Drop() override { return inner_->Drop(); }
