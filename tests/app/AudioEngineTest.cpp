@@ -502,6 +502,8 @@ class AudioEngineTest : public QObject {
     QTest::qWait(100);
     engine->WaveOutHeaders[0].InQueue = false;
     ExpectIdleOutput();
+    // The write's box may be answered before or after the device's comes.
+    texts.sort();
     QCOMPARE(texts, (QStringList{QStringLiteral("Audio output device does not answer !\n"
                                                 "The transmission was ended."),
                                  QStringLiteral("WaveOutWrite")}));
