@@ -55,7 +55,7 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
     if (waiting->text() == shown) return;
   QMessageBox box(icon, caption, shown, QMessageBox::Ok, parent);
   box.setObjectName(EngineBoxName);
-  box.exec();
+  ShowModal(box, parent);
 }
 
 // A warning dialog with an OK button.

@@ -50,7 +50,7 @@ void SettingsFile::Report(const std::string& Text) {
 void SettingsFile::Warn(const std::string& Text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Orme"), FromCp1251(Text), QMessageBox::Ok,
                   &Rooms.Window);
-  box.exec();
+  ShowModal(box, &Rooms.Window);
 }
 
 // ---------------------------------------------------------------- creation

@@ -54,17 +54,37 @@ void ShowWarning(const std::string& Text, QWidget* Parent) {
 }
 
 // A window is being shown from its show() until the window system has put
-// it on the screen: its first show handler runs in between.
-void ShowAbove(QWidget& Box, QWidget* Owner) {
+// it on the screen: its first show handler runs in between. Its handle
+// then, else none.
+QWindow* ComingUp(QWidget* Owner) {
   QWidget* window = Owner != nullptr ? Owner->window() : nullptr;
   QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
   const bool comingUp =
       handle != nullptr && window->isVisible() && !window->isMinimized() && !handle->isExposed();
-  if (!comingUp) {
+  return comingUp ? handle : nullptr;
+}
+
+void ShowAbove(QWidget& Box, QWidget* Owner) {
+  QWindow* handle = ComingUp(Owner);
+  if (handle == nullptr) {
     ShowNow(Box);
   } else if (!TShowWhenExposed::Waiting(Box)) {
     new TShowWhenExposed(Box, *handle);  // the box's child
   }
+}
+
+void ShowModal(QMessageBox& Box, QWidget* Owner) {
+  if (ComingUp(Owner) == nullptr) {
+    Box.exec();
+    return;
+  }
+  // The window can come up only once its first show is over, so nothing
+  // there may wait for a box: this one waits for no answer.
+  auto* shown = new QMessageBox(Box.icon(), Box.windowTitle(), Box.text(), QMessageBox::Ok, Owner);
+  shown->setObjectName(Box.objectName());
+  shown->setAttribute(Qt::WA_DeleteOnClose);
+  shown->setModal(false);
+  ShowAbove(*shown, Owner);
 }
 
 void TLatestWarning::Show(QWidget* Parent, const QString& Text) {

@@ -21,6 +21,13 @@ void ShowWarning(const std::string& Text, QWidget* Parent = nullptr);
 // shows it, so that the window does not come up over the box.
 void ShowAbove(QWidget& Box, QWidget* Owner);
 
+// Box, with an OK button, for the window of Owner, its parent: modal, so
+// that it waits for the answer; but while that window is being shown and
+// not yet up, a copy of it that waits for no answer comes up over the
+// window once it is there (the window comes up only once its first show
+// handler is over, so a box that waited there would lie under it).
+void ShowModal(QMessageBox& Box, QWidget* Owner);
+
 // One box that waits for no answer, for failures that may come while no
 // one is at the station or before the main window is up: while the
 // operator has not closed it, a new failure only changes its text. A

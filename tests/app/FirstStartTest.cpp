@@ -15,6 +15,7 @@
 #include "app/MainFormControls.h"
 #include "app/Transmitter.h"
 #include "devices/WaveDevices.h"
+#include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
 #include "tests/support/RunUntil.h"
 #include "widgets/Cp1251.h"
@@ -82,13 +83,15 @@ class FirstStartTest : public QObject {
  private:
   std::unique_ptr<OffscreenModem> modem;
 
-  // A first start: no settings file, the default sound device pcm.
-  void Start(const std::string& pcm) {
+  // A first start (no settings file, or the one given), the default sound
+  // device pcm.
+  void Start(const std::string& pcm, const std::string& settings = "") {
     RefreshWaveDevices();  // listed anew for this test's devices
     modem = std::make_unique<OffscreenModem>(
-        "firststart",
-        ModemSetup{
-            .Settings = "", .AlsaDefault = pcm, .SerialPorts = {MissingPort}, .Show = false});
+        "firststart", ModemSetup{.Settings = settings,
+                                 .AlsaDefault = pcm,
+                                 .SerialPorts = {MissingPort},
+                                 .Show = false});
   }
 
  private slots:
@@ -178,6 +181,36 @@ class FirstStartTest : public QObject {
     }
     texts.sort();  // the first words
     QCOMPARE(texts, (QStringList{QString::fromStdString(MissingPort), QStringLiteral("Can`t")}));
+  }
+
+  // A start after an exit with RX on and a PTT port that is gone now, on a
+  // sound device that cannot be opened: the boxes of the first show (the
+  // port, the receiver's device), which come before the window can be on
+  // the screen, come up over it once it is there, waiting for no answer.
+  void theBoxesOfTheFirstShowComeOverTheMainWindow() {
+    Start("type plug slave.pcm \"orme_nowhere\"",
+          "[Quorvantel]\r\nRX=1\r\n[Orme]\r\nPTTControlName=/dev/ttyGONE\r\n");
+    TMainModemForm& form = modem->Form();
+    BoxShows shows(form);
+    ModalBoxes answered;  // none should wait, but one that does is answered
+    modem->Show();
+    QVERIFY(modem->Exposed);
+    QVERIFY(RunUntil([&] { return shows.Shows.size() >= 2; }, 2000));
+    QTest::qWait(50);
+    QVERIFY(answered.Texts.isEmpty());
+    QStringList texts;
+    for (const BoxShows::TShow& show : shows.Shows) {
+      texts << show.Text;
+      QVERIFY2(show.WindowUp, qPrintable(show.Text));
+      QVERIFY2(show.Box->parentWidget() == &form, qPrintable(show.Text));
+      QVERIFY2(!show.Box->isModal(), qPrintable(show.Text));
+    }
+    const auto shown = [&texts](const QString& start) {
+      return std::any_of(texts.begin(), texts.end(),
+                         [&start](const QString& text) { return text.startsWith(start); });
+    };
+    QVERIFY2(shown(QStringLiteral("The PTT port")), qPrintable(texts.join('|')));
+    QVERIFY2(shown(QStringLiteral("Can`t open audio device !")), qPrintable(texts.join('|')));
   }
 
   // With no sound device RX and TX cannot act: they are drawn in the

@@ -53,21 +53,6 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// What the volume slider says when the sound device has no mixer, as the
-// test's devices have none.
-const QString NoMixer = QStringLiteral("Can`t open mixer.");
-
-// The texts of the warnings that wait for no answer, visible now, the
-// mixer's aside.
-QStringList VisibleWarnings() {
-  QStringList texts;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget);
-        box && box->isVisible() && !box->isModal() && box->text() != NoMixer)
-      texts << box->text();
-  return texts;
-}
-
 // The program's start in a process of its own (the test program started
 // again with ORME_START_CHILD naming the program's folder), used as an
 // operator would: once the main window is on the screen, the warnings it shows are
@@ -101,7 +86,7 @@ int StartingChild(const fs::path& ProgramDir) {
           !form->windowHandle()->isExposed() || std::exchange(used, true))
         continue;
       QCoreApplication::processEvents();
-      for (const QString& warning : VisibleWarnings()) report("warning: " + warning);
+      for (const QString& warning : ShownWarnings()) report("warning: " + warning);
       MainFormControls& c = form->Controls();
       c.Editing.SbOpenText->click();
       c.Editing.mnuSaveLog->trigger();
@@ -195,7 +180,7 @@ QStringList WarningsOfAStart(const fs::path& program, const TFolderEnvironment& 
         form = main;
     if (form == nullptr || shown) return;
     shown = true;
-    texts = VisibleWarnings();
+    texts = ShownWarnings();
     form->close();
   });
   look.start();

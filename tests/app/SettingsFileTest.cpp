@@ -357,12 +357,15 @@ class SettingsFileTest : public QObject {
     Start("[Quorvantel]\r\n" + stored.toStdString(), {lpt, false, false});
     QCOMPARE(settings->CbPTTControl->currentText(), chosen);
     QCOMPARE(shared.Options.PTTControl, settings->CbPTTControl->currentIndex());
+    // Told at the first show, so over the window once it is up.
+    QCoreApplication::processEvents();
+    const QStringList texts = boxes.Texts + ShownWarnings();
     if (warning.isEmpty()) {
-      QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('|')));
+      QVERIFY2(texts.isEmpty(), qPrintable(texts.join('|')));
     } else {
-      QCOMPARE(boxes.Texts.size(), 1);
-      QVERIFY2(boxes.Texts[0].contains(warning), qPrintable(boxes.Texts[0]));
-      QVERIFY(boxes.Texts[0].contains("PTT is OFF"));
+      QCOMPARE(texts.size(), 1);
+      QVERIFY2(texts[0].contains(warning), qPrintable(texts[0]));
+      QVERIFY(texts[0].contains("PTT is OFF"));
     }
     QVERIFY(form->close());
     QCOMPARE(Section("Orme"), "[Orme]\r\nPTTControlName=" + chosen.toStdString() + "\r\n");

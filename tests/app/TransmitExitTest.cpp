@@ -116,7 +116,7 @@ enum class TKeyWay { Tx, F9, Beacon, BeaconTick, TestTone, Ptt, Answer };
 // The boxes that a signal finds waiting, each where it comes up.
 enum class TBox {
   WrongPassword,    // "Wrong Password." while a transmission runs
-  PttPortCheck,     // the PTT port chosen last time is gone: at the first show
+  PttPortCheck,     // the PTT port chosen last time is gone: at the first show, waiting for none
   Unreadable,       // the settings file cannot be read: while the windows are made
   CloseOnFullDisk,  // "Close without saving the settings?" at the operator's close
   LogNotSaved,      // the log cannot be saved at the operator's close
@@ -147,15 +147,21 @@ int BoxChild(TBox Box, const std::string& Slave, const fs::path& Folder) {
     QTimer watch;  // the box, once it waits
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&watch, Box] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) return;
+      QString text;
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          box != nullptr && box->isVisible()) {
+        text = box->text();
+      } else if (const QStringList shown = ShownWarnings(); !shown.isEmpty()) {
+        text = shown.front();
+      }
+      if (text.isEmpty()) return;
       if (Box == TBox::RoomAgain) {
         rlimit room{};
         ::getrlimit(RLIMIT_FSIZE, &room);
         room.rlim_cur = room.rlim_max;
         ::setrlimit(RLIMIT_FSIZE, &room);
       }
-      std::printf("box: %s\n", qPrintable(box->text().replace('\n', ' ')));
+      std::printf("box: %s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
       std::fflush(stdout);
       watch.stop();
     });

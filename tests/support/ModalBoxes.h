@@ -13,6 +13,18 @@
 #include <QStringList>
 #include <QTimer>
 
+// The texts of the boxes that wait for no answer and are shown now, but
+// "Can`t open mixer.", which every window on the tests' sound devices shows.
+inline QStringList ShownWarnings() {
+  QStringList texts;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget);
+        box && box->isVisible() && !box->isModal() &&
+        box->text() != QStringLiteral("Can`t open mixer."))
+      texts << box->text();
+  return texts;
+}
+
 class ModalBoxes {
  public:
   explicit ModalBoxes(QMessageBox::StandardButton answer = QMessageBox::NoButton) : Answer(answer) {
