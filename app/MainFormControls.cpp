@@ -20,6 +20,7 @@
 #include "app/Glyphs.h"
 #include "devices/TMixerControl.h"
 #include "widgets/FontColor.h"
+#include "widgets/TColorButton.h"
 #include "widgets/TFittedLabel.h"
 #include "widgets/TLazyFileDialog.h"
 #include "widgets/TLedDisplay.h"
@@ -60,7 +61,7 @@ QToolButton* FlatButton(QWidget* parent, const QString& caption, const QString& 
 }
 
 QPushButton* Button(QWidget* parent, const QString& caption, int x, int y, bool toggle) {
-  auto* button = new QPushButton(caption, parent);
+  auto* button = new TColorButton(caption, parent);
   button->setGeometry(x, y, 80, 21);
   button->setCheckable(toggle);
   return button;

@@ -16,9 +16,10 @@
 //   pixmaps_per_frame what emptying Qt's pixmap cache gives back, per
 //                     frame: the style's pictures of a button drawn with a
 //                     palette it had not been drawn with (the TX button's
-//                     text changes colour twice a frame); the cache drops
-//                     the oldest beyond its limit, 10 MB of pictures by
-//                     default, which 2000 frames reach;
+//                     text changes colour twice a frame, and its pictures
+//                     are drawn once for each colour, TColorButton); the
+//                     cache drops the oldest beyond its limit, 10 MB of
+//                     pictures by default;
 //   pane_per_frame    what emptying the receive pane then gives back;
 //   rest_per_frame    what remains: the log and anything else kept;
 //   log_per_frame     the log's own bytes per frame, what it must keep.
