@@ -36,13 +36,13 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "app/FrameDecoder.h"
 #include "app/MainFormControls.h"
 #include "app/MessageDisplay.h"
 #include "tests/support/ReceivingStation.h"
+#include "tests/support/ResidentSize.h"
 
 namespace {
 
@@ -51,13 +51,7 @@ double HeapBytes() {
   return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-double ResidentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024;
-  return -1;
-}
+double ResidentBytes() { return static_cast<double>(ResidentKb()) * 1024; }
 
 LogFields ReceivedText(std::string Body) {
   return {"RK3ABC", "Group One", "Every One", "0", std::move(Body), "15.12.2026 21:28:48"};

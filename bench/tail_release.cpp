@@ -41,6 +41,7 @@
 #include "dsp/FftTransform.h"
 #include "tests/app/TransmitBench.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/SerialKeyingChoice.h"
 
 namespace {
 
@@ -160,16 +161,6 @@ class TPttLine {
   std::thread Reader;
 };
 
-void KeyByCommands(TSettingsForm& s, const std::string& Slave) {
-  s.CbStr->setChecked(true);
-  s.RbASCII->setChecked(true);
-  s.edPTTDn->setText(QStringLiteral("PTTDN"));
-  s.edPTTUp->setText(QStringLiteral("PTTUP"));
-  s.CbPTTControl->addItem(QString::fromStdString(Slave));
-  s.CbPTTControl->setCurrentIndex(s.CbPTTControl->count() - 1);
-  s.CbPTTControlChange();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,7 +177,7 @@ int main(int argc, char** argv) {
   TMonitor monitor(argv[2]);
   transmit_bench::TransmitBench bench(pcm);
   bench.Form().show();
-  KeyByCommands(bench.Settings(), pty.Slave);
+  ChooseSerialKeying(bench.Settings(), pty.Slave, true, true, false, "PTTDN", "PTTUP");
   bench.Addressing().Protocol = ProtocolV20;
   // What the device said of the signal when the tail's four silent
   // buffers were over (after the engine's own handler has counted it).

@@ -15,6 +15,7 @@
 
 #include "tests/app/TransmitBench.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/SerialKeyingChoice.h"
 #include "widgets/FontColor.h"
 
 using namespace transmit_bench;
@@ -26,15 +27,7 @@ namespace {
 // The settings dialog keying through the serial port at Slave.
 void UseSerialPort(TransmitBench& Bench, const std::string& Slave, bool Rts, bool Str, bool Hex,
                    const char* Down, const char* Up) {
-  TSettingsForm& s = Bench.Settings();
-  s.CbRTS->setChecked(Rts);
-  s.CbStr->setChecked(Str);
-  (Hex ? s.RbHex : s.RbASCII)->setChecked(true);
-  s.edPTTDn->setText(QString::fromLatin1(Down));
-  s.edPTTUp->setText(QString::fromLatin1(Up));
-  s.CbPTTControl->addItem(QString::fromStdString(Slave));
-  s.CbPTTControl->setCurrentIndex(s.CbPTTControl->count() - 1);
-  s.CbPTTControlChange();
+  ChooseSerialKeying(Bench.Settings(), Slave, Rts, Str, Hex, Down, Up);
 }
 
 }  // namespace

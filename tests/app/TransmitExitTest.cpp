@@ -38,6 +38,7 @@
 #include "tests/support/ContactListSupport.h"
 #include "tests/support/OffscreenModem.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/SerialKeyingChoice.h"
 #include "tests/support/SettingsFolder.h"
 
 using namespace transmit_bench;
@@ -56,15 +57,9 @@ const std::string LongMorse(40, '0');
 namespace fs = std::filesystem;
 
 // The settings dialog keying by command strings ("String", ASCII) on the
-// serial port at Slave.
+// serial port at Slave, RTS as it starts (on).
 void KeyByCommands(TSettingsForm& s, const std::string& Slave) {
-  s.CbStr->setChecked(true);
-  s.RbASCII->setChecked(true);
-  s.edPTTDn->setText(QStringLiteral("tx1"));
-  s.edPTTUp->setText(QStringLiteral("tx0"));
-  s.CbPTTControl->addItem(QString::fromStdString(Slave));
-  s.CbPTTControl->setCurrentIndex(s.CbPTTControl->count() - 1);
-  s.CbPTTControlChange();
+  ChooseSerialKeying(s, Slave, true, true, false, "tx1", "tx0");
 }
 
 }  // namespace

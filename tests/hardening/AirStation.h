@@ -21,7 +21,6 @@
 #include <atomic>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,17 +41,9 @@
 #include "tests/hardening/FolderFiles.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/OffscreenModem.h"
+#include "tests/support/ResidentSize.h"
 
 namespace air_day {
-
-// The process's resident size now, kilobytes (VmRSS).
-inline long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
 
 // CPU seconds this process has used, all its threads.
 inline double CpuSeconds() {

@@ -13,36 +13,21 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/FolderTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class NewFileTest : public ::testing::Test {
+class NewFileTest : public FolderTest {
  protected:
-  fs::path Folder =
-      fs::temp_directory_path() / ("orme-newfile-" + std::to_string(getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  NewFileTest() : FolderTest("newfile") {}
 
-  void SetUp() override {
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-
-  static void Write(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-  }
-  static std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   std::set<std::string> Temporaries() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(Folder))

@@ -13,35 +13,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "shared/NetworkKeys.h"
 #include "shared/TIniFile.h"
+#include "tests/support/FolderTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class WholeFileTest : public ::testing::Test {
+class WholeFileTest : public FolderTest {
  protected:
-  fs::path Folder =
-      fs::temp_directory_path() / ("orme-whole-" + std::to_string(getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override {
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-
-  static void Write(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-  }
-  static std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  WholeFileTest() : FolderTest("whole") {}
 };
 
 // What may stand at a name before the program comes to it.
